@@ -1,0 +1,45 @@
+#pragma once
+
+#include "framework/event_hub.hpp"
+#include "framework/state_registry.hpp"
+#include "framework/task_pool.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+
+namespace framework {
+
+// What the windowing layer offers to code that knows nothing of it.
+class Host {
+public:
+    virtual ~Host() = default;
+    // Runs the work on the thread that owns every window; at once when already there.
+    virtual void run_on_main(std::move_only_function<void()> work) = 0;
+    // Delivers the event to every web view that listens for it; callable from any thread.
+    virtual void emit(std::string event, nlohmann::json payload) = 0;
+    // Asks the event loop to end the process with this code.
+    virtual void exit(int code) = 0;
+};
+
+// The running application: its state objects, its task threads, its event
+// listeners and the windowing layer, which is null where no windows exist.
+class App {
+public:
+    StateRegistry& states() { return states_; }
+    TaskPool& tasks() { return tasks_; }
+    EventHub& events() { return events_; }
+
+    Host* host() const { return host_; }
+    void set_host(Host* host) { host_ = host; }
+
+private:
+    StateRegistry states_;
+    EventHub events_;
+    Host* host_ = nullptr;
+    // Last, so its threads end before the objects their tasks use.
+    TaskPool tasks_;
+};
+
+}  // namespace framework

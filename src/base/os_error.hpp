@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// The answer when a bare program name is found neither on PATH nor among
+// the built-in stand-ins.
+inline constexpr std::string_view kProgramNotFound = "program not found";
+
+// The system's message for `errnum` in the C locale, then " (os error N)".
+// GTK sets the process locale at start, so plain strerror would translate it.
+std::string os_error_text(int errnum);
+
+}  // namespace base

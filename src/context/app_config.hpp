@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace context {
@@ -127,6 +128,11 @@ inline constexpr ProductInfo kProductInfo{
     .description = "Tolvi desktop standalone \u2014 system-monitor",
     .package_name = "tolvi_system_monitor",
 };
+
+inline constexpr std::size_t kWindowIconBytes = 16 * 16 * 4;
+
+// The default icon of every window: 16 x 16 RGBA pixels, rows from the top.
+std::span<const std::uint8_t, kWindowIconBytes> window_icon();
 
 // Build settings; the shipped program never reads them from the environment.
 std::string_view panel_start_url();

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "framework/app.hpp"
+#include "framework/command_call.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace shell {
+
+// Reads one command's arguments in the order its entry asks for them. The first
+// argument that cannot be read answers the call with its text; from then on every
+// read gives an empty value and `answer` does not run the body.
+//
+//   shell::CommandArgs args(call);
+//   auto state = args.state<sysmon::MachineState>("state");
+//   auto pid = args.u32("pid");
+//   args.answer([&] { return sysmon::kill(*state, pid); });
+class CommandArgs {
+public:
+    explicit CommandArgs(framework::CommandCall& call) : call_(call) {}
+
+    std::string text(std::string_view key);
+    std::optional<std::string> opt_text(std::string_view key);
+    std::optional<double> opt_f64(std::string_view key);
+    std::optional<float> opt_f32(std::string_view key);
+    std::uint16_t u16(std::string_view key);
+    std::uint32_t u32(std::string_view key);
+    std::uint64_t u64(std::string_view key);
+    std::optional<std::uint64_t> opt_u64(std::string_view key);
+    std::optional<bool> opt_bool(std::string_view key);
+    std::vector<std::string> text_list(std::string_view key);
+
+    // The application-wide object of type T; the key only names it in the error text.
+    template <class T>
+    std::shared_ptr<T> state(std::string_view key) {
+        if (failed_) {
+            return nullptr;
+        }
+        auto found = call_.app == nullptr ? nullptr : call_.app->states().get<T>();
+        if (!found) {
+            fail(state_not_managed_text(key));
+        }
+        return found;
+    }
+
+    // The calling window and its page.
+    const framework::Caller& window();
+    framework::App& app() { return *call_.app; }
+
+    bool ok() const { return !failed_; }
+
+    // Runs the body and answers with its result, unless a read failed.
+    template <class Body>
+        requires std::is_invocable_r_v<framework::Answer, Body>
+    void answer(Body&& body) {
+        if (!failed_) {
+            call_.resolver.answer(std::forward<Body>(body)());
+        }
+    }
+
+private:
+    enum class Presence { required, optional };
+    template <class T>
+    using ValueReader = std::expected<T, std::string> (*)(const nlohmann::json&);
+
+    // The argument's value, or nothing when it is not given or cannot be read.
+    template <class T>
+    std::optional<T> read(std::string_view key, Presence presence, ValueReader<T> reader);
+    std::string state_not_managed_text(std::string_view key) const;
+    std::string invalid_args_text(std::string_view key, std::string_view reason) const;
+    void fail(std::string text);
+
+    framework::CommandCall& call_;
+    bool failed_ = false;
+};
+
+}  // namespace shell

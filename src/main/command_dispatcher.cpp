@@ -1,0 +1,105 @@
+#include "main/command_dispatcher.hpp"
+
+#include "context/command_names.hpp"
+#include "framework/app.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace shell {
+namespace {
+
+struct Route {
+    std::string_view name;
+    // Null while the command's subsystem is not part of this build.
+    CommandEntry entry;
+};
+
+// One row per served command, in the order of the command name list.
+constexpr std::array<Route, context::kDispatchedCommands.size()> kRoutes{{
+    {"fm_copy", nullptr},
+    {"fm_list", nullptr},
+    {"fm_mkdir", nullptr},
+    {"fm_move", nullptr},
+    {"fm_new_file", nullptr},
+    {"fm_open", nullptr},
+    {"fm_preview", nullptr},
+    {"fm_props", nullptr},
+    {"fm_rename", nullptr},
+    {"fm_roots", nullptr},
+    {"fm_search", nullptr},
+    {"fm_trash", nullptr},
+    {"pty_kill", nullptr},
+    {"pty_resize", nullptr},
+    {"pty_shells", nullptr},
+    {"pty_spawn", nullptr},
+    {"pty_write", nullptr},
+    {"sysmon_app_windows", nullptr},
+    {"sysmon_gpus", nullptr},
+    {"sysmon_kill", nullptr},
+    {"sysmon_priority", nullptr},
+    {"sysmon_processes", nullptr},
+    {"sysmon_run", nullptr},
+    {"sysmon_services", nullptr},
+    {"sysmon_snapshot", nullptr},
+    {"sysmon_startup", nullptr},
+    {"tolvi_app_ready", nullptr},
+    {"tolvi_gate_open", nullptr},
+    {"tolvi_gate_show", nullptr},
+    {"tolvi_open_app_window", nullptr},
+    {"tolvi_open_window", nullptr},
+    {"tolvi_quarn_begin", nullptr},
+    {"tolvi_quarn_cancel", nullptr},
+    {"tolvi_quarn_chunk", nullptr},
+    {"tolvi_quarn_install", nullptr},
+    {"tolvi_quarn_installed", nullptr},
+    {"tolvi_quarn_launch", nullptr},
+    {"tolvi_rd_info", nullptr},
+    {"tolvi_rd_new_password", nullptr},
+    {"tolvi_rd_set_password", nullptr},
+    {"tolvi_rd_start", nullptr},
+    {"tolvi_signin_forget", nullptr},
+    {"tolvi_signin_forget_here", nullptr},
+    {"tolvi_signin_mint", nullptr},
+    {"tolvi_signin_share", nullptr},
+    {"tolvi_signin_state", nullptr},
+    {"tolvi_update_begin", nullptr},
+    {"tolvi_update_chunk", nullptr},
+    {"tolvi_update_install", nullptr},
+    {"tolvi_window_ctl", nullptr},
+    {"tts_available", nullptr},
+    {"tts_speak", nullptr},
+    {"tts_stop", nullptr},
+}};
+
+static_assert(std::ranges::equal(kRoutes, context::kDispatchedCommands, {}, &Route::name, &context::CommandName::name),
+              "the routes must list the served command names in their order");
+
+void run_entry(CommandEntry entry, framework::CommandCall& call) {
+    framework::answer_guarded(call.name, call.resolver, [&] { entry(call); });
+}
+
+}  // namespace
+
+bool command_dispatcher(framework::CommandCall& call) {
+    const context::CommandName* command = context::find_dispatched_command(call.name);
+    if (command == nullptr) {
+        return false;
+    }
+    const CommandEntry entry = kRoutes[static_cast<std::size_t>(command - context::kDispatchedCommands.data())].entry;
+    if (entry == nullptr) {
+        return false;
+    }
+    framework::CommandCall owned = std::move(call);
+    if (!command->async) {
+        run_entry(entry, owned);
+        return true;
+    }
+    // Arguments are read inside the task, so their failures answer from there too.
+    framework::App& app = *owned.app;
+    app.tasks().spawn([entry, owned = std::move(owned)]() mutable { run_entry(entry, owned); });
+    return true;
+}
+
+}  // namespace shell

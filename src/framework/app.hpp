@@ -3,6 +3,7 @@
 #include "framework/event_hub.hpp"
 #include "framework/state_registry.hpp"
 #include "framework/task_pool.hpp"
+#include "framework/window.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,10 @@ public:
     virtual void emit(std::string event, nlohmann::json payload) = 0;
     // Asks the event loop to end the process with this code.
     virtual void exit(int code) = 0;
+    // The window with this label, or null.
+    virtual std::shared_ptr<Window> window(std::string_view label) = 0;
+    // Builds a window; fails when its label is taken.
+    virtual std::expected<std::shared_ptr<Window>, std::string> create_window(WindowOptions options) = 0;
 };
 
 // The running application: its state objects, its task threads, its event

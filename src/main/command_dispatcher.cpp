@@ -76,10 +76,6 @@ constexpr std::array<Route, context::kDispatchedCommands.size()> kRoutes{{
 static_assert(std::ranges::equal(kRoutes, context::kDispatchedCommands, {}, &Route::name, &context::CommandName::name),
               "the routes must list the served command names in their order");
 
-void run_entry(CommandEntry entry, framework::CommandCall& call) {
-    framework::answer_guarded(call.name, call.resolver, [&] { entry(call); });
-}
-
 }  // namespace
 
 bool command_dispatcher(framework::CommandCall& call) {
@@ -91,15 +87,22 @@ bool command_dispatcher(framework::CommandCall& call) {
     if (entry == nullptr) {
         return false;
     }
-    framework::CommandCall owned = std::move(call);
-    if (!command->async) {
-        run_entry(entry, owned);
-        return true;
-    }
-    // Arguments are read inside the task, so their failures answer from there too.
-    framework::App& app = *owned.app;
-    app.tasks().spawn([entry, owned = std::move(owned)]() mutable { run_entry(entry, owned); });
+    run_command(entry, command->async, std::move(call));
     return true;
+}
+
+void run_command(CommandEntry entry, bool async, framework::CommandCall call) {
+    const auto run = [entry](framework::CommandCall& owned) {
+        // An entry may hand the call on, so the name for a failure line is copied first.
+        const std::string name = owned.name;
+        framework::answer_guarded(name, owned.resolver, [&] { entry(owned); });
+    };
+    if (!async) {
+        run(call);
+        return;
+    }
+    framework::App& app = *call.app;
+    app.tasks().spawn([run, owned = std::move(call)]() mutable { run(owned); });
 }
 
 }  // namespace shell

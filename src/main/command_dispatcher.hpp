@@ -13,4 +13,9 @@ using CommandEntry = void (*)(framework::CommandCall& call);
 // call is then left as it was.
 bool command_dispatcher(framework::CommandCall& call);
 
+// Runs the entry on the call: at once, answering before it returns, or as a task
+// of the call's application, which then reads the arguments and answers. A body
+// that throws answers the fixed failure text.
+void run_command(CommandEntry entry, bool async, framework::CommandCall call);
+
 }  // namespace shell

@@ -1,6 +1,6 @@
 #include "framework/resolver.hpp"
 
-#include "answer_recorder.hpp"
+#include "call_fixture.hpp"
 
 #include <gtest/gtest.h>
 

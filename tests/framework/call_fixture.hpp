@@ -1,11 +1,13 @@
 #pragma once
 
+#include "framework/command_call.hpp"
 #include "framework/resolver.hpp"
 
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace framework_test {
@@ -45,5 +47,25 @@ private:
     };
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
+
+inline framework::Caller caller(std::string label, std::string page_url = "tolvi://localhost/", bool local = true) {
+    framework::Caller who;
+    who.window_label = label;
+    who.webview_label = std::move(label);
+    who.page_url = std::move(page_url);
+    who.local = local;
+    return who;
+}
+
+inline framework::CommandCall make_call(std::string name, framework::Payload payload, framework::Resolver resolver,
+                                        framework::Caller who = {}, framework::App* app = nullptr) {
+    framework::CommandCall call;
+    call.name = std::move(name);
+    call.payload = std::move(payload);
+    call.caller = std::move(who);
+    call.app = app;
+    call.resolver = std::move(resolver);
+    return call;
+}
 
 }  // namespace framework_test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "framework/app.hpp"
+#include "framework/call_router.hpp"
+#include "framework/window.hpp"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+struct _WebKitWebContext;
+
+namespace framework {
+
+class GtkWindowHandle;
+
+// The windowing layer over GTK and WebKitGTK: the windows by label, the
+// command bridge's settings and event delivery. Lives as long as the process.
+class GtkHost final : public Host {
+public:
+    GtkHost(App& app, _WebKitWebContext* web_context, std::string invoke_key, std::string page_interface,
+            CommandHandler dispatcher);
+
+    void run_on_main(std::move_only_function<void()> work) override;
+    void emit(std::string event, nlohmann::json payload) override;
+    void exit(int code) override;
+    std::shared_ptr<Window> window(std::string_view label) override;
+    std::expected<std::shared_ptr<Window>, std::string> create_window(WindowOptions options) override;
+
+    App& app() { return app_; }
+    _WebKitWebContext* web_context() const { return web_context_; }
+    const std::string& invoke_key() const { return invoke_key_; }
+    const std::string& page_interface() const { return page_interface_; }
+    const CommandHandler& dispatcher() const { return dispatcher_; }
+
+    // Called on the main thread when a window's widget is gone; the last one ends the loop with code 0.
+    void forget(const std::string& label);
+    int exit_code() const { return exit_code_; }
+
+private:
+    App& app_;
+    _WebKitWebContext* web_context_;
+    const std::string invoke_key_;
+    const std::string page_interface_;
+    const CommandHandler dispatcher_;
+
+    std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<GtkWindowHandle>, std::less<>> windows_;
+    int exit_code_ = 0;
+    bool exiting_ = false;
+};
+
+}  // namespace framework

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "framework/window.hpp"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct _GtkWindow;
+
+namespace framework {
+
+class GtkHost;
+
+// A GTK window holding one web view with its own content manager: the page
+// interface script first, then the window's own script, and the command bridge.
+class GtkWindowHandle final : public Window, public std::enable_shared_from_this<GtkWindowHandle> {
+public:
+    // Builds the window on the main thread.
+    static std::shared_ptr<GtkWindowHandle> build(GtkHost& host, const WindowOptions& options);
+
+    GtkWindowHandle(GtkHost& host, std::string label) : host_(host), label_(std::move(label)) {}
+
+    const std::string& label() const override { return label_; }
+    bool exists() const override { return !destroyed_.load(); }
+    std::string committed_url() const override;
+
+    WindowResult show() override;
+    WindowResult hide() override;
+    WindowResult focus() override;
+    WindowResult close() override;
+    WindowResult maximize() override;
+    WindowResult unmaximize() override;
+    WindowResult minimize() override;
+    WindowResult set_fullscreen(bool on) override;
+    WindowResult set_decorated(bool on) override;
+    WindowResult set_always_on_top(bool on) override;
+    WindowResult set_size(Size size) override;
+    WindowResult center() override;
+    WindowResult set_title(std::string title) override;
+    std::expected<std::string, std::string> title() const override;
+    std::expected<bool, std::string> is_visible() const override;
+    std::expected<bool, std::string> is_maximized() const override;
+    std::expected<bool, std::string> is_fullscreen() const override;
+    std::expected<bool, std::string> is_minimized() const override;
+    std::expected<bool, std::string> is_decorated() const override;
+
+    WindowResult navigate(std::string url) override;
+    WindowResult load_html(std::string html, std::optional<std::string> base_url) override;
+    WindowResult with_webview(std::function<void(_WebKitWebView*)> work) override;
+    WindowResult on_load_failed(std::function<bool(const LoadFailure&)> handler) override;
+    WindowResult on_focus(std::function<void()> handler) override;
+
+    // Main-thread hooks of the widgets.
+    void committed(std::string url);
+    void uri_changed(std::string url);
+    bool load_failed(const LoadFailure& failure);
+    void focused();
+    void destroyed();
+    void message(void* value, void* reply);
+    void evaluate(const std::string& script);
+
+private:
+    template <class Work>
+    WindowResult act(Work&& work);
+    template <class T, class Read>
+    std::expected<T, std::string> read(Read&& read) const;
+
+    GtkHost& host_;
+    const std::string label_;
+    _GtkWindow* window_ = nullptr;
+    _WebKitWebView* view_ = nullptr;
+    std::atomic<bool> destroyed_{false};
+
+    mutable std::mutex url_mutex_;
+    std::string committed_url_;
+
+    std::vector<std::function<bool(const LoadFailure&)>> load_failed_handlers_;
+    std::vector<std::function<void()>> focus_handlers_;
+};
+
+}  // namespace framework

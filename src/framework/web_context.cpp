@@ -1,0 +1,82 @@
+#include "framework/web_context.hpp"
+
+#include "context/assets.hpp"
+#include "framework/local_origin.hpp"
+
+#include <webkit2/webkit2.h>
+
+namespace framework {
+
+namespace {
+
+void fail_request(WebKitURISchemeRequest* request, const char* message) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message);
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+}
+
+// Serves the asset table; a page of another host under our scheme is not ours.
+void serve_asset(WebKitURISchemeRequest* request, gpointer) {
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    if (!is_local_url(uri)) {
+        fail_request(request, "not a local page");
+        return;
+    }
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    auto asset = context::find_asset(path == nullptr ? "" : path);
+    if (!asset) {
+        fail_request(request, "no such local page");
+        return;
+    }
+    const gsize size = asset->bytes.size();
+    GBytes* bytes = g_bytes_new(asset->bytes.data(), size);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+    const std::string content_type(asset->content_type);
+    webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
+    webkit_uri_scheme_response_set_status(response, 200, nullptr);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+}
+
+std::string user_folder(const char* base, std::string_view name) {
+    gchar* path = g_build_filename(base, std::string(name).c_str(), nullptr);
+    std::string folder(path);
+    g_free(path);
+    return folder;
+}
+
+}  // namespace
+
+WebKitWebContext* create_web_context(const std::vector<std::string>& languages, std::string_view folder_name) {
+    const std::string data = user_folder(g_get_user_data_dir(), folder_name);
+    const std::string cache = user_folder(g_get_user_cache_dir(), folder_name);
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);
+    const std::string cookie_file = user_folder(data.c_str(), "cookies.sqlite");
+    webkit_cookie_manager_set_persistent_storage(cookies, cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+
+    WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+
+    if (!languages.empty()) {
+        std::vector<const gchar*> list;
+        for (const std::string& language : languages) {
+            list.push_back(language.c_str());
+        }
+        list.push_back(nullptr);
+        webkit_web_context_set_preferred_languages(web_context, list.data());
+    }
+
+    const std::string scheme(kLocalScheme);
+    webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve_asset, nullptr, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    return web_context;
+}
+
+}  // namespace framework

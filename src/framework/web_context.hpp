@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _WebKitWebContext;
+
+namespace framework {
+
+// The one web context that every window shares: the local page scheme,
+// preferred languages and website data (local storage, cookies) kept in the
+// user's data folder under the folder name, so page settings survive restarts.
+_WebKitWebContext* create_web_context(const std::vector<std::string>& languages, std::string_view folder_name);
+
+}  // namespace framework

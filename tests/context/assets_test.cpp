@@ -41,7 +41,8 @@ TEST(Assets, EveryKeyRoundTripsToItsFile) {
         expected_keys.push_back(row.key);
         const auto asset = context::find_asset(row.key);
         ASSERT_TRUE(asset.has_value());
-        EXPECT_EQ(asset->bytes, read_bytes(kSource / "web" / row.file));
+        // Compared as a whole so that a mismatch does not print whole files.
+        EXPECT_TRUE(asset->bytes == read_bytes(kSource / "web" / row.file));
         EXPECT_EQ(asset->content_type, row.content_type);
     }
     EXPECT_EQ(context::asset_keys(), expected_keys);
@@ -115,7 +116,7 @@ TEST(Assets, PageScriptsCarryTheBuildSettings) {
         expected = context_test::substitute(expected, "@MAKER_DOMAIN@", std::string(context::maker_domain()));
         expected = context_test::substitute(expected, "@PANEL_ORIGIN@", std::string(context::panel_origin()));
         expected = context_test::substitute(expected, "@SECOND_ORIGIN@", std::string(context::second_origin()));
-        EXPECT_EQ(context::page_script(row.name), expected);
+        EXPECT_TRUE(context::page_script(row.name) == expected);
     }
     EXPECT_EQ(context::page_script("app.js"), "");
 }

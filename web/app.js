@@ -1,1 +1,1223 @@
 "use strict";
+// The System Monitor page. It runs only inside the desktop shell, which defines the
+// command bridge before any page script; a plain browser keeps the landing card.
+(() => {
+  const bridge = window.__TL_IPC__;
+  if (!bridge || typeof bridge.invoke !== "function") return;
+
+  const HN = 60;
+  const SPEEDS = { high: 500, normal: 1000, low: 4000, paused: 0 };
+  const PAGES = ["processes", "performance", "history", "users", "details", "services", "startup"];
+  const ALL_PAGES = [...PAGES, "settings"];
+  const LOCALES = { fa: "fa-IR", en: "en-GB", de: "de-CH" };
+  const DATE_LOCALES = { fa: "fa-IR-u-ca-persian", en: "en-GB", de: "de-CH" };
+  const LANG_NAMES = [["fa", "فارسی"], ["en", "English"], ["de", "Deutsch"]];
+  const THEMES = ["system", "light", "dark"];
+  const PREFIX = "tl.sysmon.";
+  const SORT_DEFAULTS = {
+    processes: ["name", 1],
+    details: ["cpu", -1],
+    users: ["cpu", -1],
+    history: ["cpu", -1],
+    services: ["name", 1],
+    startup: ["name", 1],
+  };
+  const OPT_DEFAULTS = { onTop: false, minimizeOnUse: true, histAll: true, askEff: true };
+  const RESET_KEYS = ["opt", "speed", "theme", "defaultPage", "sort", "perfSel", "perCore", "mini", "lang"];
+  const APP_WINDOWS_EVERY = 5000;
+  const USAGE_SAVE_EVERY = 30000;
+
+  const S = {
+    fa: {
+      title: "پایشگرِ سامانه",
+      menu: "فهرست",
+      search: "جست‌وجویِ نام، شناسه یا کاربر",
+      processes: "کارها",
+      performance: "کارایی",
+      history: "تاریخچهٔ برنامه‌ها",
+      users: "کاربران",
+      gpu: "پردازندهٔ گرافیکی",
+      apps: "برنامه‌ها",
+      background: "کارهایِ پس‌زمینه",
+      winproc: "کارهایِ سامانه",
+      runTask: "اجرایِ کارِ تازه",
+      runHint: "نامِ برنامه، پوشه، سند یا نشانیِ اینترنتی را بنویسید تا باز شود.",
+      run: "اجرا",
+      efficiency: "حالتِ کم‌مصرف",
+      effAsk: "کم‌مصرف کردنِ «{n}»؟",
+      effBody: "اولویتِ این کار پایین می‌آید تا بقیه روان‌تر بمانند. اگر کار کُند شد، دوباره به حالتِ معمولی برگردانید.",
+      prio: "اولویت",
+      prio_low: "پایین",
+      prio_normal: "معمولی",
+      prio_high: "بالا",
+      prioDone: "اولویت عوض شد.",
+      prioFail: "اولویت عوض نشد — شاید پروانهٔ بیشتر لازم است.",
+      engine3D: "سه‌بعدی",
+      engineCopy: "رونوشت",
+      engineVideoDecode: "کدگشاییِ ویدیو",
+      engineVideoProcessing: "پردازشِ ویدیو",
+      engineVideoEncode: "کدگذاریِ ویدیو",
+      engineCompute: "محاسبه",
+      dedicated: "حافظهٔ ویژهٔ گرافیک",
+      shared: "حافظهٔ اشتراکیِ گرافیک",
+      driver: "نگارشِ راه‌انداز",
+      driverDate: "تاریخِ راه‌انداز",
+      gpuLocation: "جایِ سخت‌افزار",
+      na: "ندارد",
+      cpuTime: "زمانِ پردازنده",
+      since: "از {d}",
+      clearHistory: "پاک کردنِ تاریخچهٔ مصرف",
+      readTotal: "روی‌هم خوانده‌شده",
+      writeTotal: "روی‌هم نوشته‌شده",
+      winMgmt: "مدیریتِ پنجره",
+      winMgmtHint: "رفتارِ پیش‌فرضِ پنجره",
+      onTop: "همیشه رویِ همه",
+      minimizeOnUse: "کوچک شدن هنگامِ استفاده",
+      otherOpts: "گزینه‌هایِ دیگر",
+      otherHint: "تاریخچه برایِ همهٔ کارها، پرسش پیش از حالتِ کم‌مصرف",
+      histAll: "نمایشِ تاریخچه برایِ همهٔ کارها",
+      askEff: "پیش از کم‌مصرف کردن از من بپرس",
+      reset: "بازگرداندنِ همهٔ تنظیمات به پیش‌فرض",
+      details: "جزئیات",
+      services: "سرویس‌ها",
+      startup: "برنامه‌هایِ آغازین",
+      settings: "تنظیمات",
+      endTask: "پایانِ کار",
+      endTree: "پایانِ درختِ کار",
+      props: "ویژگی‌ها",
+      copyName: "رونوشت از نام",
+      copyPid: "رونوشت از شناسه",
+      copyCmd: "رونوشت از خطِ فرمان",
+      refresh: "تازه‌سازی",
+      pause: "درنگ",
+      resume: "ادامه",
+      expandAll: "باز کردنِ همه",
+      collapseAll: "بستنِ همه",
+      name: "نام",
+      status: "وضعیت",
+      cpu: "پردازنده",
+      memory: "حافظه",
+      disk: "دیسک",
+      network: "شبکه",
+      pid: "شناسه",
+      ppid: "شناسهٔ والد",
+      user: "نامِ کاربر",
+      vmem: "حافظهٔ مجازی",
+      started: "آغاز",
+      runtime: "زمانِ اجرا",
+      cmd: "خطِ فرمان",
+      path: "مسیرِ برنامه",
+      read: "خواندن",
+      write: "نوشتن",
+      desc: "شرح",
+      startType: "گونهٔ آغاز",
+      command: "فرمان",
+      location: "جایِ ثبت",
+      state: "حالت",
+      count: "کارها",
+      yours: "کارهایِ شما",
+      system: "سامانه و کاربرانِ دیگر",
+      st_running: "در حالِ اجرا",
+      st_sleeping: "در انتظار",
+      st_stopped: "معلق",
+      st_zombie: "زامبی",
+      st_dead: "پایان‌یافته",
+      st_other: "دیگر",
+      sv_running: "در حالِ اجرا",
+      sv_stopped: "ایستاده",
+      sv_other: "دیگر",
+      on: "روشن",
+      off: "خاموش",
+      auto: "خودکار",
+      manual: "دستی",
+      disabled: "غیرفعال",
+      utilization: "به‌کارگیری",
+      speed: "سرعت",
+      uptime: "زمانِ روشن بودن",
+      cores: "هسته‌ها",
+      logical: "پردازنده‌هایِ منطقی",
+      load: "بارِ میانگین (۱، ۵، ۱۵ دقیقه)",
+      perCore: "پردازنده‌هایِ منطقی",
+      overall: "به‌کارگیریِ کل",
+      inUse: "در حالِ استفاده",
+      available: "در دسترس",
+      total: "کل",
+      swap: "حافظهٔ مبادله",
+      composition: "ترکیبِ حافظه",
+      free: "آزاد",
+      removable: "جداشدنی",
+      volumes: "درایوها",
+      activity: "خواندن و نوشتن",
+      send: "فرستادن",
+      receive: "دریافت",
+      sentTotal: "روی‌هم فرستاده‌شده",
+      recvTotal: "روی‌هم دریافت‌شده",
+      temps: "دماها",
+      hottest: "داغ‌ترین",
+      critical: "بحرانی",
+      secs60: "{n} ثانیه",
+      pct100: "۱۰۰٪",
+      zero: "۰",
+      osName: "سیستمِ عامل",
+      kernel: "هسته",
+      host: "نامِ رایانه",
+      arch: "معماری",
+      bootTime: "روشن شده در",
+      confirmEnd: "پایان دادن به «{n}»؟",
+      confirmEndBody: "اگر برنامهٔ بازی به این کار وابسته باشد، داده‌هایِ ذخیره‌نشده از دست می‌روند.",
+      confirmTreeBody: "این کار و همهٔ کارهایی که آغاز کرده بسته می‌شوند. داده‌هایِ ذخیره‌نشده از دست می‌روند.",
+      confirmGroupBody: "همهٔ {c} کارِ این برنامه بسته می‌شوند. داده‌هایِ ذخیره‌نشده از دست می‌روند.",
+      cancel: "انصراف",
+      close: "بستن",
+      ended: "{n} کار بسته شد.",
+      endFailed: "بسته نشد — شاید این کار از آنِ سامانه یا کاربرِ دیگری است و پروانهٔ بیشتر می‌خواهد.",
+      copied: "رونوشت برداشته شد.",
+      noRows: "چیزی پیدا نشد.",
+      loading: "در حالِ خواندن…",
+      language: "زبان",
+      languageHint: "زبانِ این برنامه",
+      speedSetting: "سرعتِ به‌روزرسانیِ زنده",
+      speedHint: "هر چند وقت یک بار عددها تازه شوند",
+      sp_high: "بالا (نیم ثانیه)",
+      sp_normal: "معمولی (یک ثانیه)",
+      sp_low: "کم (چهار ثانیه)",
+      sp_paused: "درنگ",
+      theme: "پوستهٔ برنامه",
+      themeHint: "روشن، تیره یا همانندِ سامانه",
+      th_system: "پیروی از سامانه",
+      th_light: "روشن",
+      th_dark: "تیره",
+      defaultPage: "صفحهٔ آغازین",
+      defaultPageHint: "صفحه‌ای که برنامه با آن باز می‌شود",
+      about: "دربارهٔ پایشگرِ سامانه",
+      aboutBody: "پایشگرِ سامانهٔ تولوی بی اینترنت و بی ورود کار می‌کند و هیچ داده‌ای از این رایانه بیرون نمی‌فرستد. پروانه‌هایِ نرم‌افزارهایِ آزادِ به‌کاررفته همراهِ برنامه است.",
+      version: "نگارش",
+      services_none: "فهرستِ سرویس‌ها خوانده نشد.",
+      startup_none: "برنامهٔ آغازینی پیدا نشد.",
+      units: ["بایت", "کب", "مب", "گب", "تب"],
+      unitsLong: ["بایت", "کیلوبایت", "مگابایت", "گیگابایت", "ترابایت"],
+      bits: ["بیت/ث", "کیلوبیت/ث", "مگابیت/ث", "گیگابیت/ث"],
+      perSec: "/ث",
+      ghz: "گیگاهرتز",
+      pct: "٪",
+      deg: "°",
+      dayN: "{n} روز",
+      none: "—",
+    },
+    en: {
+      title: "System Monitor",
+      menu: "Menu",
+      search: "Type a name, PID or user to search",
+      processes: "Processes",
+      performance: "Performance",
+      history: "App history",
+      users: "Users",
+      gpu: "GPU",
+      apps: "Apps",
+      background: "Background processes",
+      winproc: "System processes",
+      runTask: "Run new task",
+      runHint: "Type the name of a program, folder, document or internet resource to open it.",
+      run: "Run",
+      efficiency: "Efficiency mode",
+      effAsk: "Turn on efficiency mode for «{n}»?",
+      effBody: "Its priority is lowered so everything else stays smooth. If it becomes slow, set it back to normal.",
+      prio: "Priority",
+      prio_low: "Low",
+      prio_normal: "Normal",
+      prio_high: "High",
+      prioDone: "Priority changed.",
+      prioFail: "Could not change the priority — more rights may be needed.",
+      engine3D: "3D",
+      engineCopy: "Copy",
+      engineVideoDecode: "Video decode",
+      engineVideoProcessing: "Video processing",
+      engineVideoEncode: "Video encode",
+      engineCompute: "Compute",
+      dedicated: "Dedicated GPU memory",
+      shared: "Shared GPU memory",
+      driver: "Driver version",
+      driverDate: "Driver date",
+      gpuLocation: "Physical location",
+      na: "N/A",
+      cpuTime: "CPU time",
+      since: "since {d}",
+      clearHistory: "Delete usage history",
+      readTotal: "Read in total",
+      writeTotal: "Written in total",
+      winMgmt: "Window management",
+      winMgmtHint: "Default window behaviour",
+      onTop: "Always on top",
+      minimizeOnUse: "Minimize on use",
+      otherOpts: "Other options",
+      otherHint: "History for all processes, confirmation before efficiency mode",
+      histAll: "Show history for all processes",
+      askEff: "Ask me before applying efficiency mode",
+      reset: "Reset all settings to default",
+      details: "Details",
+      services: "Services",
+      startup: "Startup apps",
+      settings: "Settings",
+      endTask: "End task",
+      endTree: "End process tree",
+      props: "Properties",
+      copyName: "Copy name",
+      copyPid: "Copy PID",
+      copyCmd: "Copy command line",
+      refresh: "Refresh now",
+      pause: "Pause",
+      resume: "Resume",
+      expandAll: "Expand all",
+      collapseAll: "Collapse all",
+      name: "Name",
+      status: "Status",
+      cpu: "CPU",
+      memory: "Memory",
+      disk: "Disk",
+      network: "Network",
+      pid: "PID",
+      ppid: "Parent PID",
+      user: "User name",
+      vmem: "Virtual memory",
+      started: "Started",
+      runtime: "Running for",
+      cmd: "Command line",
+      path: "Image path",
+      read: "Read",
+      write: "Write",
+      desc: "Description",
+      startType: "Startup type",
+      command: "Command",
+      location: "Registered in",
+      state: "State",
+      count: "Processes",
+      yours: "Your processes",
+      system: "System and other users",
+      st_running: "Running",
+      st_sleeping: "Waiting",
+      st_stopped: "Suspended",
+      st_zombie: "Zombie",
+      st_dead: "Ended",
+      st_other: "Other",
+      sv_running: "Running",
+      sv_stopped: "Stopped",
+      sv_other: "Other",
+      on: "Enabled",
+      off: "Disabled",
+      auto: "Automatic",
+      manual: "Manual",
+      disabled: "Disabled",
+      utilization: "Utilization",
+      speed: "Speed",
+      uptime: "Up time",
+      cores: "Cores",
+      logical: "Logical processors",
+      load: "Load average (1, 5, 15 min)",
+      perCore: "Logical processors",
+      overall: "Overall utilization",
+      inUse: "In use",
+      available: "Available",
+      total: "Total",
+      swap: "Swap",
+      composition: "Memory composition",
+      free: "Free",
+      removable: "Removable",
+      volumes: "Volumes",
+      activity: "Read and write",
+      send: "Send",
+      receive: "Receive",
+      sentTotal: "Sent in total",
+      recvTotal: "Received in total",
+      temps: "Temperatures",
+      hottest: "Hottest",
+      critical: "Critical",
+      secs60: "{n} seconds",
+      pct100: "100%",
+      zero: "0",
+      osName: "Operating system",
+      kernel: "Kernel",
+      host: "Computer name",
+      arch: "Architecture",
+      bootTime: "Started at",
+      confirmEnd: "End «{n}»?",
+      confirmEndBody: "If an open program is associated with this process, unsaved data will be lost.",
+      confirmTreeBody: "This process and every process it started will end. Unsaved data will be lost.",
+      confirmGroupBody: "All {c} processes of this app will end. Unsaved data will be lost.",
+      cancel: "Cancel",
+      close: "Close",
+      ended: "{n} process(es) ended.",
+      endFailed: "Could not end it — it may belong to the system or another user and need more rights.",
+      copied: "Copied.",
+      noRows: "Nothing found.",
+      loading: "Reading…",
+      language: "Language",
+      languageHint: "Language of this app",
+      speedSetting: "Real time update speed",
+      speedHint: "How often the numbers refresh",
+      sp_high: "High (0.5 s)",
+      sp_normal: "Normal (1 s)",
+      sp_low: "Low (4 s)",
+      sp_paused: "Paused",
+      theme: "App theme",
+      themeHint: "Light, dark or like the system",
+      th_system: "Use system setting",
+      th_light: "Light",
+      th_dark: "Dark",
+      defaultPage: "Default start page",
+      defaultPageHint: "The page the app opens with",
+      about: "About System Monitor",
+      aboutBody: "Tolvi System Monitor works with no internet and no sign-in; nothing about this computer is ever sent anywhere. Open-source licences are included with the app.",
+      version: "Version",
+      services_none: "The list of services could not be read.",
+      startup_none: "No startup apps found.",
+      units: ["B", "KB", "MB", "GB", "TB"],
+      unitsLong: ["B", "KB", "MB", "GB", "TB"],
+      bits: ["bps", "Kbps", "Mbps", "Gbps"],
+      perSec: "/s",
+      ghz: "GHz",
+      pct: "%",
+      deg: "°",
+      dayN: "{n} d",
+      none: "—",
+    },
+    de: {
+      title: "Systemmonitor",
+      menu: "Menü",
+      search: "Name, PID oder Benutzer suchen",
+      processes: "Prozesse",
+      performance: "Leistung",
+      history: "App-Verlauf",
+      users: "Benutzer",
+      gpu: "GPU",
+      apps: "Apps",
+      background: "Hintergrundprozesse",
+      winproc: "Systemprozesse",
+      runTask: "Neuen Task ausführen",
+      runHint: "Geben Sie den Namen eines Programms, Ordners, Dokuments oder einer Internetressource ein, um es zu öffnen.",
+      run: "Ausführen",
+      efficiency: "Effizienzmodus",
+      effAsk: "Effizienzmodus für «{n}» einschalten?",
+      effBody: "Die Priorität wird gesenkt, damit alles andere flüssig bleibt.",
+      prio: "Priorität",
+      prio_low: "Niedrig",
+      prio_normal: "Normal",
+      prio_high: "Hoch",
+      prioDone: "Priorität geändert.",
+      prioFail: "Priorität konnte nicht geändert werden.",
+      engine3D: "3D",
+      engineCopy: "Kopieren",
+      engineVideoDecode: "Videodecodierung",
+      engineVideoProcessing: "Videoverarbeitung",
+      engineVideoEncode: "Videocodierung",
+      engineCompute: "Berechnung",
+      dedicated: "Dedizierter GPU-Speicher",
+      shared: "Gemeinsamer GPU-Speicher",
+      driver: "Treiberversion",
+      driverDate: "Treiberdatum",
+      gpuLocation: "Physischer Ort",
+      na: "k. A.",
+      cpuTime: "CPU-Zeit",
+      since: "seit {d}",
+      clearHistory: "Nutzungsverlauf löschen",
+      readTotal: "Insgesamt gelesen",
+      writeTotal: "Insgesamt geschrieben",
+      winMgmt: "Fensterverwaltung",
+      winMgmtHint: "Standardverhalten des Fensters",
+      onTop: "Immer im Vordergrund",
+      minimizeOnUse: "Bei Verwendung minimieren",
+      otherOpts: "Weitere Optionen",
+      otherHint: "Verlauf für alle Prozesse, Nachfrage vor dem Effizienzmodus",
+      histAll: "Verlauf für alle Prozesse anzeigen",
+      askEff: "Vor dem Effizienzmodus nachfragen",
+      reset: "Alle Einstellungen zurücksetzen",
+      details: "Details",
+      services: "Dienste",
+      startup: "Autostart-Apps",
+      settings: "Einstellungen",
+      endTask: "Task beenden",
+      endTree: "Prozessstruktur beenden",
+      props: "Eigenschaften",
+      copyName: "Namen kopieren",
+      copyPid: "PID kopieren",
+      copyCmd: "Befehlszeile kopieren",
+      refresh: "Jetzt aktualisieren",
+      pause: "Anhalten",
+      resume: "Fortsetzen",
+      expandAll: "Alle erweitern",
+      collapseAll: "Alle reduzieren",
+      name: "Name",
+      status: "Status",
+      cpu: "CPU",
+      memory: "Arbeitsspeicher",
+      disk: "Datenträger",
+      network: "Netzwerk",
+      pid: "PID",
+      ppid: "Übergeordnete PID",
+      user: "Benutzername",
+      vmem: "Virtueller Speicher",
+      started: "Gestartet",
+      runtime: "Läuft seit",
+      cmd: "Befehlszeile",
+      path: "Abbildpfad",
+      read: "Lesen",
+      write: "Schreiben",
+      desc: "Beschreibung",
+      startType: "Starttyp",
+      command: "Befehl",
+      location: "Eingetragen in",
+      state: "Zustand",
+      count: "Prozesse",
+      yours: "Ihre Prozesse",
+      system: "System und andere Benutzer",
+      st_running: "Wird ausgeführt",
+      st_sleeping: "Wartend",
+      st_stopped: "Angehalten",
+      st_zombie: "Zombie",
+      st_dead: "Beendet",
+      st_other: "Andere",
+      sv_running: "Wird ausgeführt",
+      sv_stopped: "Beendet",
+      sv_other: "Andere",
+      on: "Aktiviert",
+      off: "Deaktiviert",
+      auto: "Automatisch",
+      manual: "Manuell",
+      disabled: "Deaktiviert",
+      utilization: "Auslastung",
+      speed: "Geschwindigkeit",
+      uptime: "Betriebszeit",
+      cores: "Kerne",
+      logical: "Logische Prozessoren",
+      load: "Durchschnittslast (1, 5, 15 min)",
+      perCore: "Logische Prozessoren",
+      overall: "Gesamtauslastung",
+      inUse: "In Verwendung",
+      available: "Verfügbar",
+      total: "Gesamt",
+      swap: "Auslagerung",
+      composition: "Speicherzusammensetzung",
+      free: "Frei",
+      removable: "Wechseldatenträger",
+      volumes: "Volumes",
+      activity: "Lesen und Schreiben",
+      send: "Senden",
+      receive: "Empfangen",
+      sentTotal: "Insgesamt gesendet",
+      recvTotal: "Insgesamt empfangen",
+      temps: "Temperaturen",
+      hottest: "Am heissesten",
+      critical: "Kritisch",
+      secs60: "{n} Sekunden",
+      pct100: "100 %",
+      zero: "0",
+      osName: "Betriebssystem",
+      kernel: "Kernel",
+      host: "Computername",
+      arch: "Architektur",
+      bootTime: "Gestartet um",
+      confirmEnd: "«{n}» beenden?",
+      confirmEndBody: "Wenn ein geöffnetes Programm zu diesem Prozess gehört, gehen nicht gespeicherte Daten verloren.",
+      confirmTreeBody: "Dieser Prozess und alle von ihm gestarteten Prozesse werden beendet. Nicht gespeicherte Daten gehen verloren.",
+      confirmGroupBody: "Alle {c} Prozesse dieser App werden beendet. Nicht gespeicherte Daten gehen verloren.",
+      cancel: "Abbrechen",
+      close: "Schliessen",
+      ended: "{n} Prozess(e) beendet.",
+      endFailed: "Konnte nicht beendet werden – er gehört evtl. dem System oder einem anderen Benutzer.",
+      copied: "Kopiert.",
+      noRows: "Nichts gefunden.",
+      loading: "Wird gelesen…",
+      language: "Sprache",
+      languageHint: "Sprache dieser App",
+      speedSetting: "Aktualisierungsgeschwindigkeit",
+      speedHint: "Wie oft die Werte aktualisiert werden",
+      sp_high: "Hoch (0,5 s)",
+      sp_normal: "Normal (1 s)",
+      sp_low: "Niedrig (4 s)",
+      sp_paused: "Angehalten",
+      theme: "App-Design",
+      themeHint: "Hell, dunkel oder wie das System",
+      th_system: "Systemeinstellung verwenden",
+      th_light: "Hell",
+      th_dark: "Dunkel",
+      defaultPage: "Standardstartseite",
+      defaultPageHint: "Die Seite, mit der die App startet",
+      about: "Über Systemmonitor",
+      aboutBody: "Der Tolvi-Systemmonitor arbeitet ohne Internet und ohne Anmeldung; nichts über diesen Computer wird gesendet. Die Open-Source-Lizenzen liegen der App bei.",
+      version: "Version",
+      services_none: "Die Liste der Dienste konnte nicht gelesen werden.",
+      startup_none: "Keine Autostart-Apps gefunden.",
+      units: ["B", "KB", "MB", "GB", "TB"],
+      unitsLong: ["B", "KB", "MB", "GB", "TB"],
+      bits: ["Bit/s", "kBit/s", "MBit/s", "GBit/s"],
+      perSec: "/s",
+      ghz: "GHz",
+      pct: " %",
+      deg: " °",
+      dayN: "{n} T",
+      none: "—",
+    },
+  };
+
+  // Line drawings on a 24 x 24 view box; the stroke comes from the svg element.
+  const ICONS = {
+    processes: "M4 4h7v7H4zM13 4h7v7h-7zM4 13h7v7H4zM13 13h7v7h-7z",
+    performance: "M3 12h4l3-7 4 14 3-7h4",
+    users: "M12 12a4 4 0 1 0 0-8 4 4 0 0 0 0 8zM4 21c0-4 3.6-6 8-6s8 2 8 6",
+    details: "M9 6h11M9 12h11M9 18h11M4.5 6h.01M4.5 12h.01M4.5 18h.01",
+    services: "M12 15a3 3 0 1 0 0-6 3 3 0 0 0 0 6zM12 3v3M12 18v3M3 12h3M18 12h3M5.6 5.6l2.2 2.2M16.2 16.2l2.2 2.2M5.6 18.4l2.2-2.2M16.2 7.8l2.2-2.2",
+    startup: "M12 3v8M7.1 6.5a7 7 0 1 0 9.8 0",
+    history: "M3.5 12a8.5 8.5 0 1 0 2.5-6M3.5 4v4.5H8M12 7.5V12l3 2",
+    run: "M4 4h16v16H4zM9.5 8.5l5 3.5-5 3.5z",
+    leaf: "M5 19C5 10 11 5 20 5c0 9-5 15-14 15M5 19l7-7",
+    settings: "M4 7h9M17 7h3M4 17h3M11 17h9M15 5v4M9 15v4",
+    end: "M12 21a9 9 0 1 0 0-18 9 9 0 0 0 0 18zM5.6 5.6l12.8 12.8",
+    tree: "M6 3v15M6 7h8M6 18h8M14 5h6v4h-6zM14 16h6v4h-6z",
+    refresh: "M20 12a8 8 0 1 1-2.3-5.7M20 4v5h-5",
+    pause: "M8.5 5v14M15.5 5v14",
+    play: "M7 5l12 7-12 7z",
+    info: "M12 21a9 9 0 1 0 0-18 9 9 0 0 0 0 18zM12 11v6M12 7.5v.01",
+    copy: "M9 9h11v11H9zM5 15H4V4h11v1",
+    chev: "M9 6l6 6-6 6",
+    app: "M4 5h16v14H4zM4 9h16",
+    expand: "M7 9l5-5 5 5M7 15l5 5 5-5",
+    collapse: "M7 4l5 5 5-5M7 20l5-5 5 5",
+  };
+
+  const $ = (id) => document.getElementById(id);
+  const isObj = (v) => v !== null && typeof v === "object" && !Array.isArray(v);
+  const obj = (v) => (isObj(v) ? v : {});
+  const list = (v) => (Array.isArray(v) ? v : []);
+  const num = (v) => (Number.isFinite(v) ? v : 0);
+  const own = (o, k) => typeof k === "string" && Object.hasOwn(o, k);
+
+  // Stored settings. Every value read back is checked, so a value from an older or
+  // damaged store falls back to its default instead of breaking the sampling.
+  function stored(name) {
+    try {
+      const raw = localStorage.getItem(PREFIX + name);
+      return raw === null ? undefined : JSON.parse(raw);
+    } catch {
+      return undefined;
+    }
+  }
+  function store(name, value) {
+    try {
+      localStorage.setItem(PREFIX + name, JSON.stringify(value));
+    } catch {
+      // Without storage the page keeps its settings for this load only.
+    }
+  }
+  function unstore(name) {
+    try {
+      localStorage.removeItem(PREFIX + name);
+    } catch {
+      // Nothing to remove when storage is unavailable.
+    }
+  }
+  function setting(name, valid, fallback) {
+    const v = stored(name);
+    return v !== undefined && valid(v) ? v : fallback;
+  }
+  const isPage = (v) => ALL_PAGES.includes(v);
+  const isStartPage = (v) => PAGES.includes(v);
+  const isSpeed = (v) => own(SPEEDS, v);
+  const isRunningSpeed = (v) => isSpeed(v) && SPEEDS[v] > 0;
+  const isTheme = (v) => THEMES.includes(v);
+  const isBool = (v) => typeof v === "boolean";
+
+  function readOpt() {
+    const v = obj(stored("opt"));
+    const opt = { ...OPT_DEFAULTS };
+    for (const key of Object.keys(OPT_DEFAULTS)) if (own(v, key) && isBool(v[key])) opt[key] = v[key];
+    return opt;
+  }
+  function readSort() {
+    const v = obj(stored("sort"));
+    const sort = {};
+    for (const [table, fallback] of Object.entries(SORT_DEFAULTS)) {
+      const e = own(v, table) ? v[table] : null;
+      const valid = Array.isArray(e) && e.length === 2 && typeof e[0] === "string" && (e[1] === 1 || e[1] === -1);
+      sort[table] = valid ? [e[0], e[1]] : [...fallback];
+    }
+    return sort;
+  }
+  // The app history is keyed by process names, which any program chooses for
+  // itself, so it lives in a Map and is read and written by own entries only.
+  function readUsage() {
+    const v = stored("usage");
+    if (!isObj(v) || !Number.isFinite(v.since) || v.since < 0 || !isObj(v.apps)) return null;
+    const apps = new Map();
+    for (const [name, e] of Object.entries(v.apps)) {
+      if (isObj(e)) apps.set(name, { cpu: num(e.cpu), read: num(e.read), write: num(e.write) });
+    }
+    return { since: v.since, apps };
+  }
+  function saveUsage() {
+    store("usage", { since: st.usage.since, apps: Object.fromEntries(st.usage.apps) });
+  }
+
+  function chooseLang() {
+    const saved = stored("lang");
+    let pick = typeof saved === "string" && saved ? saved : "";
+    if (!pick) {
+      const boot = typeof window.__TL_BOOT_LANG === "string" ? window.__TL_BOOT_LANG : "";
+      pick = (boot || navigator.language || "fa").slice(0, 2).toLowerCase();
+    }
+    return own(LOCALES, pick) ? pick : "fa";
+  }
+
+  const startSpeed = setting("speed", isSpeed, "normal");
+  const st = {
+    page: setting("defaultPage", isStartPage, null) ?? setting("page", isPage, "processes"),
+    speed: startSpeed,
+    theme: setting("theme", isTheme, "system"),
+    q: "",
+    snap: null,
+    procs: [],
+    self: 0,
+    me: null,
+    lastAt: 0,
+    dt: 1,
+    diskRate: null,
+    sel: null,
+    open: new Set(),
+    groups: new Map(),
+    userGroups: new Map(),
+    perfSel: setting("perfSel", (v) => typeof v === "string" && v.length > 0 && v.length <= 200, "cpu"),
+    perCore: setting("perCore", isBool, false),
+    mini: setting("mini", isBool, false),
+    sort: readSort(),
+    services: null,
+    startup: null,
+    timer: null,
+    busy: false,
+    hist: { cpu: [], mem: [], diskR: [], diskW: [], cores: [], net: new Map(), temp: [], gpu: new Map() },
+    gpus: [],
+    gpuProcs: new Map(),
+    appPids: null,
+    appsAt: 0,
+    opt: readOpt(),
+    usage: readUsage(),
+    usageSavedAt: null,
+  };
+  let L = chooseLang();
+
+  function call(cmd, args = {}) {
+    try {
+      return Promise.resolve(bridge.invoke(cmd, args));
+    } catch (e) {
+      return Promise.reject(e);
+    }
+  }
+  function errorText(e) {
+    if (typeof e === "string") return e;
+    if (e && typeof e.message === "string") return e.message;
+    return String(e);
+  }
+
+  // Texts and formats.
+  function t(key, vals) {
+    const pick = (block) => (block && own(block, key) && block[key] != null ? block[key] : undefined);
+    let v = pick(S[L]) ?? pick(S.en) ?? key;
+    if (vals && typeof v === "string") {
+      v = v.replace(/\{(\w+)\}/g, (_, name) => (own(vals, name) && vals[name] != null ? String(vals[name]) : ""));
+    }
+    return v;
+  }
+  const numberFormats = new Map();
+  let dateFormat = null;
+  function nf(n, d = 0) {
+    let f = numberFormats.get(d);
+    if (!f) {
+      f = new Intl.NumberFormat(LOCALES[L], { minimumFractionDigits: d, maximumFractionDigits: d, useGrouping: true });
+      numberFormats.set(d, f);
+    }
+    return f.format(Number.isFinite(n) ? n : 0);
+  }
+  const pct = (v, d = 0) => nf(v, d) + t("pct");
+  function bytes(b, long) {
+    const units = t(long ? "unitsLong" : "units");
+    let v = Number(b);
+    if (!(v > 0)) v = 0;
+    let i = 0;
+    while (v >= 1024 && i < units.length - 1) {
+      v /= 1024;
+      i++;
+    }
+    return nf(v, i === 0 || v >= 100 ? 0 : 1) + " " + units[i];
+  }
+  const mb = (b) => nf(Number(b) / 1048576, 1) + " " + t("units")[2];
+  const rate = (b) => bytes(b) + t("perSec");
+  function bits(B) {
+    const units = t("bits");
+    let v = Number(B) * 8;
+    if (!(v > 0)) v = 0;
+    let i = 0;
+    while (v >= 1000 && i < units.length - 1) {
+      v /= 1000;
+      i++;
+    }
+    return nf(v, i > 0 && v < 100 ? 1 : 0) + " " + units[i];
+  }
+  function dur(s) {
+    let n = Math.floor(Number(s));
+    if (!(n > 0)) n = 0;
+    const days = Math.floor(n / 86400);
+    n %= 86400;
+    const pad = (x) => {
+      let text = nf(x);
+      while (text.length < 2) text = nf(0) + text;
+      return text;
+    };
+    const clock = [Math.floor(n / 3600), Math.floor((n % 3600) / 60), n % 60].map(pad).join(":");
+    return days ? t("dayN", { n: nf(days) }) + " " + clock : clock;
+  }
+  function when(u) {
+    if (!u) return t("none");
+    try {
+      dateFormat ??= new Intl.DateTimeFormat(DATE_LOCALES[L], {
+        year: "numeric", month: "2-digit", day: "2-digit",
+        hour: "2-digit", minute: "2-digit", second: "2-digit", hourCycle: "h23",
+      });
+      return dateFormat.format(new Date(u * 1000));
+    } catch {
+      return String(u);
+    }
+  }
+  function hue(s) {
+    const text = String(s ?? "");
+    let h = 0;
+    for (let i = 0; i < text.length; i++) h = (h * 31 + text.charCodeAt(i)) % 360;
+    return h;
+  }
+
+  // Markup is built as nodes: outside texts (process, user and service names,
+  // command lines) only ever become text nodes or attribute values.
+  function el(tag, props, ...kids) {
+    const node = document.createElement(tag);
+    for (const [k, v] of Object.entries(props ?? {})) {
+      if (v == null || v === false) continue;
+      if (k === "text") node.textContent = v;
+      else if (k === "on") for (const [type, fn] of Object.entries(v)) node.addEventListener(type, fn);
+      else node.setAttribute(k, v === true ? "" : v);
+    }
+    for (const kid of kids.flat()) if (kid != null && kid !== false) node.append(kid);
+    return node;
+  }
+  const SVG = "http://www.w3.org/2000/svg";
+  function icon(name) {
+    const svg = document.createElementNS(SVG, "svg");
+    for (const [k, v] of [["viewBox", "0 0 24 24"], ["class", "ic"], ["aria-hidden", "true"], ["fill", "none"],
+      ["stroke", "currentColor"], ["stroke-width", "1.6"], ["stroke-linecap", "round"], ["stroke-linejoin", "round"]]) {
+      svg.setAttribute(k, v);
+    }
+    if (own(ICONS, name)) {
+      const path = document.createElementNS(SVG, "path");
+      path.setAttribute("d", ICONS[name]);
+      svg.append(path);
+    }
+    return svg;
+  }
+
+  // Dialog and notice.
+  function dialog(body, buttons, wide) {
+    const dlg = $("dlg");
+    dlg.className = wide ? "dialog wide" : "dialog";
+    const foot = el("div", { class: "foot" });
+    let focus = null;
+    for (const b of buttons) {
+      const button = el("button", { type: "button", class: b.primary ? "btn primary" : "btn", text: b.text });
+      button.addEventListener("click", () => {
+        closeDialog();
+        if (b.action) b.action();
+      });
+      foot.append(button);
+      if (b.primary && !focus) focus = button;
+    }
+    dlg.replaceChildren(el("div", { class: "dbody" }, body), foot);
+    $("scrim").hidden = false;
+    (focus ?? foot.firstElementChild)?.focus();
+  }
+  function closeDialog() {
+    $("scrim").hidden = true;
+    $("dlg").replaceChildren();
+  }
+  let toastTimer = 0;
+  function toast(text) {
+    const box = $("toast");
+    box.textContent = text;
+    box.hidden = false;
+    clearTimeout(toastTimer);
+    toastTimer = setTimeout(() => { box.hidden = true; }, 3800);
+  }
+
+  // Views of the pages, each {render, commands, refresh, enter} as far as it has
+  // them; the Settings page is built by go alone.
+  const views = {};
+
+  function render() {
+    const view = views[st.page];
+    if (!view || !view.render) return;
+    try {
+      view.render();
+    } catch (e) {
+      console.error(e);
+    }
+  }
+
+  function applyTheme() {
+    const root = document.documentElement;
+    if (st.theme === "system") root.removeAttribute("data-theme");
+    else root.setAttribute("data-theme", st.theme);
+  }
+  function applyLang() {
+    const root = document.documentElement;
+    root.lang = L;
+    root.dir = L === "fa" ? "rtl" : "ltr";
+    document.title = t("title");
+    numberFormats.clear();
+    dateFormat = null;
+    for (const node of document.querySelectorAll("[data-t]")) node.textContent = t(node.dataset.t);
+    for (const node of document.querySelectorAll("[data-t-title]")) {
+      const text = t(node.dataset.tTitle);
+      node.title = text;
+      node.setAttribute("aria-label", text);
+    }
+    $("q").placeholder = t("search");
+    buildRail();
+  }
+
+  function buildRail() {
+    const rail = $("rail");
+    const button = (p) => el("button", {
+      type: "button", class: p === st.page ? "on" : null, "data-page": p, title: t(p),
+      on: { click: () => go(p) },
+    }, icon(p), el("span", { text: t(p) }));
+    rail.replaceChildren(...PAGES.map(button), el("div", { class: "spacer" }), button("settings"));
+    rail.classList.toggle("mini", st.mini);
+  }
+
+  function go(p) {
+    if (!isPage(p)) p = "processes";
+    st.page = p;
+    store("page", p);
+    st.sel = null;
+    for (const b of $("rail").querySelectorAll("button")) b.classList.toggle("on", b.dataset.page === p);
+    for (const id of ALL_PAGES) $("pg-" + id).classList.toggle("on", id === p);
+    $("pageTitle").textContent = t(p);
+    const view = views[p];
+    if (view && view.enter) view.enter();
+    if (p === "settings") buildSettings();
+    buildCmdbar();
+    render();
+  }
+  function step(by) {
+    const i = ALL_PAGES.indexOf(st.page);
+    go(ALL_PAGES[(i + by + ALL_PAGES.length) % ALL_PAGES.length]);
+  }
+
+  function commandButton(c) {
+    return el("button", {
+      type: "button", class: c.danger ? "cmd danger" : "cmd", disabled: c.disabled, "data-cmd": c.id,
+      on: { click: () => { if (!c.disabled) c.run(); } },
+    }, icon(c.icon), el("span", { text: t(c.text) }));
+  }
+  // The frame's own buttons (Refresh, Pause) close the bar; a view puts its
+  // commands before them.
+  function buildCmdbar() {
+    const bar = $("cmdbar");
+    const p = st.page;
+    if (p === "settings") {
+      bar.replaceChildren();
+      return;
+    }
+    const view = views[p];
+    const items = view && view.commands ? view.commands() : [];
+    items.push({ id: "refresh", icon: "refresh", text: "refresh", run: () => (view && view.refresh ? view.refresh() : tick()) });
+    if (p !== "services" && p !== "startup") {
+      const paused = st.speed === "paused";
+      items.push({ id: "pause", icon: paused ? "play" : "pause", text: paused ? "resume" : "pause", run: togglePause });
+    }
+    bar.replaceChildren(...items.map(commandButton));
+  }
+
+  function togglePause() {
+    if (st.speed === "paused") {
+      st.speed = setting("speedBefore", isRunningSpeed, "normal");
+    } else {
+      store("speedBefore", st.speed);
+      st.speed = "paused";
+    }
+    store("speed", st.speed);
+    schedule();
+    buildCmdbar();
+  }
+
+  function schedule() {
+    clearInterval(st.timer);
+    st.timer = null;
+    const period = SPEEDS[st.speed];
+    if (period) st.timer = setInterval(() => { if (!document.hidden) tick(); }, period);
+  }
+
+  function setWindowOnTop(on) {
+    call("tolvi_window_ctl", { op: on ? "ontop" : "notontop" }).catch(() => {});
+  }
+
+  // Settings page.
+  function buildSettings() {
+    const card = (title, hint, control, cls) => el("div", { class: cls ? "card " + cls : "card" },
+      el("div", { class: "ctext" }, el("div", { class: "ctitle", text: t(title) }), hint && el("div", { class: "chint", text: t(hint) })),
+      control);
+    const select = (id, options, value, change) => {
+      const box = el("select", { id }, options.map(([v, label]) => el("option", { value: v, text: label })));
+      box.value = value;
+      box.addEventListener("change", () => change(box.value));
+      return box;
+    };
+    const option = (id, key, title, after) => {
+      const box = el("input", { id, type: "checkbox" });
+      box.checked = st.opt[key];
+      box.addEventListener("change", () => {
+        st.opt[key] = box.checked;
+        store("opt", st.opt);
+        if (after) after(box.checked);
+      });
+      return el("label", { class: "card sub", for: id }, el("div", { class: "ctext" }, el("div", { class: "ctitle", text: t(title) })), box);
+    };
+    const meta = document.querySelector('meta[name="tolvi-version"]');
+    const raw = meta ? meta.content : "";
+    const version = L === "fa" ? raw.split(".").map((part) => nf(Number(part))).join("٫") : raw;
+
+    $("settings").replaceChildren(
+      card("language", "languageHint", select("setLang", LANG_NAMES, L, (v) => {
+        L = own(LOCALES, v) ? v : "fa";
+        store("lang", L);
+        applyLang();
+        go("settings");
+      })),
+      card("speedSetting", "speedHint", select("setSpeed", Object.keys(SPEEDS).map((s) => [s, t("sp_" + s)]), st.speed, (v) => {
+        if (!isSpeed(v)) return;
+        st.speed = v;
+        store("speed", v);
+        schedule();
+      })),
+      card("theme", "themeHint", select("setTheme", THEMES.map((s) => [s, t("th_" + s)]), st.theme, (v) => {
+        if (!isTheme(v)) return;
+        st.theme = v;
+        store("theme", v);
+        applyTheme();
+      })),
+      card("defaultPage", "defaultPageHint", select("setPage", PAGES.map((p) => [p, t(p)]),
+        setting("defaultPage", isStartPage, "processes"), (v) => { if (isStartPage(v)) store("defaultPage", v); })),
+      card("winMgmt", "winMgmtHint", null, "head"),
+      option("optTop", "onTop", "onTop", setWindowOnTop),
+      option("optMin", "minimizeOnUse", "minimizeOnUse"),
+      card("otherOpts", "otherHint", null, "head"),
+      option("optHist", "histAll", "histAll"),
+      option("optEff", "askEff", "askEff"),
+      el("div", { class: "actions" }, el("button", { id: "optReset", type: "button", class: "btn", text: t("reset"), on: { click: resetSettings } })),
+      el("div", { class: "about" },
+        el("h2", { text: t("about") }),
+        el("p", { text: t("aboutBody") }),
+        el("p", { class: "version", text: t("version") + " " + version })),
+    );
+  }
+  // The window is told as well, so that it does not stay on top while the
+  // reset option shows off.
+  function resetSettings() {
+    if (st.opt.onTop) setWindowOnTop(false);
+    for (const name of RESET_KEYS) unstore(name);
+    location.reload();
+  }
+
+  // Sampling.
+  function push(series, v) {
+    series.push(v);
+    if (series.length > HN) series.splice(0, series.length - HN);
+  }
+  function takeSample(snap, plist) {
+    const now = performance.now();
+    st.dt = st.snap ? Math.max(0.05, (now - st.lastAt) / 1000) : 1;
+    st.lastAt = now;
+    st.snap = obj(snap);
+    const pl = obj(plist);
+    st.procs = list(pl.processes).filter(isObj);
+    st.self = num(pl.self);
+    if (st.me == null) {
+      const mine = st.procs.find((p) => p.pid === st.self);
+      if (mine && typeof mine.user === "string") st.me = mine.user;
+    }
+    let r = 0;
+    let w = 0;
+    for (const p of st.procs) {
+      p.rdps = num(p.read) / st.dt;
+      p.wrps = num(p.written) / st.dt;
+      r += p.rdps;
+      w += p.wrps;
+    }
+    st.diskRate = { r, w };
+
+    const h = st.hist;
+    const cpu = obj(st.snap.cpu);
+    const memory = obj(st.snap.memory);
+    push(h.cpu, num(cpu.usage));
+    push(h.mem, num(memory.total) ? (num(memory.used) / memory.total) * 100 : 0);
+    push(h.diskR, r);
+    push(h.diskW, w);
+    list(cpu.cores).forEach((core, i) => {
+      h.cores[i] ??= [];
+      push(h.cores[i], num(obj(core).usage));
+    });
+    for (const n of list(st.snap.networks)) {
+      const rec = obj(n);
+      const name = String(rec.name ?? "");
+      let series = h.net.get(name);
+      if (!series) h.net.set(name, (series = { rx: [], tx: [] }));
+      push(series.rx, num(rec.rx_per_s));
+      push(series.tx, num(rec.tx_per_s));
+    }
+    push(h.temp, list(st.snap.temps).reduce((top, x) => Math.max(top, num(obj(x).c)), 0));
+    countUsage();
+  }
+  function countUsage() {
+    const now = Date.now();
+    st.usage ??= { since: Math.floor(now / 1000), apps: new Map() };
+    const n = num(obj(st.snap.cpu).logical) || 1;
+    const windowed = st.appPids && st.appPids.size > 0 ? st.appPids : null;
+    for (const p of st.procs) {
+      if (!st.opt.histAll && windowed && !windowed.has(p.pid)) continue;
+      const name = String(p.name ?? "");
+      let e = st.usage.apps.get(name);
+      if (!e) st.usage.apps.set(name, (e = { cpu: 0, read: 0, write: 0 }));
+      e.cpu += (num(p.cpu) / 100) * n * st.dt;
+      e.read += num(p.read);
+      e.write += num(p.written);
+    }
+    if (st.usageSavedAt === null || now - st.usageSavedAt > USAGE_SAVE_EVERY) {
+      st.usageSavedAt = now;
+      saveUsage();
+    }
+  }
+  function askGpus() {
+    call("sysmon_gpus").then((answer) => {
+      const v = obj(answer);
+      st.gpus = list(v.gpus).filter(isObj);
+      st.gpuProcs = new Map(Object.entries(obj(v.procs)).map(([pid, share]) => [pid, num(share)]));
+      for (const gpu of st.gpus) {
+        const id = String(gpu.id ?? "");
+        let h = st.hist.gpu.get(id);
+        if (!h) st.hist.gpu.set(id, (h = { util: [], mem: [], eng: new Map() }));
+        push(h.util, num(gpu.util));
+        push(h.mem, num(gpu.ded_total) ? num(gpu.ded_used) : num(gpu.shared_used));
+        for (const [name, share] of Object.entries(obj(gpu.engines))) {
+          let series = h.eng.get(name);
+          if (!series) h.eng.set(name, (series = []));
+          push(series, num(share));
+        }
+      }
+    }, () => {});
+  }
+  function askAppWindows() {
+    const now = Date.now();
+    if (now - st.appsAt <= APP_WINDOWS_EVERY) return;
+    st.appsAt = now;
+    call("sysmon_app_windows").then((answer) => {
+      st.appPids = new Set(list(obj(answer).pids).filter(Number.isFinite));
+    }, () => {});
+  }
+  // One sample at a time: the timer, the visibility change, F5 and Refresh all
+  // come here, and the in-flight mark is cleared whatever happens.
+  async function tick() {
+    if (st.busy) return;
+    st.busy = true;
+    try {
+      let answers;
+      try {
+        answers = await Promise.all([call("sysmon_snapshot"), call("sysmon_processes")]);
+      } catch (e) {
+        toast(errorText(e));
+        return;
+      }
+      takeSample(...answers);
+      askGpus();
+      askAppWindows();
+      render();
+    } catch (e) {
+      console.error(e);
+    } finally {
+      st.busy = false;
+    }
+  }
+
+  // Handlers.
+  function bind() {
+    $("railToggle").addEventListener("click", () => {
+      st.mini = !st.mini;
+      store("mini", st.mini);
+      $("rail").classList.toggle("mini", st.mini);
+    });
+    const q = $("q");
+    let qTimer = 0;
+    q.addEventListener("input", () => {
+      const v = q.value.trim();
+      clearTimeout(qTimer);
+      qTimer = setTimeout(() => {
+        st.q = v;
+        render();
+      }, 120);
+    });
+    $("scrim").addEventListener("click", (e) => { if (e.target === e.currentTarget) closeDialog(); });
+    document.addEventListener("click", (e) => { if (!$("ctx").contains(e.target)) $("ctx").hidden = true; });
+    document.addEventListener("keydown", (e) => {
+      const mod = e.ctrlKey || e.metaKey;
+      const key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
+      if (key === "Escape") {
+        $("ctx").hidden = true;
+        closeDialog();
+        if (document.activeElement === q) {
+          q.value = "";
+          clearTimeout(qTimer);
+          st.q = "";
+          render();
+        }
+        return;
+      }
+      if (!$("scrim").hidden) return;
+      if (mod && key === "f") {
+        e.preventDefault();
+        q.focus();
+        q.select();
+      } else if (key === "F5" || (mod && key === "r")) {
+        e.preventDefault();
+        tick();
+      } else if (e.ctrlKey && key === "Tab") {
+        e.preventDefault();
+        step(e.shiftKey ? -1 : 1);
+      }
+    });
+    document.addEventListener("visibilitychange", () => { if (!document.hidden) tick(); });
+    window.addEventListener("resize", () => { if (st.page === "performance") render(); });
+    matchMedia("(prefers-color-scheme: dark)").addEventListener("change", render);
+  }
+
+  // Start.
+  $("app").hidden = false;
+  applyTheme();
+  applyLang();
+  bind();
+  if (st.opt.onTop) setWindowOnTop(true);
+  tick().then(() => {
+    go(st.page);
+    setTimeout(tick, 400);
+    call("tolvi_app_ready").catch((e) => toast("ready: " + errorText(e)));
+  });
+  go(st.page);
+  schedule();
+
+  window.__sysmon = {
+    S, st, views, t, nf, pct, bytes, mb, rate, bits, dur, when, hue, el, icon,
+    dialog, closeDialog, toast, go, render, tick, schedule, togglePause, call, errorText, push, store, stored,
+    lang: () => L,
+  };
+})();

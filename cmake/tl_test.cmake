@@ -1,5 +1,8 @@
 # tl_add_gtest(NAME LABEL <unit|integration|keyring|web> SOURCES ... LIBS ... [ENV k=v ...])
 function(tl_add_gtest name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -32,7 +32,8 @@ std::optional<std::string> text_member(const CommandCall& call, std::string_view
 
 std::optional<std::uint64_t> id_member(const CommandCall& call, std::string_view key) {
     const auto* value = member(call, key);
-    if (value == nullptr || !value->is_number_unsigned()) {
+    if (value == nullptr || !value->is_number_integer() ||
+        (!value->is_number_unsigned() && value->get<std::int64_t>() < 0)) {
         return std::nullopt;
     }
     return value->get<std::uint64_t>();

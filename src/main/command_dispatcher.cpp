@@ -2,6 +2,7 @@
 
 #include "context/command_names.hpp"
 #include "framework/app.hpp"
+#include "main/entries_shell_commands.hpp"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +17,9 @@ struct Route {
     CommandEntry entry;
 };
 
-// One row per served command, in the order of the command name list.
+// One row per served command, in the order of the command name list. A
+// subsystem serves a command by naming its entry in the command's row; it
+// declares its entries in src/main/entries_<subsystem>.hpp, included above.
 constexpr std::array<Route, context::kDispatchedCommands.size()> kRoutes{{
     {"fm_copy", nullptr},
     {"fm_list", nullptr},
@@ -47,8 +50,8 @@ constexpr std::array<Route, context::kDispatchedCommands.size()> kRoutes{{
     {"tolvi_app_ready", nullptr},
     {"tolvi_gate_open", nullptr},
     {"tolvi_gate_show", nullptr},
-    {"tolvi_open_app_window", nullptr},
-    {"tolvi_open_window", nullptr},
+    {"tolvi_open_app_window", tolvi_open_app_window_entry},
+    {"tolvi_open_window", tolvi_open_window_entry},
     {"tolvi_quarn_begin", nullptr},
     {"tolvi_quarn_cancel", nullptr},
     {"tolvi_quarn_chunk", nullptr},
@@ -67,10 +70,10 @@ constexpr std::array<Route, context::kDispatchedCommands.size()> kRoutes{{
     {"tolvi_update_begin", nullptr},
     {"tolvi_update_chunk", nullptr},
     {"tolvi_update_install", nullptr},
-    {"tolvi_window_ctl", nullptr},
-    {"tts_available", nullptr},
-    {"tts_speak", nullptr},
-    {"tts_stop", nullptr},
+    {"tolvi_window_ctl", tolvi_window_ctl_entry},
+    {"tts_available", tts_available_entry},
+    {"tts_speak", tts_speak_entry},
+    {"tts_stop", tts_stop_entry},
 }};
 
 static_assert(std::ranges::equal(kRoutes, context::kDispatchedCommands, {}, &Route::name, &context::CommandName::name),

@@ -1,0 +1,47 @@
+#include "platform/network_interfaces.hpp"
+
+#include "platform/linux/text_file.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+namespace platform {
+
+std::vector<InterfaceCounters> parse_net_dev(std::string_view text) {
+    std::vector<InterfaceCounters> interfaces;
+    while (!text.empty()) {
+        const auto end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        // The two heading lines carry "|" where counter lines carry the name and its colon.
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos || line.find('|') != std::string_view::npos) {
+            continue;
+        }
+        std::string_view name = line.substr(0, colon);
+        name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+        std::string_view rest = line.substr(colon + 1);
+        std::uint64_t counters[9] = {};
+        bool complete = !name.empty();
+        for (std::size_t i = 0; i < 9 && complete; ++i) {
+            rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+            const auto [next, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), counters[i]);
+            complete = ec == std::errc{} && (next == rest.data() + rest.size() || *next == ' ');
+            rest.remove_prefix(static_cast<std::size_t>(next - rest.data()));
+        }
+        if (complete) {
+            interfaces.push_back({std::string(name), counters[0], counters[8]});
+        }
+    }
+    return interfaces;
+}
+
+std::optional<std::vector<InterfaceCounters>> read_interface_counters(const std::string& root) {
+    const auto text = linux_files::read_text(root + "/proc/net/dev");
+    if (!text) {
+        return std::nullopt;
+    }
+    return parse_net_dev(*text);
+}
+
+}  // namespace platform

@@ -1,0 +1,254 @@
+#include "platform/processes.hpp"
+
+#include "platform/linux/text_file.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr std::uint64_t kKernelThreadFlag = 0x00200000;
+
+template <class T>
+bool read_number(std::string_view token, T& out) {
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
+    return ec == std::errc{} && end == token.data() + token.size() && !token.empty();
+}
+
+std::string_view next_token(std::string_view& text) {
+    const auto start = text.find_first_not_of(" \t\n");
+    if (start == std::string_view::npos) {
+        text = {};
+        return {};
+    }
+    text.remove_prefix(start);
+    const auto end = std::min(text.find_first_of(" \t\n"), text.size());
+    const auto token = text.substr(0, end);
+    text.remove_prefix(end);
+    return token;
+}
+
+bool all_digits(const char* name) {
+    if (*name == '\0') {
+        return false;
+    }
+    for (; *name != '\0'; ++name) {
+        if (*name < '0' || *name > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ProcessStat::kernel_thread() const {
+    return (flags & kKernelThreadFlag) != 0;
+}
+
+std::optional<ProcessStat> parse_process_stat(std::string_view line) {
+    // The name may hold blanks and ")" itself, so it ends at the last ")".
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+        return std::nullopt;
+    }
+    ProcessStat stat;
+    stat.name = std::string(line.substr(open + 1, close - open - 1));
+    std::string_view rest = line.substr(close + 1);
+
+    // Fields after the name, counted from the state (field 3 of proc(5)).
+    constexpr std::size_t kFieldsNeeded = 22;
+    std::array<std::string_view, kFieldsNeeded> fields;
+    for (auto& field : fields) {
+        field = next_token(rest);
+        if (field.empty()) {
+            return std::nullopt;
+        }
+    }
+    if (fields[0].size() != 1) {
+        return std::nullopt;
+    }
+    stat.state = fields[0][0];
+    std::uint64_t user_ticks = 0;
+    std::uint64_t system_ticks = 0;
+    if (!read_number(fields[1], stat.ppid) || !read_number(fields[6], stat.flags) ||
+        !read_number(fields[11], user_ticks) || !read_number(fields[12], system_ticks) ||
+        !read_number(fields[19], stat.start_ticks) || !read_number(fields[20], stat.virtual_bytes) ||
+        !read_number(fields[21], stat.resident_pages)) {
+        return std::nullopt;
+    }
+    stat.cpu_ticks = user_ticks + system_ticks;
+    return stat;
+}
+
+std::optional<IoCounters> parse_process_io(std::string_view text) {
+    IoCounters counters;
+    bool have_read = false;
+    bool have_write = false;
+    while (!text.empty()) {
+        const auto end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            continue;
+        }
+        const auto key = line.substr(0, colon);
+        std::string_view value_text = line.substr(colon + 1);
+        const auto value = next_token(value_text);
+        if (key == "read_bytes") {
+            have_read = read_number(value, counters.read_bytes);
+        } else if (key == "write_bytes") {
+            have_write = read_number(value, counters.write_bytes);
+        }
+    }
+    if (!have_read || !have_write) {
+        return std::nullopt;
+    }
+    return counters;
+}
+
+std::optional<std::uint32_t> parse_effective_uid(std::string_view status_text) {
+    std::size_t at = 0;
+    while (at < status_text.size()) {
+        const auto end = std::min(status_text.find('\n', at), status_text.size());
+        std::string_view line = status_text.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with("Uid:")) {
+            continue;
+        }
+        line.remove_prefix(4);
+        next_token(line);
+        std::uint32_t uid = 0;
+        if (!read_number(next_token(line), uid)) {
+            return std::nullopt;
+        }
+        return uid;
+    }
+    return std::nullopt;
+}
+
+std::string join_command_line(std::string_view raw) {
+    if (!raw.empty() && raw.back() == '\0') {
+        raw.remove_suffix(1);
+    }
+    std::string joined(raw);
+    std::replace(joined.begin(), joined.end(), '\0', ' ');
+    return joined;
+}
+
+std::uint32_t own_pid() {
+    return static_cast<std::uint32_t>(::getpid());
+}
+
+std::vector<std::uint32_t> list_process_ids(const std::string& root) {
+    std::vector<std::uint32_t> ids;
+    DIR* dir = ::opendir((root + "/proc").c_str());
+    if (dir == nullptr) {
+        return ids;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        std::uint32_t pid = 0;
+        if (all_digits(entry->d_name) && read_number(std::string_view(entry->d_name), pid)) {
+            ids.push_back(pid);
+        }
+    }
+    ::closedir(dir);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::optional<ProcessDir> ProcessDir::open(const std::string& root, std::uint32_t pid) {
+    const std::string path = root + "/proc/" + std::to_string(pid);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    return ProcessDir(fd);
+}
+
+ProcessDir::ProcessDir(ProcessDir&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+ProcessDir& ProcessDir::operator=(ProcessDir&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+ProcessDir::~ProcessDir() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+std::optional<ProcessStat> ProcessDir::stat() const {
+    const auto text = linux_files::read_text_at(fd_, "stat");
+    if (!text) {
+        return std::nullopt;
+    }
+    return parse_process_stat(*text);
+}
+
+std::optional<std::string> ProcessDir::exe() const {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlinkat(fd_, "exe", target.data(), target.size());
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (static_cast<std::size_t>(n) < target.size()) {
+            target.resize(static_cast<std::size_t>(n));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+std::optional<std::uint32_t> ProcessDir::owner_uid() const {
+    const auto text = linux_files::read_text_at(fd_, "status");
+    if (!text) {
+        return std::nullopt;
+    }
+    return parse_effective_uid(*text);
+}
+
+std::optional<std::string> ProcessDir::command_line() const {
+    const auto text = linux_files::read_text_at(fd_, "cmdline");
+    if (!text) {
+        return std::nullopt;
+    }
+    return join_command_line(*text);
+}
+
+std::optional<IoCounters> ProcessDir::io() const {
+    const auto text = linux_files::read_text_at(fd_, "io");
+    if (!text) {
+        return std::nullopt;
+    }
+    return parse_process_io(*text);
+}
+
+bool ProcessDir::vanished() const {
+    // A folder handle of a reaped process answers ESRCH or ENOENT for every entry, while an
+    // unreadable figure of a live process leaves its stat file readable.
+    const int fd = ::openat(fd_, "stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ESRCH;
+    }
+    ::close(fd);
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,366 @@
+#include "platform/system_figures.hpp"
+
+#include "platform/linux/text_file.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <dirent.h>
+#include <limits>
+#include <set>
+#include <sys/utsname.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+namespace {
+
+std::string_view trim(std::string_view text) {
+    const auto start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    const auto end = text.find_last_not_of(" \t\r\n");
+    return text.substr(start, end - start + 1);
+}
+
+// Calls visit(line) for each line of the text.
+template <class Visit>
+void for_each_line(std::string_view text, Visit&& visit) {
+    while (!text.empty()) {
+        const auto end = std::min(text.find('\n'), text.size());
+        visit(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+}
+
+std::string_view next_token(std::string_view& text) {
+    const auto start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        text = {};
+        return {};
+    }
+    text.remove_prefix(start);
+    const auto end = std::min(text.find_first_of(" \t"), text.size());
+    const auto token = text.substr(0, end);
+    text.remove_prefix(end);
+    return token;
+}
+
+template <class T>
+bool read_number(std::string_view token, T& out) {
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
+    return ec == std::errc{} && end == token.data() + token.size() && !token.empty();
+}
+
+std::uint64_t saturating_kib(std::uint64_t kib) {
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    return kib > kMax / 1024 ? kMax : kib * 1024;
+}
+
+std::optional<CpuTicks> parse_cpu_ticks(std::string_view fields) {
+    // user nice system idle iowait irq softirq steal; guest time is already inside user and nice.
+    std::uint64_t values[8] = {};
+    std::size_t count = 0;
+    for (; count < 8; ++count) {
+        const auto token = next_token(fields);
+        if (token.empty()) {
+            break;
+        }
+        if (!read_number(token, values[count])) {
+            return std::nullopt;
+        }
+    }
+    if (count < 4) {
+        return std::nullopt;
+    }
+    CpuTicks ticks;
+    for (std::size_t i = 0; i < count; ++i) {
+        ticks.total += values[i];
+    }
+    ticks.idle = values[3] + values[4];
+    return ticks;
+}
+
+std::optional<std::string> read_kernel_value(const std::string& root, const char* name) {
+    return linux_files::read_line(root + "/proc/sys/kernel/" + name);
+}
+
+}  // namespace
+
+std::optional<ProcStat> parse_proc_stat(std::string_view text) {
+    ProcStat stat;
+    bool have_all = false;
+    for_each_line(text, [&](std::string_view line) {
+        std::string_view rest = line;
+        const auto key = next_token(rest);
+        if (key == "cpu") {
+            if (const auto ticks = parse_cpu_ticks(rest)) {
+                stat.all = *ticks;
+                have_all = true;
+            }
+        } else if (key.starts_with("cpu")) {
+            std::uint32_t number = 0;
+            const auto ticks = parse_cpu_ticks(rest);
+            if (read_number(key.substr(3), number) && ticks) {
+                stat.cpu_numbers.push_back(number);
+                stat.cpus.push_back(*ticks);
+            }
+        } else if (key == "btime") {
+            std::uint64_t boot = 0;
+            if (read_number(next_token(rest), boot)) {
+                stat.boot_time = boot;
+            }
+        }
+    });
+    if (!have_all) {
+        return std::nullopt;
+    }
+    return stat;
+}
+
+std::optional<MemoryFigures> parse_meminfo(std::string_view text) {
+    std::optional<std::uint64_t> total, available, free, swap_total, swap_free;
+    for_each_line(text, [&](std::string_view line) {
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            return;
+        }
+        const auto key = line.substr(0, colon);
+        std::string_view rest = line.substr(colon + 1);
+        std::uint64_t kib = 0;
+        if (!read_number(next_token(rest), kib)) {
+            return;
+        }
+        if (key == "MemTotal") {
+            total = kib;
+        } else if (key == "MemAvailable") {
+            available = kib;
+        } else if (key == "MemFree") {
+            free = kib;
+        } else if (key == "SwapTotal") {
+            swap_total = kib;
+        } else if (key == "SwapFree") {
+            swap_free = kib;
+        }
+    });
+    if (!total) {
+        return std::nullopt;
+    }
+    MemoryFigures figures;
+    figures.total = saturating_kib(*total);
+    figures.available = saturating_kib(available.value_or(free.value_or(0)));
+    figures.swap_total = saturating_kib(swap_total.value_or(0));
+    const std::uint64_t swap_free_bytes = saturating_kib(swap_free.value_or(0));
+    figures.swap_used = figures.swap_total > swap_free_bytes ? figures.swap_total - swap_free_bytes : 0;
+    return figures;
+}
+
+std::optional<std::array<double, 3>> parse_loadavg(std::string_view text) {
+    std::array<double, 3> load{};
+    for (double& value : load) {
+        const auto token = next_token(text);
+        if (!read_number(token, value)) {
+            return std::nullopt;
+        }
+    }
+    return load;
+}
+
+std::optional<double> parse_uptime(std::string_view text) {
+    double seconds = 0;
+    if (!read_number(next_token(text), seconds) || !std::isfinite(seconds) || seconds < 0) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+std::optional<std::string> os_release_value(std::string_view text, std::string_view key) {
+    std::optional<std::string> found;
+    for_each_line(text, [&](std::string_view line) {
+        line = trim(line);
+        if (found || !line.starts_with(key) || line.size() <= key.size() || line[key.size()] != '=') {
+            return;
+        }
+        std::string_view value = line.substr(key.size() + 1);
+        std::string out;
+        if (!value.empty() && (value.front() == '"' || value.front() == '\'')) {
+            const char quote = value.front();
+            value.remove_prefix(1);
+            for (std::size_t i = 0; i < value.size() && value[i] != quote; ++i) {
+                if (quote == '"' && value[i] == '\\' && i + 1 < value.size()) {
+                    ++i;
+                }
+                out.push_back(value[i]);
+            }
+        } else {
+            out = std::string(value);
+        }
+        found = std::move(out);
+    });
+    return found;
+}
+
+std::vector<CpuFacts> parse_cpuinfo(std::string_view text) {
+    std::vector<CpuFacts> cpus;
+    std::string machine_brand;
+    bool in_processor = false;
+    std::size_t current = 0;
+    for_each_line(text, [&](std::string_view line) {
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            return;
+        }
+        const auto key = trim(line.substr(0, colon));
+        const auto value = trim(line.substr(colon + 1));
+        if (key == "processor") {
+            std::uint32_t number = 0;
+            in_processor = read_number(value, number);
+            // A processor number far beyond any real machine is a damaged file, not a CPU.
+            in_processor = in_processor && number < 65536;
+            if (in_processor) {
+                if (cpus.size() <= number) {
+                    cpus.resize(number + 1);
+                }
+                current = number;
+            }
+            return;
+        }
+        if (key == "model name" || key == "cpu model") {
+            if (in_processor && cpus[current].brand.empty()) {
+                cpus[current].brand = std::string(value);
+            }
+        } else if (key == "Hardware" || key == "Model") {
+            machine_brand = std::string(value);
+        } else if (key == "cpu MHz" && in_processor) {
+            double mhz = 0;
+            if (read_number(value, mhz) && std::isfinite(mhz) && mhz >= 0 && mhz < 1e12) {
+                cpus[current].mhz = static_cast<std::uint64_t>(mhz);
+            }
+        }
+    });
+    // Some machines name the board once after the processor blocks instead of each processor.
+    for (auto& cpu : cpus) {
+        if (cpu.brand.empty()) {
+            cpu.brand = machine_brand;
+        }
+    }
+    return cpus;
+}
+
+std::optional<ProcStat> read_proc_stat(const std::string& root) {
+    const auto text = linux_files::read_text(root + "/proc/stat");
+    if (!text) {
+        return std::nullopt;
+    }
+    return parse_proc_stat(*text);
+}
+
+std::vector<CpuFacts> read_cpu_facts(const std::string& root, const std::vector<std::uint32_t>& cpu_numbers) {
+    const auto cpuinfo = linux_files::read_text(root + "/proc/cpuinfo");
+    const std::vector<CpuFacts> from_cpuinfo = cpuinfo ? parse_cpuinfo(*cpuinfo) : std::vector<CpuFacts>{};
+    std::vector<CpuFacts> facts;
+    facts.reserve(cpu_numbers.size());
+    for (const std::uint32_t number : cpu_numbers) {
+        CpuFacts cpu = number < from_cpuinfo.size() ? from_cpuinfo[number] : CpuFacts{};
+        if (cpu.brand.empty() && !from_cpuinfo.empty()) {
+            cpu.brand = from_cpuinfo.front().brand;
+        }
+        const auto khz = linux_files::read_integer(root + "/sys/devices/system/cpu/cpu" + std::to_string(number) +
+                                                   "/cpufreq/scaling_cur_freq");
+        if (khz && *khz > 0) {
+            cpu.mhz = static_cast<std::uint64_t>(*khz) / 1000;
+        }
+        facts.push_back(std::move(cpu));
+    }
+    return facts;
+}
+
+std::optional<MemoryFigures> read_memory(const std::string& root) {
+    const auto text = linux_files::read_text(root + "/proc/meminfo");
+    if (!text) {
+        return std::nullopt;
+    }
+    return parse_meminfo(*text);
+}
+
+std::optional<std::array<double, 3>> read_load(const std::string& root) {
+    const auto text = linux_files::read_text(root + "/proc/loadavg");
+    if (!text) {
+        return std::nullopt;
+    }
+    return parse_loadavg(*text);
+}
+
+std::optional<double> read_uptime(const std::string& root) {
+    const auto text = linux_files::read_text(root + "/proc/uptime");
+    if (!text) {
+        return std::nullopt;
+    }
+    return parse_uptime(*text);
+}
+
+std::optional<std::uint64_t> read_physical_cores(const std::string& root) {
+    const std::string base = root + "/sys/devices/system/cpu";
+    DIR* dir = ::opendir(base.c_str());
+    if (dir == nullptr) {
+        return std::nullopt;
+    }
+    std::set<std::pair<long long, long long>> cores;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        std::uint32_t number = 0;
+        if (!name.starts_with("cpu") || !read_number(name.substr(3), number)) {
+            continue;
+        }
+        const std::string cpu = base + "/" + std::string(name);
+        if (linux_files::read_integer(cpu + "/online").value_or(1) == 0) {
+            continue;
+        }
+        const auto package = linux_files::read_integer(cpu + "/topology/physical_package_id");
+        const auto core = linux_files::read_integer(cpu + "/topology/core_id");
+        if (package && core) {
+            cores.emplace(*package, *core);
+        }
+    }
+    ::closedir(dir);
+    if (cores.empty()) {
+        return std::nullopt;
+    }
+    return cores.size();
+}
+
+OsFacts read_os_facts(const std::string& root) {
+    OsFacts facts;
+    auto release = linux_files::read_text(root + "/etc/os-release");
+    if (!release) {
+        release = linux_files::read_text(root + "/usr/lib/os-release");
+    }
+    if (release) {
+        facts.name = os_release_value(*release, "NAME");
+        facts.pretty_name = os_release_value(*release, "PRETTY_NAME");
+        facts.version_id = os_release_value(*release, "VERSION_ID");
+    }
+    facts.kernel_release = read_kernel_value(root, "osrelease");
+    facts.host = read_kernel_value(root, "hostname");
+    facts.machine = read_kernel_value(root, "arch");
+    if (!facts.machine && root == "/") {
+        utsname names{};
+        if (::uname(&names) == 0) {
+            facts.machine = names.machine;
+        }
+    }
+    return facts;
+}
+
+std::uint64_t clock_ticks_per_second() {
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    return ticks > 0 ? static_cast<std::uint64_t>(ticks) : 100;
+}
+
+std::uint64_t page_size() {
+    const long size = ::sysconf(_SC_PAGESIZE);
+    return size > 0 ? static_cast<std::uint64_t>(size) : 4096;
+}
+
+}  // namespace platform

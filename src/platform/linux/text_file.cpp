@@ -1,0 +1,76 @@
+#include "platform/linux/text_file.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform::linux_files {
+namespace {
+
+std::optional<std::string> read_all(int fd) {
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> read_text(const std::string& path) {
+    return read_all(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+std::optional<std::string> read_text_at(int dir_fd, const char* name) {
+    return read_all(::openat(dir_fd, name, O_RDONLY | O_CLOEXEC));
+}
+
+std::optional<std::string> read_line(const std::string& path) {
+    auto text = read_text(path);
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto end = text->find('\n');
+    if (end != std::string::npos) {
+        text->resize(end);
+    }
+    return text;
+}
+
+std::optional<long long> read_integer(const std::string& path) {
+    const auto line = read_line(path);
+    if (!line) {
+        return std::nullopt;
+    }
+    std::string_view digits = *line;
+    while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) {
+        digits.remove_suffix(1);
+    }
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc{} || end != digits.data() + digits.size() || digits.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace platform::linux_files

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One line of /proc/<pid>/stat. Texts are raw bytes; callers decode them.
+struct ProcessStat {
+    std::string name;
+    char state = '?';
+    std::uint32_t ppid = 0;
+    std::uint64_t flags = 0;
+    std::uint64_t cpu_ticks = 0;  // user plus system time
+    std::uint64_t start_ticks = 0;  // since boot
+    std::uint64_t virtual_bytes = 0;
+    std::uint64_t resident_pages = 0;
+
+    bool kernel_thread() const;
+};
+
+struct IoCounters {
+    std::uint64_t read_bytes = 0;
+    std::uint64_t write_bytes = 0;
+};
+
+std::optional<ProcessStat> parse_process_stat(std::string_view line);
+std::optional<IoCounters> parse_process_io(std::string_view text);
+// The effective uid, the second figure of the "Uid:" line.
+std::optional<std::uint32_t> parse_effective_uid(std::string_view status_text);
+// NUL-separated arguments joined with one blank; the terminating NUL adds no empty argument.
+std::string join_command_line(std::string_view raw);
+
+std::uint32_t own_pid();
+
+// The ids of the thread-group leaders under <root>/proc, ascending.
+std::vector<std::uint32_t> list_process_ids(const std::string& root);
+
+// An open /proc/<pid> folder. Every read goes through the one folder handle, so all figures
+// come from the same process even when its id is reused meanwhile.
+class ProcessDir {
+public:
+    static std::optional<ProcessDir> open(const std::string& root, std::uint32_t pid);
+
+    ProcessDir(ProcessDir&& other) noexcept;
+    ProcessDir& operator=(ProcessDir&& other) noexcept;
+    ProcessDir(const ProcessDir&) = delete;
+    ProcessDir& operator=(const ProcessDir&) = delete;
+    ~ProcessDir();
+
+    std::optional<ProcessStat> stat() const;
+    std::optional<std::string> exe() const;
+    std::optional<std::uint32_t> owner_uid() const;
+    std::optional<std::string> command_line() const;
+    std::optional<IoCounters> io() const;
+
+    // After a failed read: true when the process itself has gone, false when only that
+    // figure is unreadable (another user's process, a kernel thread without an executable).
+    bool vanished() const;
+
+private:
+    explicit ProcessDir(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+}  // namespace platform

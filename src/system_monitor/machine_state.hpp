@@ -1,0 +1,91 @@
+#pragma once
+
+#include "base/guarded.hpp"
+#include "platform/system_figures.hpp"
+#include "platform/volumes.hpp"
+#include "system_monitor/process_table.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sysmon {
+
+// Where the machine's figures come from. The program reads "/" and the real clocks; tests
+// point the readers at fixture trees and fakes.
+struct MachineSources {
+    std::string root = "/";
+    std::function<Clock::time_point()> now;
+    std::function<std::int64_t()> unix_now;  // wall-clock seconds
+    std::function<std::optional<std::string>(std::uint32_t uid)> account_name;
+    platform::SpaceReader space;  // free and total bytes of a mount point
+    std::uint64_t clock_ticks = 0;
+    std::uint64_t page_size = 0;
+    std::uint32_t self_pid = 0;
+};
+
+// Fills every reader left empty with the real machine's.
+MachineSources machine_sources(MachineSources sources = {});
+
+struct Cpu {
+    float usage = 0;
+    std::uint64_t mhz = 0;
+    std::string brand;  // raw bytes
+};
+
+struct CpuFigures {
+    std::vector<Cpu> cpus;
+    std::vector<std::uint32_t> numbers;  // the kernel's number of each listed CPU
+    float usage = 0;
+    std::uint64_t mhz = 0;  // the first CPU's
+    std::optional<platform::CpuTicks> last_all;
+    std::vector<std::optional<platform::CpuTicks>> last;
+};
+
+struct SystemFigures {
+    CpuFigures cpu;
+    platform::MemoryFigures memory;
+    ProcessTable processes;
+    std::optional<std::uint64_t> boot_time;
+};
+
+struct NetworkReading {
+    std::uint64_t rx = 0;
+    std::uint64_t tx = 0;
+};
+
+struct NetworkEntry {
+    std::string name;  // raw bytes
+    NetworkReading current;
+    NetworkReading previous;
+};
+
+struct Machine {
+    MachineSources sources;
+    SystemFigures system;
+    std::vector<NetworkEntry> networks;  // listed once
+    std::vector<platform::Volume> disks;  // listed once
+    Clock::time_point last_sample;
+};
+
+// The machine's figures behind their one lock. An exception that leaves a locked section
+// breaks the lock for good and the commands answer "busy".
+struct MachineState {
+    explicit MachineState(Machine machine) : guarded(std::move(machine)) {}
+    base::Guarded<Machine> guarded;
+};
+
+// Refreshes every CPU's usage; the CPU list and its frequencies are read at the first refresh
+// only and stay fixed.
+void refresh_cpu(CpuFigures& cpu, const std::string& root);
+void refresh_memory(SystemFigures& system, const std::string& root);
+TableSources table_sources(const Machine& machine);
+
+// Reads everything twice back to back, so usage figures cover one interval, then lists the
+// interfaces and volumes once. Cannot fail: a figure that cannot be read stays empty.
+std::shared_ptr<MachineState> build_machine_state(MachineSources sources = {});
+
+}  // namespace sysmon

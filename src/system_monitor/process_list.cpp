@@ -1,0 +1,97 @@
+#include "system_monitor/process_list.hpp"
+
+#include "base/utf8.hpp"
+#include "system_monitor/json_number.hpp"
+#include "system_monitor/panel_gate.hpp"
+
+#include <algorithm>
+
+namespace sysmon {
+
+using nlohmann::json;
+
+const std::optional<std::string>& AccountNames::name(std::uint32_t uid) {
+    auto found = names_.find(uid);
+    if (found == names_.end()) {
+        auto name = lookup_(uid);
+        if (name) {
+            name = base::lossy_utf8(*name);
+        }
+        found = names_.emplace(uid, std::move(name)).first;
+    }
+    return found->second;
+}
+
+std::string display_name(std::string_view name, const std::optional<std::string>& exe) {
+    std::string shown = base::lossy_utf8(name);
+    if (shown.size() < 15 || !exe) {
+        return shown;
+    }
+    const auto slash = exe->rfind('/');
+    const std::string file = base::lossy_utf8(slash == std::string::npos ? *exe : exe->substr(slash + 1));
+    return !file.empty() && file.starts_with(shown) ? file : shown;
+}
+
+std::string_view status_word(char state) {
+    switch (state) {
+        case 'R':
+            return "running";
+        case 'S':
+        case 'I':
+            return "sleeping";
+        case 'T':
+            return "stopped";
+        case 'Z':
+            return "zombie";
+        case 'X':
+        case 'x':
+            return "dead";
+        default:
+            return "other";
+    }
+}
+
+json process_record(const ProcessEntry& process, AccountNames& accounts, float logical_cpus) {
+    const auto saturating_difference = [](std::uint64_t current, std::uint64_t previous) {
+        return current > previous ? current - previous : 0;
+    };
+    const std::optional<std::string>* user = process.uid ? &accounts.name(*process.uid) : nullptr;
+    return {
+        {"cmd", process.cmd},
+        {"cpu", finite_or_null(process.cpu_percent / logical_cpus)},
+        {"exe", process.exe ? json(base::lossy_utf8(*process.exe)) : json(nullptr)},
+        {"mem", process.mem},
+        {"name", display_name(process.name, process.exe)},
+        {"pid", process.pid},
+        {"ppid", process.ppid != 0 ? json(process.ppid) : json(nullptr)},
+        {"read", saturating_difference(process.io_current.read_bytes, process.io_previous.read_bytes)},
+        {"run", process.run},
+        {"start", process.start},
+        {"status", status_word(process.state)},
+        {"user", user != nullptr && user->has_value() ? json(**user) : json(nullptr)},
+        {"vmem", process.vmem},
+        {"written", saturating_difference(process.io_current.write_bytes, process.io_previous.write_bytes)},
+    };
+}
+
+std::expected<json, std::string> process_list(MachineState& state) {
+    if (auto gate = require_system_monitor_app(); !gate) {
+        return std::unexpected(gate.error());
+    }
+    auto machine = state.guarded.lock();
+    if (!machine) {
+        return std::unexpected(std::string("busy"));
+    }
+    Machine& m = **machine;
+    refresh_process_table(m.system.processes, table_sources(m), m.sources.now());
+    AccountNames accounts(m.sources.account_name);
+    const float logical_cpus = m.system.cpu.cpus.empty() ? 1.0f : static_cast<float>(m.system.cpu.cpus.size());
+    json processes = json::array();
+    processes.get_ref<json::array_t&>().reserve(m.system.processes.entries.size());
+    for (const auto& process : m.system.processes.entries) {
+        processes.push_back(process_record(process, accounts, logical_cpus));
+    }
+    return json{{"processes", std::move(processes)}, {"self", m.sources.self_pid}};
+}
+
+}  // namespace sysmon

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/processes.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sysmon {
+
+using Clock = std::chrono::steady_clock;
+
+// One process of the table. A process is its id together with its start time: an id that
+// the kernel hands out again is a new process with figures of its own.
+struct ProcessEntry {
+    std::uint32_t pid = 0;
+    std::uint64_t start_ticks = 0;
+    std::uint32_t ppid = 0;  // 0 when the process has no parent
+    std::string name;  // raw bytes
+    char state = '?';
+    std::uint64_t cpu_ticks = 0;
+    float cpu_percent = 0;  // of one logical CPU since the previous refresh
+    std::uint64_t mem = 0;
+    std::uint64_t vmem = 0;
+    std::uint64_t start = 0;  // Unix seconds
+    std::uint64_t run = 0;  // seconds
+    std::optional<std::string> exe;  // raw bytes
+    // Kernel threads and zombies have no executable to find, so it is not asked again.
+    bool exe_settled = false;
+    std::optional<std::uint32_t> uid;
+    std::string cmd;  // decoded
+    platform::IoCounters io_current;
+    platform::IoCounters io_previous;
+};
+
+// Ascending by id.
+struct ProcessTable {
+    std::vector<ProcessEntry> entries;
+    std::optional<Clock::time_point> refreshed_at;
+};
+
+struct TableSources {
+    std::string root;
+    std::uint64_t clock_ticks = 100;
+    std::uint64_t page_size = 4096;
+    std::optional<std::uint64_t> boot_time;  // Unix seconds
+};
+
+// Re-reads the process list: CPU, memory and I/O of every process, the executable while it is
+// unknown, and owner and command line once, when a process is first seen. Ended processes
+// leave the table; a process that ends while it is read is left out of this refresh.
+void refresh_process_table(ProcessTable& table, const TableSources& sources, Clock::time_point now);
+
+}  // namespace sysmon

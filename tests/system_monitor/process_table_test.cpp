@@ -1,0 +1,131 @@
+#include "system_monitor/process_table.hpp"
+
+#include "fixture_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using sysmon::Clock;
+using sysmon::ProcessEntry;
+using sysmon::ProcessTable;
+
+class ProcessTableTest : public ::testing::Test {
+protected:
+    FixtureTree tree{"proc-basic"};
+    sysmon::TableSources sources{tree.root(), 100, 4096, 1700000000};
+    ProcessTable table;
+    Clock::time_point now{std::chrono::seconds(50)};
+
+    void refresh(std::chrono::milliseconds later = std::chrono::milliseconds(1000)) {
+        now += later;
+        sysmon::refresh_process_table(table, sources, now);
+    }
+
+    const ProcessEntry* find(std::uint32_t pid) const {
+        for (const auto& entry : table.entries) {
+            if (entry.pid == pid) {
+                return &entry;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(ProcessTableTest, FirstRefreshReadsEveryDetail) {
+    refresh();
+    std::vector<std::uint32_t> pids;
+    for (const auto& entry : table.entries) {
+        pids.push_back(entry.pid);
+    }
+    EXPECT_EQ(pids, (std::vector<std::uint32_t>{1, 2, 40, 41, 43, 44, 45}));
+
+    const auto* init = find(1);
+    EXPECT_EQ(init->exe, "/usr/lib/systemd/systemd");
+    EXPECT_EQ(init->uid, 0u);
+    EXPECT_EQ(init->cmd, "/sbin/init splash");
+    EXPECT_EQ(init->mem, 3000u * 4096);
+    EXPECT_EQ(init->vmem, 170000000u);
+    EXPECT_EQ(init->start, 1700000000u);
+    EXPECT_EQ(init->run, 5000u);
+    EXPECT_EQ(init->io_current.read_bytes, 4096u);
+    EXPECT_EQ(init->io_previous.read_bytes, 0u);
+    EXPECT_EQ(init->cpu_percent, 0.0f);
+
+    const auto* odd = find(40);
+    EXPECT_EQ(odd->name, "a) (b");
+    EXPECT_EQ(odd->ppid, 1u);
+    EXPECT_EQ(odd->state, 'R');
+    EXPECT_EQ(odd->cmd, "odd  two words");
+    EXPECT_EQ(odd->start, 1700000005u);
+
+    const auto* kernel_thread = find(45);
+    EXPECT_FALSE(kernel_thread->exe);
+    EXPECT_TRUE(kernel_thread->exe_settled);
+    EXPECT_EQ(kernel_thread->cmd, "");
+
+    const auto* zombie = find(41);
+    EXPECT_EQ(zombie->state, 'Z');
+    EXPECT_FALSE(zombie->exe);
+
+    // Another user's process: its I/O cannot be read and counts as nothing, its uid has no account.
+    const auto* stranger = find(44);
+    EXPECT_EQ(stranger->uid, 4242u);
+    EXPECT_EQ(stranger->io_current.read_bytes, 0u);
+    EXPECT_EQ(stranger->io_current.write_bytes, 0u);
+}
+
+TEST_F(ProcessTableTest, SecondRefreshGivesCpuAndIoSinceTheFirst) {
+    refresh();
+    tree.write("proc/40/stat", stat_line(40, "a) (b", 'R', 1, 15 + 50, 500));
+    tree.write("proc/40/io", io_text(100 + 7, 200));
+    refresh(std::chrono::milliseconds(500));
+    const auto* odd = find(40);
+    EXPECT_EQ(odd->cpu_percent, 100.0f);
+    EXPECT_EQ(odd->io_previous.read_bytes, 100u);
+    EXPECT_EQ(odd->io_current.read_bytes, 107u);
+
+    // Two refreshes within one clock reading: no interval, no use.
+    tree.write("proc/40/stat", stat_line(40, "a) (b", 'R', 1, 15 + 90, 500));
+    refresh(std::chrono::milliseconds(0));
+    EXPECT_EQ(find(40)->cpu_percent, 0.0f);
+}
+
+TEST_F(ProcessTableTest, AReusedIdIsANewProcess) {
+    refresh();
+    tree.write("proc/43/stat", stat_line(43, "newcomer", 'S', 1, 5000, 90000));
+    tree.link("proc/43/exe", "/usr/bin/newcomer");
+    tree.write("proc/43/status", "Name:\tnewcomer\nUid:\t0\t0\t0\t0\n");
+    tree.write("proc/43/cmdline", std::string("newcomer\0--x\0", 13));
+    tree.write("proc/43/io", io_text(10, 20));
+    refresh();
+    const auto* reused = find(43);
+    EXPECT_EQ(reused->name, "newcomer");
+    EXPECT_EQ(reused->exe, "/usr/bin/newcomer");
+    EXPECT_EQ(reused->uid, 0u);
+    EXPECT_EQ(reused->cmd, "newcomer --x");
+    EXPECT_EQ(reused->cpu_percent, 0.0f);
+    EXPECT_EQ(reused->io_previous.read_bytes, 0u);
+    EXPECT_EQ(reused->io_current.read_bytes, 10u);
+}
+
+TEST_F(ProcessTableTest, LaterProcessesGetOwnerAndCommandLineAndEndedOnesLeave) {
+    refresh();
+    tree.write("proc/50/stat", stat_line(50, "late", 'S', 1, 0, 100000));
+    tree.write("proc/50/status", "Name:\tlate\nUid:\t1000\t1000\t1000\t1000\n");
+    tree.write("proc/50/cmdline", std::string("late\0arg\0", 9));
+    tree.write("proc/50/io", io_text(1, 2));
+    tree.remove("proc/1");
+    tree.remove("proc/40/stat");
+    refresh();
+    EXPECT_EQ(find(1), nullptr);
+    EXPECT_EQ(find(40), nullptr);
+    const auto* late = find(50);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->uid, 1000u);
+    EXPECT_EQ(late->cmd, "late arg");
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "platform/linux/startup_stand_in.hpp"
+
+#include "base/utf8.hpp"
+#include "platform/linux/script_output.hpp"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <memory>
+#include <pwd.h>
+#include <set>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr const char* kGroup = "Desktop Entry";
+
+struct KeyFileFree {
+    void operator()(GKeyFile* file) const { g_key_file_free(file); }
+};
+
+std::optional<std::string> key_text(GKeyFile* file, const char* key, bool localised) {
+    gchar* value = localised ? g_key_file_get_locale_string(file, kGroup, key, nullptr, nullptr)
+                             : g_key_file_get_string(file, kGroup, key, nullptr);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    std::string text = base::lossy_utf8(value);
+    g_free(value);
+    return text;
+}
+
+std::vector<std::string> desktop_files(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() > 8 && name.ends_with(".desktop")) {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::string> current_user_name() {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+        return std::nullopt;
+    }
+    return base::lossy_utf8(found->pw_name);
+}
+
+}  // namespace
+
+std::vector<AutostartFolder> autostart_folders() {
+    std::vector<AutostartFolder> folders;
+    const char* config_home = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (config_home != nullptr && config_home[0] == '/') {
+        folders.push_back({std::string(config_home) + "/autostart", true});
+    } else if (home != nullptr && home[0] == '/') {
+        folders.push_back({std::string(home) + "/.config/autostart", true});
+    }
+    const char* config_dirs = std::getenv("XDG_CONFIG_DIRS");
+    std::string_view dirs = config_dirs != nullptr && config_dirs[0] != '\0' ? config_dirs : "/etc/xdg";
+    while (!dirs.empty()) {
+        const auto colon = dirs.find(':');
+        const std::string_view dir = dirs.substr(0, colon);
+        dirs = colon == std::string_view::npos ? std::string_view{} : dirs.substr(colon + 1);
+        if (dir.starts_with('/')) {
+            folders.push_back({std::string(dir) + "/autostart", false});
+        }
+    }
+    return folders;
+}
+
+nlohmann::ordered_json autostart_entries(const std::vector<AutostartFolder>& folders,
+                                         const std::optional<std::string>& user_name) {
+    auto entries = nlohmann::ordered_json::array();
+    std::set<std::string> seen;
+    for (const auto& folder : folders) {
+        for (const auto& file_name : desktop_files(folder.path)) {
+            if (!seen.insert(file_name).second) {
+                continue;
+            }
+            std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
+            const std::string path = folder.path + "/" + file_name;
+            if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr) ||
+                g_key_file_get_boolean(file.get(), kGroup, "Hidden", nullptr)) {
+                continue;
+            }
+            const auto command = key_text(file.get(), "Exec", false);
+            const auto name = key_text(file.get(), "Name", true);
+            nlohmann::ordered_json entry;
+            entry["Name"] = name.value_or(file_name.substr(0, file_name.size() - 8));
+            entry["Command"] = command ? nlohmann::ordered_json(*command) : nlohmann::ordered_json(nullptr);
+            entry["Location"] = base::lossy_utf8(folder.path);
+            entry["User"] = folder.user && user_name ? nlohmann::ordered_json(*user_name)
+                                                     : nlohmann::ordered_json(nullptr);
+            entries.push_back(std::move(entry));
+        }
+    }
+    return entries;
+}
+
+RunResult run_startup_script() {
+    return RunResult{0, convert_to_json(autostart_entries(autostart_folders(), current_user_name())), "", false};
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#include "platform/linux/taskkill_stand_in.hpp"
+
+#include "platform/processes.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <sys/pidfd.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+RunResult not_understood() {
+    return RunResult{1, "", "ERROR: Invalid argument/option.\n", false};
+}
+
+}  // namespace
+
+int kill_process(const std::string& root, std::uint32_t pid) {
+    if (pid == 0) {
+        return ESRCH;
+    }
+    const FdCloser pidfd{::pidfd_open(static_cast<pid_t>(pid), 0)};
+    if (pidfd.fd < 0 && errno != ENOSYS) {
+        return errno;
+    }
+    const auto dir = ProcessDir::open(root, pid);
+    const auto stat = dir ? dir->stat() : std::nullopt;
+    if (!stat) {
+        return ESRCH;
+    }
+    if (stat->kernel_thread()) {
+        return EPERM;
+    }
+    // Kernels without pidfds fall back to the id.
+    const int sent = pidfd.fd >= 0 ? ::pidfd_send_signal(pidfd.fd, SIGKILL, nullptr, 0)
+                                   : ::kill(static_cast<pid_t>(pid), SIGKILL);
+    return sent == 0 ? 0 : errno;
+}
+
+RunResult taskkill_stand_in(const std::vector<std::string>& args) {
+    if (args.size() != 3 || args[0] != "/PID" || args[2] != "/F") {
+        return not_understood();
+    }
+    std::uint32_t pid = 0;
+    const std::string& digits = args[1];
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
+        return not_understood();
+    }
+    const int error = kill_process("/", pid);
+    if (error == 0) {
+        return RunResult{0, "SUCCESS: The process with PID " + digits + " has been terminated.\n", "", false};
+    }
+    if (error == ESRCH) {
+        return RunResult{128, "", "ERROR: The process \"" + digits + "\" not found.\n", false};
+    }
+    return RunResult{1, "",
+                     "ERROR: The process with PID " + digits + " could not be terminated.\nReason: Access is denied.\n",
+                     false};
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#include "system_monitor/gpu_cache.hpp"
+
+#include "system_monitor/gpu_sampler.hpp"
+#include "system_monitor/panel_gate.hpp"
+
+#include <exception>
+#include <system_error>
+#include <thread>
+
+namespace sysmon {
+
+GpuCache::GpuCache(Sampler sampler, std::chrono::milliseconds interval)
+    : sampler_(std::move(sampler)),
+      interval_(interval),
+      value_(nlohmann::json{{"gpus", nlohmann::json::array()}, {"procs", nlohmann::json::object()}}) {}
+
+nlohmann::json GpuCache::read(std::uint64_t total_memory) {
+    try {
+        std::call_once(started_, [&] { std::thread([this, total_memory] { run(total_memory); }).detach(); });
+    } catch (const std::system_error&) {
+        // The flag stays unset, so the next request tries again.
+    }
+    auto locked = value_.lock();
+    if (!locked) {
+        return {{"gpus", nlohmann::json::array()}};
+    }
+    return **locked;
+}
+
+void GpuCache::run(std::uint64_t total_memory) {
+    for (;;) {
+        // A sample that fails is dropped; the thread must outlive it.
+        try {
+            auto sample = sampler_(total_memory);
+            if (auto locked = value_.lock()) {
+                **locked = std::move(sample);
+            }
+        } catch (const std::exception&) {
+        }
+        std::this_thread::sleep_for(interval_);
+    }
+}
+
+GpuCache& gpu_cache() {
+    // Never destroyed: the sampler thread uses it until the process ends.
+    static auto* cache = new GpuCache([](std::uint64_t total_memory) { return sample_gpus(total_memory); },
+                                      std::chrono::milliseconds(2500));
+    return *cache;
+}
+
+std::expected<nlohmann::json, std::string> sysmon_gpus(MachineState& state, GpuCache& cache) {
+    if (auto gate = require_system_monitor_app(); !gate) {
+        return std::unexpected(gate.error());
+    }
+    std::uint64_t total_memory = 0;
+    if (auto machine = state.guarded.lock()) {
+        total_memory = (*machine)->system.memory.total;
+    }
+    return cache.read(total_memory);
+}
+
+}  // namespace sysmon

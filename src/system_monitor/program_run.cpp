@@ -1,0 +1,25 @@
+#include "system_monitor/program_run.hpp"
+
+#include "platform/spawn.hpp"
+#include "system_monitor/panel_gate.hpp"
+#include "system_monitor/white_space.hpp"
+
+namespace sysmon {
+
+std::expected<nlohmann::json, std::string> sysmon_run(std::string_view cmd) {
+    if (auto gate = require_system_monitor_app(); !gate) {
+        return std::unexpected(gate.error());
+    }
+    const std::string_view text = trim_white_space(cmd);
+    if (text.empty()) {
+        return std::unexpected("empty");
+    }
+    // Each argument reaches the program as one argument, so a path with blanks stays whole.
+    const auto started = platform::run_and_wait("cmd", {"/c", "start", "", std::string(text)});
+    if (!started) {
+        return std::unexpected(started.error());
+    }
+    return nullptr;
+}
+
+}  // namespace sysmon

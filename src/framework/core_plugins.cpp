@@ -39,25 +39,33 @@ std::optional<std::uint64_t> id_member(const CommandCall& call, std::string_view
     return value->get<std::uint64_t>();
 }
 
-void event_listen(CommandCall& call) {
-    const auto event = text_member(call, "event");
-    const auto handler = id_member(call, "handler");
-    if (!event || !handler) {
+struct EventArgs {
+    std::string event;
+    std::uint64_t id = 0;
+};
+
+// The event name and one id of a listen or unlisten call; a malformed call is answered here.
+std::optional<EventArgs> event_args(CommandCall& call, std::string_view id_key) {
+    auto event = text_member(call, "event");
+    const auto id = id_member(call, id_key);
+    if (!event || !id) {
         call.resolver.reject(invalid_arguments_text(call.name));
-        return;
+        return std::nullopt;
     }
-    call.resolver.resolve(call.app->events().listen(call.caller.webview_label, *event, *handler));
+    return EventArgs{std::move(*event), *id};
+}
+
+void event_listen(CommandCall& call) {
+    if (const auto args = event_args(call, "handler")) {
+        call.resolver.resolve(call.app->events().listen(call.caller.webview_label, args->event, args->id));
+    }
 }
 
 void event_unlisten(CommandCall& call) {
-    const auto event = text_member(call, "event");
-    const auto event_id = id_member(call, "eventId");
-    if (!event || !event_id) {
-        call.resolver.reject(invalid_arguments_text(call.name));
-        return;
+    if (const auto args = event_args(call, "eventId")) {
+        call.app->events().unlisten(call.caller.webview_label, args->event, args->id);
+        call.resolver.resolve(nullptr);
     }
-    call.app->events().unlisten(call.caller.webview_label, *event, *event_id);
-    call.resolver.resolve(nullptr);
 }
 
 }  // namespace

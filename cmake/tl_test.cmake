@@ -18,6 +18,13 @@ function(tl_add_gtest name)
   endif()
 endfunction()
 
+# In the fuzz preset every library is built with coverage counters, so that
+# libFuzzer is guided by the code under test and not only by the entry point.
+if(TL_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # tl_add_fuzzer(NAME SOURCES ... LIBS ...): a libFuzzer target, built only in the fuzz preset.
 function(tl_add_fuzzer name)
   if(NOT TL_BUILD_FUZZERS)

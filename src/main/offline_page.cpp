@@ -47,6 +47,13 @@ int tls_error_status(unsigned certificate_flags) {
     return 5;
 }
 
+int load_failure_status(const framework::LoadFailure& failure) {
+    if (failure.error_domain == "tls") {
+        return tls_error_status(static_cast<unsigned>(failure.error_code));
+    }
+    return load_error_status(g_quark_try_string(failure.error_domain.c_str()), failure.error_code);
+}
+
 std::string html_escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/window.hpp"
+
 #include <glib.h>
 
 #include <string>
@@ -13,6 +15,9 @@ namespace shell {
 inline constexpr int kLoadCancelled = 14;
 int load_error_status(GQuark domain, int code);
 int tls_error_status(unsigned certificate_flags);
+// Either of the above, for a failure as the window layer reports it: a GError
+// domain's name and code, or "tls" with the certificate flags.
+int load_failure_status(const framework::LoadFailure& failure);
 
 // The bilingual offline notice with a retry button and an automatic retry
 // every 10 seconds to `retry_url`.

@@ -3,6 +3,7 @@
 #include "context/command_names.hpp"
 #include "framework/app.hpp"
 #include "main/entries_shell_commands.hpp"
+#include "main/entries_sysmon.hpp"
 
 #include <algorithm>
 #include <array>
@@ -42,10 +43,10 @@ constexpr std::array<Route, context::kDispatchedCommands.size()> kRoutes{{
     {"sysmon_gpus", nullptr},
     {"sysmon_kill", nullptr},
     {"sysmon_priority", nullptr},
-    {"sysmon_processes", nullptr},
+    {"sysmon_processes", entry_sysmon_processes},
     {"sysmon_run", nullptr},
     {"sysmon_services", nullptr},
-    {"sysmon_snapshot", nullptr},
+    {"sysmon_snapshot", entry_sysmon_snapshot},
     {"sysmon_startup", nullptr},
     {"tolvi_app_ready", nullptr},
     {"tolvi_gate_open", nullptr},

@@ -5,11 +5,20 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+// The C library's own wrappers lack C linkage in some versions, so the calls go direct.
+int pidfd_open(pid_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+int pidfd_send_signal(int pidfd, int signal) {
+    return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
+}
 
 struct FdCloser {
     int fd;
@@ -30,7 +39,7 @@ int kill_process(const std::string& root, std::uint32_t pid) {
     if (pid == 0) {
         return ESRCH;
     }
-    const FdCloser pidfd{::pidfd_open(static_cast<pid_t>(pid), 0)};
+    const FdCloser pidfd{pidfd_open(static_cast<pid_t>(pid))};
     if (pidfd.fd < 0 && errno != ENOSYS) {
         return errno;
     }
@@ -43,7 +52,7 @@ int kill_process(const std::string& root, std::uint32_t pid) {
         return EPERM;
     }
     // Kernels without pidfds fall back to the id.
-    const int sent = pidfd.fd >= 0 ? ::pidfd_send_signal(pidfd.fd, SIGKILL, nullptr, 0)
+    const int sent = pidfd.fd >= 0 ? pidfd_send_signal(pidfd.fd, SIGKILL)
                                    : ::kill(static_cast<pid_t>(pid), SIGKILL);
     return sent == 0 ? 0 : errno;
 }

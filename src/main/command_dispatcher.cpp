@@ -2,6 +2,7 @@
 
 #include "context/command_names.hpp"
 #include "framework/app.hpp"
+#include "main/entries_shell.hpp"
 #include "main/entries_shell_commands.hpp"
 #include "main/entries_sysmon.hpp"
 
@@ -48,9 +49,9 @@ constexpr std::array<Route, context::kDispatchedCommands.size()> kRoutes{{
     {"sysmon_services", nullptr},
     {"sysmon_snapshot", entry_sysmon_snapshot},
     {"sysmon_startup", nullptr},
-    {"tolvi_app_ready", nullptr},
-    {"tolvi_gate_open", nullptr},
-    {"tolvi_gate_show", nullptr},
+    {"tolvi_app_ready", entry_tolvi_app_ready},
+    {"tolvi_gate_open", entry_tolvi_gate},
+    {"tolvi_gate_show", entry_tolvi_gate},
     {"tolvi_open_app_window", entry_tolvi_open_app_window},
     {"tolvi_open_window", entry_tolvi_open_window},
     {"tolvi_quarn_begin", nullptr},

@@ -1,0 +1,89 @@
+#include "framework/gtk_host.hpp"
+
+#include "base/json_text.hpp"
+#include "framework/gtk_window.hpp"
+#include "framework/main_thread.hpp"
+
+#include <gtk/gtk.h>
+
+namespace framework {
+
+GtkHost::GtkHost(App& app, _WebKitWebContext* web_context, std::string invoke_key, std::string page_interface,
+                 CommandHandler dispatcher)
+    : app_(app),
+      web_context_(web_context),
+      invoke_key_(std::move(invoke_key)),
+      page_interface_(std::move(page_interface)),
+      dispatcher_(std::move(dispatcher)) {}
+
+void GtkHost::run_on_main(std::move_only_function<void()> work) {
+    if (on_main_thread()) {
+        work();
+    } else {
+        post_to_main(std::move(work));
+    }
+}
+
+void GtkHost::emit(std::string event, nlohmann::json payload) {
+    post_to_main([this, event = std::move(event), payload = std::move(payload)] {
+        for (const WebviewListeners& listening : app_.events().listeners(event)) {
+            auto target = window(listening.webview);
+            if (!target) {
+                continue;
+            }
+            nlohmann::json handlers = nlohmann::json::array();
+            for (const Listener& listener : listening.listeners) {
+                handlers.push_back({{"id", listener.event_id}, {"handler", listener.handler}});
+            }
+            const nlohmann::json message{{"event", event}, {"payload", payload}, {"listeners", handlers}};
+            std::static_pointer_cast<GtkWindowHandle>(target)->evaluate(
+                "window.__TL_IPC__&&window.__TL_IPC__._ev(" + base::to_json_text(message) + ")");
+        }
+    });
+}
+
+void GtkHost::exit(int code) {
+    run_on_main([this, code] {
+        if (exiting_) {
+            return;
+        }
+        exiting_ = true;
+        exit_code_ = code;
+        gtk_main_quit();
+    });
+}
+
+std::shared_ptr<Window> GtkHost::window(std::string_view label) {
+    std::lock_guard lock(mutex_);
+    const auto found = windows_.find(label);
+    return found == windows_.end() ? nullptr : found->second;
+}
+
+std::expected<std::shared_ptr<Window>, std::string> GtkHost::create_window(WindowOptions options) {
+    return run_on_main_sync([this, &options]() -> std::expected<std::shared_ptr<Window>, std::string> {
+        {
+            std::lock_guard lock(mutex_);
+            if (windows_.contains(options.label)) {
+                return std::unexpected("a window with label `" + options.label + "` already exists");
+            }
+        }
+        auto handle = GtkWindowHandle::build(*this, options);
+        std::lock_guard lock(mutex_);
+        windows_.emplace(options.label, handle);
+        return handle;
+    });
+}
+
+void GtkHost::forget(const std::string& label) {
+    bool last = false;
+    {
+        std::lock_guard lock(mutex_);
+        windows_.erase(label);
+        last = windows_.empty();
+    }
+    if (last) {
+        exit(0);
+    }
+}
+
+}  // namespace framework

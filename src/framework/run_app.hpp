@@ -1,0 +1,30 @@
+#pragma once
+
+#include "framework/app.hpp"
+#include "framework/call_router.hpp"
+
+#include <expected>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace framework {
+
+struct AppSettings {
+    // Presented by the page interface with every call.
+    std::string invoke_key;
+    CommandHandler dispatcher;
+    // Runs once on the event loop's thread when the loop is ready.
+    std::function<std::expected<void, std::string>(App&)> setup;
+    std::vector<std::string> languages;
+    // The per-user folder name of the website data.
+    std::string data_folder;
+};
+
+// Starts GTK and runs the event loop until it is asked to end, then ends the
+// process with that code (0 when the last window closes). A failing setup
+// ends it with "Failed to setup app: " and code 101. Answers only when the
+// loop cannot start, with the reason.
+std::string run_app(AppSettings settings);
+
+}  // namespace framework

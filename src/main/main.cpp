@@ -1,0 +1,47 @@
+#include "base/invoke_key.hpp"
+#include "context/access_tables.hpp"
+#include "context/app_config.hpp"
+#include "framework/program_identity.hpp"
+#include "framework/run_app.hpp"
+#include "main/app_title.hpp"
+#include "main/command_dispatcher.hpp"
+#include "main/context_thread.hpp"
+#include "main/fatal_exit.hpp"
+#include "main/panel_url.hpp"
+#include "main/setup_hook.hpp"
+#include "main/ui_language.hpp"
+#include "main/webview_env.hpp"
+#include "platform/reg_stand_in.hpp"
+
+#include <optional>
+#include <string_view>
+
+int main(int argc, char** argv) {
+    shell::run_on_context_thread([] { return context::access_tables().has_value(); });
+
+    framework::set_program_identity(context::kIdentifier);
+
+    // The one-shot sign-in modes are looked for here, before the shell proper starts.
+
+    if (!shell::set_webview_environment()) {
+        shell::fatal_exit("could not set the web view's environment");
+    }
+
+    platform::register_reg_stand_in();
+
+    const std::optional<std::string_view> first_argument =
+        argc > 1 ? std::optional<std::string_view>(argv[1]) : std::nullopt;
+    shell::SetupArgs args{
+        .title = shell::app_title(),
+        .panel_url = shell::choose_panel_url(first_argument, context::panel_start_url()),
+    };
+
+    const std::string error = framework::run_app(framework::AppSettings{
+        .invoke_key = base::new_invoke_key(),
+        .dispatcher = shell::command_dispatcher,
+        .setup = [args = std::move(args)](framework::App& app) { return shell::setup_hook(app, args); },
+        .languages = shell::preferred_web_languages(),
+        .data_folder = std::string(context::kIdentifier),
+    });
+    shell::fatal_exit("error while running tolvi desktop shell: " + error);
+}

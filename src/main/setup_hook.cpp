@@ -1,0 +1,95 @@
+#include "main/setup_hook.hpp"
+
+#include "context/app_config.hpp"
+#include "context/assets.hpp"
+#include "framework/local_origin.hpp"
+#include "main/app_title.hpp"
+#include "main/boot_language.hpp"
+#include "main/init_scripts.hpp"
+#include "main/offline_handler.hpp"
+#include "main/splash_watchdog.hpp"
+#include "system_monitor/machine_state.hpp"
+
+namespace shell {
+
+namespace {
+
+// This build names no publisher, so the identifier's maker key is the only one.
+constexpr std::string_view kPublisher;
+
+framework::WindowOptions splash_window(const SetupArgs& args, std::string_view language) {
+    framework::WindowOptions options;
+    options.label = "splash";
+    options.url = framework::local_page_url("splash.html");
+    options.title = args.title;
+    options.size = {640, 400};
+    options.resizable = false;
+    options.decorated = false;
+    options.always_on_top = true;
+    options.skip_taskbar = true;
+    options.centered = true;
+    options.background = framework::Rgba{0, 0, 0, 255};
+    options.init_script = splash_init_script(language);
+    return options;
+}
+
+framework::WindowOptions main_window(const SetupArgs& args, std::string_view language) {
+    framework::WindowOptions options;
+    options.label = "main";
+    options.url = framework::local_page_url("index.html");
+    options.title = args.title;
+    options.size = {1280, 800};
+    options.min_size = framework::Size{480, 360};
+    options.visible = false;
+    options.maximized = true;
+    options.init_script = main_init_script(args.panel_url, language, context::page_script("bridge.js"));
+    return options;
+}
+
+}  // namespace
+
+bool registers_machine_state(std::string_view built_in_panel_url) {
+    return built_in_panel_url.find("app/system-monitor") != std::string_view::npos;
+}
+
+bool wants_offline_handler(std::string_view panel_url) {
+    constexpr std::string_view kPrefix = "http";
+    if (panel_url.size() < kPrefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kPrefix.size(); ++i) {
+        const char c = panel_url[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kPrefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs& args) {
+    // The download slots come first, the terminal table after the machine
+    // state and the start-up sign-in before the boot language, each with its
+    // subsystem; the sign-out hooks go in before the watchdog.
+    if (registers_machine_state(context::panel_start_url())) {
+        app.states().manage(sysmon::build_machine_state());
+    }
+
+    const std::string language =
+        boot_language(maker_keys(kPublisher, context::kIdentifier), context::kProductName, run_reg);
+
+    framework::Host& host = *app.host();
+    (void)host.create_window(splash_window(args, language));
+    auto main = host.create_window(main_window(args, language));
+    if (!main) {
+        return std::unexpected(std::move(main.error()));
+    }
+
+    if (wants_offline_handler(args.panel_url)) {
+        (void)install_offline_handler(*main, app_title(), args.panel_url);
+    }
+
+    start_splash_watchdog(*main, host);
+    return {};
+}
+
+}  // namespace shell

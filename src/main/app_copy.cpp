@@ -7,16 +7,11 @@ namespace shell {
 
 std::expected<nlohmann::json, std::string> tolvi_open_app_window(std::string_view url, std::string_view panel_start_url,
                                                                  const FindExecutable& own_executable) {
-    const auto address = panel_host_address(url, panel_start_url);
+    const auto address = panel_host_address(url, panel_start_url,
+                                            {"tolvi_open_app_window: no panel address", "bad address",
+                                             "foreign host refused"});
     if (!address) {
-        switch (address.error()) {
-        case AddressRefusal::no_panel_address:
-            return std::unexpected(std::string("tolvi_open_app_window: no panel address"));
-        case AddressRefusal::bad_address:
-            return std::unexpected(std::string("bad address"));
-        case AddressRefusal::foreign_host:
-            return std::unexpected(std::string("foreign host refused"));
-        }
+        return std::unexpected(address.error());
     }
     const auto executable = own_executable();
     if (!executable) {

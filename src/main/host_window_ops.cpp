@@ -31,17 +31,10 @@ bool HostWindowOps::exists(std::string_view label) {
     return window && window->exists();
 }
 
-WindowResult HostWindowOps::open(const NewWindow& window) {
+WindowResult HostWindowOps::open(framework::WindowOptions options) {
     if (host_ == nullptr) {
         return std::unexpected(std::string(framework::kWindowGoneText));
     }
-    framework::WindowOptions options;
-    options.label = window.label;
-    options.url = window.url;
-    options.title = window.title;
-    options.size = {window.width, window.height};
-    options.focused = true;
-    options.init_script = window.init_script;
     const auto built = host_->create_window(std::move(options));
     if (!built) {
         return std::unexpected(built.error());

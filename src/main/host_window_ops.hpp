@@ -14,7 +14,7 @@ public:
 
     WindowResult apply(std::string_view label, const WindowAction& action) override;
     bool exists(std::string_view label) override;
-    WindowResult open(const NewWindow& window) override;
+    WindowResult open(framework::WindowOptions options) override;
 
 private:
     framework::Host* host_;

@@ -102,16 +102,11 @@ std::expected<nlohmann::json, std::string> tolvi_window_ctl(WindowOps& windows, 
 std::expected<nlohmann::json, std::string> tolvi_open_window(WindowOps& windows, const OpenWindowRequest& request,
                                                              std::string_view panel_start_url,
                                                              std::string_view bridge_script) {
-    const auto address = panel_host_address(request.url, panel_start_url);
+    const auto address = panel_host_address(request.url, panel_start_url,
+                                            {"tolvi_open_window: no panel address", "tolvi_open_window: bad address",
+                                             "tolvi_open_window: foreign host refused"});
     if (!address) {
-        switch (address.error()) {
-        case AddressRefusal::no_panel_address:
-            return std::unexpected(std::string("tolvi_open_window: no panel address"));
-        case AddressRefusal::bad_address:
-            return std::unexpected(std::string("tolvi_open_window: bad address"));
-        case AddressRefusal::foreign_host:
-            return std::unexpected(std::string("tolvi_open_window: foreign host refused"));
-        }
+        return std::unexpected(address.error());
     }
     const std::string label = window_label(request.label);
     if (windows.exists(label)) {
@@ -122,14 +117,14 @@ std::expected<nlohmann::json, std::string> tolvi_open_window(WindowOps& windows,
     const WindowSize size = new_window_size(request.width, request.height);
     // The built-in address parsed above, in its parsed form.
     const std::string panel_url = base::parse_url(panel_start_url)->href();
-    const WindowResult opened = windows.open({
-        .label = label,
-        .url = address->href(),
-        .title = default_window_title(request.title),
-        .width = size.width,
-        .height = size.height,
-        .init_script = panel_window_script(panel_url, bridge_script),
-    });
+    framework::WindowOptions options;
+    options.label = label;
+    options.url = address->href();
+    options.title = default_window_title(request.title);
+    options.size = {size.width, size.height};
+    options.focused = true;
+    options.init_script = panel_window_script(panel_url, bridge_script);
+    const WindowResult opened = windows.open(std::move(options));
     if (!opened) {
         return std::unexpected(opened.error());
     }

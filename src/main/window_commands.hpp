@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/window.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <expected>
@@ -9,7 +11,7 @@
 
 namespace shell {
 
-using WindowResult = std::expected<void, std::string>;
+using framework::WindowResult;
 
 // One change to a window, as the window commands ask for it.
 struct WindowAction {
@@ -35,17 +37,6 @@ struct WindowAction {
     double height = 0;
 };
 
-// A further panel window to build.
-struct NewWindow {
-    std::string label;
-    std::string url;
-    std::string title;
-    double width = 0;
-    double height = 0;
-    // Runs at the start of every top-frame document, after the page interface.
-    std::string init_script;
-};
-
 // What the window commands need of the window layer. Every call carries out
 // its work on the window thread and waits for it; a failure answers the
 // layer's own text (a window that has gone, one that is closing, a label
@@ -55,14 +46,10 @@ public:
     virtual ~WindowOps() = default;
     virtual WindowResult apply(std::string_view label, const WindowAction& action) = 0;
     virtual bool exists(std::string_view label) = 0;
-    virtual WindowResult open(const NewWindow& window) = 0;
+    virtual WindowResult open(framework::WindowOptions options) = 0;
 };
 
-struct WindowSize {
-    double width;
-    double height;
-    friend bool operator==(const WindowSize&, const WindowSize&) = default;
-};
+using WindowSize = framework::Size;
 
 // Sizes asked of an existing window and of a new one, in logical pixels.
 WindowSize window_ctl_size(std::optional<double> width, std::optional<double> height);

@@ -28,16 +28,16 @@ public:
         return {};
     }
     bool exists(std::string_view label) override { return labels.contains(std::string(label)); }
-    shell::WindowResult open(const shell::NewWindow& window) override {
-        opened.push_back(window);
+    shell::WindowResult open(framework::WindowOptions window) override {
         labels.insert(window.label);
+        opened.push_back(std::move(window));
         return {};
     }
 
     std::vector<std::string> log;
     std::set<shell::WindowAction::Kind> failing;
     std::set<std::string> labels;
-    std::vector<shell::NewWindow> opened;
+    std::vector<framework::WindowOptions> opened;
 };
 
 std::string step(shell::WindowAction::Kind kind, std::string_view label = "main") {
@@ -96,14 +96,15 @@ TEST(WindowCtl, AnswersTheLayersTextAndSkipsWhatDependsOnIt) {
 }
 
 TEST(WindowSizes, ClampAndDefaultInLogicalPixels) {
-    using S = shell::WindowSize;
-    EXPECT_EQ(shell::window_ctl_size(100, 100000), (S{320, 4320}));
-    EXPECT_EQ(shell::window_ctl_size(std::nullopt, std::nullopt), (S{1280, 800}));
-    EXPECT_EQ(shell::window_ctl_size(7000.5, 0), (S{7000.5, 240}));
-    EXPECT_EQ(shell::window_ctl_size(-5, 10000), (S{320, 4320}));
-    EXPECT_EQ(shell::new_window_size(10000, 0), (S{7680, 360}));
-    EXPECT_EQ(shell::new_window_size(std::nullopt, std::nullopt), (S{1280, 800}));
-    EXPECT_EQ(shell::new_window_size(100, 359.5), (S{480, 360}));
+    using P = std::pair<double, double>;
+    const auto pair = [](framework::Size size) { return P{size.width, size.height}; };
+    EXPECT_EQ(pair(shell::window_ctl_size(100, 100000)), (P{320, 4320}));
+    EXPECT_EQ(pair(shell::window_ctl_size(std::nullopt, std::nullopt)), (P{1280, 800}));
+    EXPECT_EQ(pair(shell::window_ctl_size(7000.5, 0)), (P{7000.5, 240}));
+    EXPECT_EQ(pair(shell::window_ctl_size(-5, 10000)), (P{320, 4320}));
+    EXPECT_EQ(pair(shell::new_window_size(10000, 0)), (P{7680, 360}));
+    EXPECT_EQ(pair(shell::new_window_size(std::nullopt, std::nullopt)), (P{1280, 800}));
+    EXPECT_EQ(pair(shell::new_window_size(100, 359.5)), (P{480, 360}));
 }
 
 TEST(WindowLabel, KeepsOnlyPlainCharacters) {
@@ -149,12 +150,13 @@ TEST(OpenWindow, BuildsAPanelWindowWithTheBridge) {
         .label = "tolvi-battle-1", .title = std::nullopt};
     EXPECT_EQ(shell::tolvi_open_window(windows, request, kPanel, "BRIDGE"), nullptr);
     ASSERT_EQ(windows.opened.size(), 1u);
-    const shell::NewWindow& built = windows.opened[0];
+    const framework::WindowOptions& built = windows.opened[0];
     EXPECT_EQ(built.label, "tolvi-battle-1");
     EXPECT_EQ(built.url, "https://panel.tolvi.test:8443/app/chess?x=1");
     EXPECT_EQ(built.title, "تولوی");
-    EXPECT_EQ(built.width, 7000.5);
-    EXPECT_EQ(built.height, 800);
+    EXPECT_EQ(built.size.width, 7000.5);
+    EXPECT_TRUE(built.focused);
+    EXPECT_EQ(built.size.height, 800);
     EXPECT_EQ(built.init_script, std::string("window.__TL_PANEL_URL=\"") + std::string(kPanel) + "\";\nBRIDGE");
     EXPECT_EQ(windows.log, std::vector<std::string>{step(shell::WindowAction::focus, "tolvi-battle-1")});
 

@@ -134,12 +134,13 @@ nlohmann::json node_results() {
   std::string text;
   char chunk[4096];
   for (std::size_t n; pipe && (n = fread(chunk, 1, sizeof chunk, pipe.get())) > 0;) text.append(chunk, n);
-  return nlohmann::json::parse(text);
+  if (text.empty()) ADD_FAILURE() << "node gave no answer to: " << command;
+  return nlohmann::json::parse(text, nullptr, false);
 }
 
 TEST(Url, MatchesNodeOnTrickyInputs) {
   const nlohmann::json expected = node_results();
-  ASSERT_EQ(expected.size(), cases().size());
+  ASSERT_TRUE(expected.is_array() && expected.size() == cases().size()) << "node answered: " << expected.dump();
   for (std::size_t i = 0; i < cases().size(); ++i) {
     const auto& c = cases()[i];
     SCOPED_TRACE("input " + nlohmann::json(c.input).dump() + " base " + c.base);

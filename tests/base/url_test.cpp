@@ -1,5 +1,7 @@
 #include "base/url.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -126,7 +128,8 @@ nlohmann::json node_results() {
   for (const auto& c : cases()) {
     table.push_back({{"input", c.input}, {"base", c.base.empty() ? nlohmann::json() : nlohmann::json(c.base)}});
   }
-  const std::string path = testing::TempDir() + "url_cases.json";
+  // Named per process, since other builds may run this test at the same time.
+  const std::string path = testing::TempDir() + "url_cases_" + std::to_string(getpid()) + ".json";
   std::ofstream(path) << table.dump();
   const std::string command =
       "node " + std::string(TL_SOURCE_DIR) + "/tests/base/url_reference.js '" + path + "'";
@@ -134,6 +137,7 @@ nlohmann::json node_results() {
   std::string text;
   char chunk[4096];
   for (std::size_t n; pipe && (n = fread(chunk, 1, sizeof chunk, pipe.get())) > 0;) text.append(chunk, n);
+  std::remove(path.c_str());
   if (text.empty()) ADD_FAILURE() << "node gave no answer to: " << command;
   return nlohmann::json::parse(text, nullptr, false);
 }

@@ -61,7 +61,7 @@ TEST(Spawn, PathComesBeforeStandIn) {
   EXPECT_EQ(platform::run_and_wait("tl-test-tool", {"/X"}).value().out, "stand-in\n");
   EXPECT_EQ(platform::run_and_wait("tl-test-tool", {"/Y"}).value().exit_code, 1);
 
-  const auto folder = std::filesystem::path(testing::TempDir()) / "spawn_path";
+  const auto folder = std::filesystem::path(testing::TempDir()) / ("spawn_path_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const auto tool = folder / "tl-test-tool";
   std::ofstream(tool) << "#!/bin/sh\necho \"from path $1\"\n";
@@ -70,6 +70,7 @@ TEST(Spawn, PathComesBeforeStandIn) {
   setenv("PATH", (folder.string() + ":" + old_path).c_str(), 1);
   const auto result = platform::run_and_wait("tl-test-tool", {"/X"});
   setenv("PATH", old_path.c_str(), 1);
+  std::filesystem::remove_all(folder);
   EXPECT_EQ(result.value().out, "from path /X\n");
 }
 

@@ -138,6 +138,15 @@ std::string instance_name(std::string_view slot) {
     return name;
 }
 
+// Engine rows are read by their "_luid_" part; a row without a process prefix counts for the
+// adapter alone.
+std::string engine_name(std::string_view prefix, std::string_view slot, std::string_view word) {
+    std::string name(prefix);
+    name += "_" + instance_name(slot) + "_eng_0_engtype_";
+    name += word;
+    return name;
+}
+
 }  // namespace
 
 std::string gpu_engine_word(std::string_view drm_engine) {
@@ -269,7 +278,7 @@ nlohmann::ordered_json DrmCounters::sample(std::uint64_t now_ns) {
             words.insert("3D");
         }
         for (const auto& word : words) {
-            engines.push_back({{"Name", instance + "_eng_0_engtype_" + word}, {"UtilizationPercentage", 0.0}});
+            engines.push_back({{"Name", engine_name("adapter", adapter.slot, word)}, {"UtilizationPercentage", 0.0}});
         }
 
         for (const auto& [key, reading] : clients) {
@@ -286,9 +295,9 @@ nlohmann::ordered_json DrmCounters::sample(std::uint64_t now_ns) {
                                   static_cast<double>(time.capacity) * 100.0;
                     }
                 }
-                engines.push_back({{"Name", "pid_" + std::to_string(reading.pid) + "_" + instance + "_eng_0_engtype_" +
-                                                gpu_engine_word(engine)},
-                                   {"UtilizationPercentage", percent}});
+                engines.push_back(
+                    {{"Name", engine_name("pid_" + std::to_string(reading.pid), adapter.slot, gpu_engine_word(engine))},
+                     {"UtilizationPercentage", percent}});
             }
         }
 

@@ -5,6 +5,7 @@
 #include "main/entries_shell.hpp"
 #include "main/entries_shell_commands.hpp"
 #include "main/entries_sysmon.hpp"
+#include "main/entries_sysmon_actions.hpp"
 
 #include <algorithm>
 #include <array>
@@ -40,15 +41,15 @@ constexpr std::array<Route, context::kDispatchedCommands.size()> kRoutes{{
     {"pty_shells", nullptr},
     {"pty_spawn", nullptr},
     {"pty_write", nullptr},
-    {"sysmon_app_windows", nullptr},
-    {"sysmon_gpus", nullptr},
-    {"sysmon_kill", nullptr},
-    {"sysmon_priority", nullptr},
+    {"sysmon_app_windows", entry_sysmon_app_windows},
+    {"sysmon_gpus", entry_sysmon_gpus},
+    {"sysmon_kill", entry_sysmon_kill},
+    {"sysmon_priority", entry_sysmon_priority},
     {"sysmon_processes", entry_sysmon_processes},
-    {"sysmon_run", nullptr},
-    {"sysmon_services", nullptr},
+    {"sysmon_run", entry_sysmon_run},
+    {"sysmon_services", entry_sysmon_services},
     {"sysmon_snapshot", entry_sysmon_snapshot},
-    {"sysmon_startup", nullptr},
+    {"sysmon_startup", entry_sysmon_startup},
     {"tolvi_app_ready", entry_tolvi_app_ready},
     {"tolvi_gate_open", entry_tolvi_gate},
     {"tolvi_gate_show", entry_tolvi_gate},

@@ -42,6 +42,8 @@ function defaultAnswers() {
 
 // Answers commands from Node: a value, a function of (args, n) giving one, a
 // failure with a plain string, or a held call that answers when released.
+// Values travel as JSON text and are parsed in the page, as the shell's replies
+// are, so names such as "__proto__" arrive as own keys.
 class Bridge {
   constructor(answers) {
     this.rules = new Map();
@@ -61,7 +63,7 @@ class Bridge {
   release(cmd, value) {
     const waiting = this.held.filter((h) => h.cmd === cmd);
     this.held = this.held.filter((h) => h.cmd !== cmd);
-    for (const h of waiting) h.resolve({ ok: true, v: value });
+    for (const h of waiting) h.resolve({ ok: true, v: JSON.stringify(value ?? null) });
   }
   calls(cmd) {
     return this.log.filter((c) => c.cmd === cmd);
@@ -74,7 +76,7 @@ class Bridge {
     if (rule.error !== undefined) return { ok: false, e: rule.error };
     if (rule.hold) return new Promise((resolve) => this.held.push({ cmd, resolve }));
     const v = typeof rule.value === "function" ? rule.value(args, n) : rule.value;
-    return { ok: true, v: structuredClone(v) };
+    return { ok: true, v: JSON.stringify(v ?? null) };
   }
 }
 
@@ -84,7 +86,7 @@ function installBridge({ boot, language }) {
   window.__TL_IPC__ = {
     invoke(cmd, args) {
       return window.__standin(cmd, args === undefined ? null : args, performance.now(), Date.now())
-        .then((r) => (r.ok ? r.v : Promise.reject(r.e)));
+        .then((r) => (r.ok ? JSON.parse(r.v) : Promise.reject(r.e)));
     },
   };
 }

@@ -164,6 +164,15 @@ TEST_F(SnapshotTest, AnUnreadableVolumeKeepsItsLastFigures) {
     EXPECT_EQ(disk["total"], 1000);
 }
 
+TEST_F(SnapshotTest, BrandAndFrequenciesAreReadOnceAtConstruction) {
+    tree.remove("proc/cpuinfo");
+    tree.remove("sys/devices/system/cpu/cpu0/cpufreq");
+    const json cpu = snapshot()["cpu"];
+    EXPECT_EQ(cpu["brand"], "Fixture CPU @ 2.40GHz");
+    EXPECT_EQ(cpu["mhz"], 3100);
+    EXPECT_EQ(cpu["cores"][1]["mhz"], 2401);
+}
+
 TEST_F(SnapshotTest, ProcessCountLagsUntilTheNextProcessRefresh) {
     tree.remove("proc/1");
     EXPECT_EQ(snapshot()["processes"], 7);

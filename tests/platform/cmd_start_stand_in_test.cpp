@@ -1,0 +1,54 @@
+#include "platform/linux/cmd_start_stand_in.hpp"
+
+#include "temp_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+TEST(StartPlan, ChoosesHowToStartTheText) {
+    TempTree tree;
+    tree.write("my tools/run me", "#!/bin/sh\n");
+    std::filesystem::permissions(tree.path("my tools/run me"), std::filesystem::perms::owner_all);
+    tree.write("-notes.txt", "text");
+    const std::string here = std::filesystem::current_path();
+    std::filesystem::current_path(tree.root());
+    const struct {
+        std::string text;
+        platform::StartPlan expected;
+    } cases[] = {
+        {tree.path("my tools/run me"), {tree.path("my tools/run me"), {}}},
+        {"-notes.txt", {"xdg-open", {tree.path("-notes.txt")}}},
+        {tree.path("my tools"), {"xdg-open", {tree.path("my tools")}}},
+        {"https://example.test/a b", {"xdg-open", {"https://example.test/a b"}}},
+        {"gedit notes.txt", {"/bin/sh", {"-c", "gedit notes.txt"}}},
+        {"c:", {"/bin/sh", {"-c", "c:"}}},
+    };
+    for (const auto& c : cases) {
+        const auto plan = platform::start_plan(c.text);
+        EXPECT_EQ(plan.program, c.expected.program) << c.text;
+        EXPECT_EQ(plan.args, c.expected.args) << c.text;
+    }
+    std::filesystem::current_path(here);
+}
+
+TEST(CmdStart, StartsAPathWithBlanksWithoutWaiting) {
+    TempTree tree;
+    const std::string program = tree.path("my tools/write marker");
+    tree.write("my tools/write marker", "#!/bin/sh\nsleep 0.2\necho started > \"" + tree.path("marker") + "\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const auto result = platform::cmd_stand_in({"/c", "start", "", program});
+    EXPECT_EQ(result.exit_code, 0);
+    for (int i = 0; i < 500 && !std::filesystem::exists(tree.path("marker")); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(std::filesystem::exists(tree.path("marker")));
+    EXPECT_EQ(platform::cmd_stand_in({"/c", "start", "title", program}).exit_code, 1);
+    EXPECT_EQ(platform::cmd_stand_in({"/k", "start", "", program}).exit_code, 1);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "platform/linux/taskkill_stand_in.hpp"
+
+#include "temp_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+pid_t paused_child() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (;;) {
+            ::pause();
+        }
+    }
+    return child;
+}
+
+TEST(Taskkill, EndsTheNamedProcess) {
+    const pid_t child = paused_child();
+    const auto result = platform::taskkill_stand_in({"/PID", std::to_string(child), "/F"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "SUCCESS: The process with PID " + std::to_string(child) + " has been terminated.\n");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    const auto gone = platform::taskkill_stand_in({"/PID", std::to_string(child), "/F"});
+    EXPECT_EQ(gone.exit_code, 128);
+}
+
+TEST(Taskkill, RecognisesOnlyItsOwnArguments) {
+    const std::vector<std::vector<std::string>> odd = {
+        {}, {"/PID", "12"}, {"/PID", "12", "/T"}, {"/IM", "x.exe", "/F"}, {"/PID", "-1", "/F"}, {"/PID", "", "/F"},
+        {"/PID", "12x", "/F"}, {"/PID", "12", "/F", "/T"}};
+    for (const auto& args : odd) {
+        EXPECT_EQ(platform::taskkill_stand_in(args).exit_code, 1) << args.size();
+    }
+}
+
+TEST(KillProcess, RefusesKernelThreadsAndTheIdZero) {
+    const pid_t child = paused_child();
+    // The fixture says the id is a kernel thread, which would take SIGKILL without ending.
+    TempTree tree;
+    tree.write("proc/" + std::to_string(child) + "/stat",
+               std::to_string(child) + " (kworker/0:1) I 2 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0 "
+                                       "18446744073709551615 0 0 0\n");
+    EXPECT_EQ(platform::kill_process(tree.root(), static_cast<std::uint32_t>(child)), EPERM);
+    EXPECT_EQ(platform::kill_process("/", 0), ESRCH);
+    EXPECT_EQ(::kill(child, 0), 0);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+}  // namespace

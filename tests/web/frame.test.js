@@ -261,6 +261,19 @@ describe("dialog, notice and keys", () => {
     await s.context.close();
   });
 
+  it("keeps the rail's icons-only state and follows the theme choice", async () => {
+    const s = await h.ready(browser, { storage: { mini: true, theme: "light" }, colorScheme: "dark" });
+    const look = () => s.page.evaluate(() => [document.getElementById("rail").className, document.documentElement.getAttribute("data-theme"),
+      getComputedStyle(document.body).backgroundColor]);
+    assert.deepEqual(await look(), ["mini", "light", "rgb(243, 243, 243)"]);
+    await s.page.click("#railToggle");
+    await s.page.evaluate(() => window.__sysmon.go("settings"));
+    await s.page.selectOption("#setTheme", "system");
+    assert.deepEqual(await look(), ["", null, "rgb(31, 31, 31)"]);
+    assert.equal(await s.page.evaluate(() => localStorage.getItem("tl.sysmon.mini")), "false");
+    await s.context.close();
+  });
+
   it("moves between pages with Ctrl+Tab, settings last, and clears the search with Escape", async () => {
     const s = await h.ready(browser);
     const page = () => s.page.evaluate(() => [window.__sysmon.st.page, document.querySelector("section.on").id, document.getElementById("pageTitle").textContent]);

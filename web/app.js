@@ -666,10 +666,11 @@
     return own(LOCALES, pick) ? pick : "fa";
   }
 
-  const startSpeed = setting("speed", isSpeed, "normal");
+  // The chosen start page wins over the page last shown; without a choice the
+  // page opens where it was left.
   const st = {
     page: setting("defaultPage", isStartPage, null) ?? setting("page", isPage, "processes"),
-    speed: startSpeed,
+    speed: setting("speed", isSpeed, "normal"),
     theme: setting("theme", isTheme, "system"),
     q: "",
     snap: null,

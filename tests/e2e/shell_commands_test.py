@@ -1,0 +1,166 @@
+"""Window commands and the offline page of the real program under Xvfb and openbox."""
+
+import os
+import re
+import time
+import unittest
+
+from shell_session import ShellSession, free_port, wait_for
+
+PROGRAM = os.environ["TL_PROGRAM"]
+PANEL_URL = "https://panel.tolvi.test/app/system-monitor?standalone=1&sv=1.0.0.8"
+# Without a session bus GLib would try to start one and wait for it.
+QUIET_DESKTOP = {"GSETTINGS_BACKEND": "memory", "NO_AT_BRIDGE": "1"}
+
+
+def invoke(command, args="undefined"):
+    return f"window.__TL_IPC__.invoke({command!r}, {args})"
+
+
+def ok(value=None):
+    return {"ok": True, "v": value}
+
+
+def refused(text):
+    return {"ok": False, "e": text}
+
+
+class WindowCommandsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.shell = ShellSession(PROGRAM, env=QUIET_DESKTOP).__enter__()
+        cls.main = cls.shell.page("tolvi://localhost/index.html")
+
+        def main_alone():
+            windows = cls.shell.visible_windows()
+            return list(windows) if len(windows) == 1 and list(windows.values())[0] != (640, 400) else None
+
+        cls.window = wait_for(main_alone, 40, "the main window alone")[0]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.shell.__exit__(None, None, None)
+
+    def ctl(self, op, sizes=""):
+        return self.main.call(invoke("tolvi_window_ctl", "{op: %r%s}" % (op, sizes)))
+
+    def state(self):
+        return self.shell.x(["xprop", "-id", self.window, "_NET_WM_STATE", "_NET_FRAME_EXTENTS"])
+
+    def geometry(self):
+        text = self.shell.x(["xdotool", "getwindowgeometry", self.window])
+        match = re.search(r"Position: (-?\d+),(-?\d+).*Geometry: (\d+)x(\d+)", text, re.S)
+        return tuple(int(n) for n in match.groups()) if match else None
+
+    def test_a_operations_reach_the_window_manager(self):
+        def has(atom):
+            return lambda: atom in self.state()
+
+        def lacks(atom):
+            return lambda: atom not in self.state()
+
+        framed = lambda: "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" not in self.state()
+        frameless = lambda: "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" in self.state()
+        sized = lambda: (self.geometry() or (0, 0, 0, 0))[2:] == (900, 600) and "MAXIMIZED" not in self.state()
+        cases = [
+            ("size", ", width: 900, height: 600", sized),
+            ("ontop", "", has("_NET_WM_STATE_ABOVE")),
+            ("notontop", "", lacks("_NET_WM_STATE_ABOVE")),
+            ("frameless", "", frameless),
+            ("framed", "", framed),
+            ("maximize", "", has("_NET_WM_STATE_MAXIMIZED_HORZ")),
+            ("size", ", width: 900, height: 600", sized),
+            ("fullscreen", "", has("_NET_WM_STATE_FULLSCREEN")),
+            ("size", ", width: 900, height: 600", sized),
+            ("minimize", "", has("_NET_WM_STATE_HIDDEN")),
+            ("front", "", lacks("_NET_WM_STATE_HIDDEN")),
+        ]
+        for op, sizes, took_effect in cases:
+            with self.subTest(op):
+                self.assertEqual(self.ctl(op, sizes), ok())
+                wait_for(took_effect, 5, op + " to take effect")
+
+    @unittest.expectedFailure
+    def test_b_size_centres_the_window(self):
+        # The window layer centres the size it last received from the window
+        # manager, which is still the old one right after a resize.
+        self.assertEqual(self.ctl("maximize"), ok())
+        wait_for(lambda: "MAXIMIZED" in self.state(), 5, "maximised")
+        self.assertEqual(self.ctl("size", ", width: 800, height: 500"), ok())
+        wait_for(lambda: (self.geometry() or (0, 0, 0, 0))[2:] == (800, 500), 5, "the new size")
+        x, y, _, _ = self.geometry()
+        self.assertAlmostEqual(x, (1600 - 800) / 2, delta=30)
+        self.assertAlmostEqual(y, (1000 - 500) / 2, delta=40)
+
+    def test_c_refusals(self):
+        cases = [
+            (invoke("tolvi_window_ctl", "{op: 'Size'}"), refused("tolvi_window_ctl: unknown op")),
+            (invoke("tolvi_window_ctl", "{op: ''}"), refused("tolvi_window_ctl: unknown op")),
+            (invoke("tolvi_open_window", "{url: 'http://panel.tolvi.test/app/x'}"),
+             refused("tolvi_open_window: foreign host refused")),
+            (invoke("tolvi_open_window", "{url: 'https://evil.test/app/x'}"),
+             refused("tolvi_open_window: foreign host refused")),
+            (invoke("tolvi_open_window", "{url: '/app/x'}"), refused("tolvi_open_window: bad address")),
+            (invoke("tolvi_open_app_window", "{url: 'http://panel.tolvi.test/app/terminal'}"),
+             refused("foreign host refused")),
+            (invoke("tolvi_open_app_window", "{url: '/app/terminal'}"), refused("bad address")),
+        ]
+        for expression, answer in cases:
+            with self.subTest(expression):
+                self.assertEqual(self.main.call(expression), answer)
+
+    def test_d_an_existing_label_is_brought_forward_unchanged(self):
+        before = set(self.shell.visible_windows())
+        self.assertEqual(self.main.call(invoke("tolvi_open_window", "{url: 'https://panel.tolvi.test/app/x', label: 'main'}")),
+                         ok())
+        self.assertEqual(self.main.evaluate("location.href"), "tolvi://localhost/index.html")
+        self.assertEqual(set(self.shell.visible_windows()), before)
+
+    def test_e_a_panel_window_opens_once_per_label(self):
+        request = "{url: 'https://panel.tolvi.test/app/chess', label: 'tolvi-battle-1!', title: 'Chess board'}"
+        self.assertEqual(self.main.call(invoke("tolvi_open_window", request)), ok())
+        self.assertEqual(self.main.call(invoke("tolvi_open_window", request)), ok())
+        named = lambda: self.shell.x(["xdotool", "search", "--onlyvisible", "--name", "Chess board"]).split()
+        wait_for(named, 10, "the panel window")
+        time.sleep(0.5)
+        self.assertEqual(len(named()), 1)
+
+    def test_z_close(self):
+        # The page goes with its window, so the answer has nowhere to arrive.
+        self.main.evaluate(invoke("tolvi_window_ctl", "{op: 'close'}") + "; true")
+        wait_for(lambda: self.window not in self.shell.visible_windows(), 10, "the main window to close")
+
+
+class OfflinePageTest(unittest.TestCase):
+    def test_a_failed_load_shows_the_offline_page_and_retries_the_panel(self):
+        with ShellSession(PROGRAM, env=QUIET_DESKTOP) as shell:
+            main = shell.page("tolvi://localhost/index.html")
+            closed = f"http://127.0.0.1:{free_port()}/"
+            main.evaluate(f"location.href = {closed!r}; true")
+            notice = "[location.href, document.title, document.querySelector('small').textContent, U]"
+            shown = wait_for(lambda: self.offline(main, notice), 15, "the offline page")
+            self.assertEqual(shown, ["about:blank", "System Monitor", "کدِ خطا · error 12", PANEL_URL])
+            # The notice is not the application's own page, whatever it retries.
+            self.assertEqual(main.call(invoke("tolvi_app_ready")),
+                             refused("Command tolvi_app_ready not allowed by ACL"))
+
+            main.evaluate("window.__first = true; true")
+            started = time.monotonic()
+            # The panel host does not resolve here, so the retry ends in a new notice.
+            retried = wait_for(lambda: self.offline(main, "!window.__first && document.querySelector('small').textContent"),
+                               20, "the retry")
+            self.assertEqual(retried, "کدِ خطا · error 13")
+            self.assertGreater(time.monotonic() - started, 5)
+
+    @staticmethod
+    def offline(page, expression):
+        try:
+            if page.evaluate("typeof U === 'string' && document.readyState === 'complete'"):
+                return page.evaluate(expression)
+        except (RuntimeError, OSError):
+            return None
+        return None
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -92,6 +92,11 @@ class WindowCommandsTest(unittest.TestCase):
         self.assertAlmostEqual(x, (1600 - 800) / 2, delta=30)
         self.assertAlmostEqual(y, (1000 - 500) / 2, delta=40)
 
+    def test_c_bridge_runs_in_the_main_page(self):
+        globals_ = "[window.__TOLVI_DESKTOP__, window.__TL_SCOPE_GUARD__, " \
+                   "window.__tlScopeTarget(window.__TL_PANEL_URL, 'https://panel.tolvi.test/', '')]"
+        self.assertEqual(self.main.evaluate(globals_), [True, True, PANEL_URL])
+
     def test_c_refusals(self):
         cases = [
             (invoke("tolvi_window_ctl", "{op: 'Size'}"), refused("tolvi_window_ctl: unknown op")),

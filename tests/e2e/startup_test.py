@@ -1,0 +1,51 @@
+"""The real program starts with the splash, then shows the main window once its page is ready."""
+
+import os
+import re
+import time
+import unittest
+
+from shell_session import ShellSession
+
+PROGRAM = os.environ["TL_PROGRAM"]
+
+
+class StartupTest(unittest.TestCase):
+    def test_splash_first_then_main_after_readiness(self):
+        with ShellSession(PROGRAM) as shell:
+            splash = shell.wait(lambda: shell.visible_windows(), 30, "the first window")
+            self.assertEqual(list(splash.values()), [(640, 400)])
+
+            line = shell.wait(lambda: re.search(r"splash: closed after (\d+) ms \((page ready|timeout)\)\n",
+                                              shell.stderr()), 40, "the watchdog's line")
+            self.assertEqual(line.group(2), "page ready")
+            self.assertGreaterEqual(int(line.group(1)), 1500)
+
+            def only_main():
+                windows = list(shell.visible_windows().values())
+                return windows if len(windows) == 1 and windows[0] != (640, 400) else None
+
+            main = shell.wait(only_main, 10, "the main window alone")
+            width, height = main[0]
+            self.assertGreater(width, 1280, "the main window opens maximised")
+            self.assertGreater(height, 800)
+
+    def test_pages_get_their_globals(self):
+        with ShellSession(PROGRAM) as shell:
+            splash = shell.page("tolvi://localhost/splash.html")
+            self.assertEqual(splash.evaluate("window.__TL_LANG"), "")
+            self.assertEqual(splash.evaluate("document.documentElement.dir"), "ltr")
+            main = shell.page("tolvi://localhost/index.html")
+            self.assertEqual(main.evaluate("window.__TL_BOOT_LANG"), "")
+            self.assertEqual(main.evaluate("window.__TL_PANEL_URL"),
+                             "https://panel.tolvi.test/app/system-monitor?standalone=1&sv=1.0.0.8")
+
+    def test_first_argument_on_the_panel_host_reaches_the_page_as_typed(self):
+        typed = 'https://PANEL.tolvi.test:8443/app/terminal?q="x"'
+        with ShellSession(PROGRAM, args=[typed]) as shell:
+            main = shell.page("tolvi://localhost/index.html")
+            self.assertEqual(main.evaluate("window.__TL_PANEL_URL"), typed)
+
+
+if __name__ == "__main__":
+    unittest.main()

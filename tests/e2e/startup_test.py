@@ -2,7 +2,8 @@
 
 import os
 import re
-import time
+import subprocess
+import tempfile
 import unittest
 
 from shell_session import ShellSession
@@ -45,6 +46,21 @@ class StartupTest(unittest.TestCase):
         with ShellSession(PROGRAM, args=[typed]) as shell:
             main = shell.page("tolvi://localhost/index.html")
             self.assertEqual(main.evaluate("window.__TL_PANEL_URL"), typed)
+
+
+    def test_without_a_display_the_shell_ends_with_code_101(self):
+        with tempfile.TemporaryDirectory() as home:
+            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "LANG": "C.UTF-8",
+                   "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0")}
+            run = subprocess.run([PROGRAM], env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.returncode, 101)
+        self.assertIn("error while running tolvi desktop shell", run.stderr)
+
+    def test_windows_carry_the_program_identity(self):
+        with ShellSession(PROGRAM) as shell:
+            window = next(iter(shell.wait(lambda: shell.visible_windows(), 30, "a window")))
+            self.assertIn('WM_CLASS(STRING) = "io.tolvi.desktop.system-monitor", "io.tolvi.desktop.system-monitor"',
+                          shell.x(["xprop", "-id", window, "WM_CLASS"]))
 
 
 if __name__ == "__main__":

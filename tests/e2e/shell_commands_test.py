@@ -2,6 +2,7 @@
 
 import os
 import re
+import tempfile
 import time
 import unittest
 
@@ -134,6 +135,34 @@ class WindowCommandsTest(unittest.TestCase):
         # The page goes with its window, so the answer has nowhere to arrive.
         self.main.evaluate(invoke("tolvi_window_ctl", "{op: 'close'}") + "; true")
         wait_for(lambda: self.window not in self.shell.visible_windows(), 10, "the main window to close")
+
+
+class SpeechBridgeTest(unittest.TestCase):
+    def test_page_speech_reaches_the_speech_tool(self):
+        record_args = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "main", "fixtures", "record-args")
+        with tempfile.TemporaryDirectory() as tools:
+            os.symlink(os.path.abspath(record_args), os.path.join(tools, "spd-say"))
+            log = os.path.join(tools, "runs.log")
+            env = dict(QUIET_DESKTOP, PATH=tools + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+                       TL_RECORD_LOG=log)
+            with ShellSession(PROGRAM, env=env) as shell:
+                main = shell.page("tolvi://localhost/index.html")
+                pong = """new Promise(resolve => {
+                    addEventListener('message', e => { if (e.data && e.data.type === 'tolvi.tts.pong') resolve(true); });
+                    postMessage({type: 'tolvi.tts.ping'}, '*');
+                })"""
+                self.assertEqual(main.call(pong), ok(True))
+                main.evaluate("postMessage({type: 'tolvi.tts.speak', text: ' -o x hello ', lang: 'de-AT', rate: 2}, '*'); true")
+
+                def runs():
+                    if not os.path.exists(log):
+                        return None
+                    with open(log, encoding="utf-8") as lines:
+                        found = [line.rstrip("\n").split("\x1f")[1:] for line in lines]
+                    return found if len(found) >= 2 else None
+
+                self.assertEqual(wait_for(runs, 10, "the speech tool"),
+                                 [["-C"], ["-r", "100", "-l", "de", "--", "-o x hello"]])
 
 
 class OfflinePageTest(unittest.TestCase):

@@ -2,6 +2,7 @@
 
 #include "platform/network_interfaces.hpp"
 #include "platform/process_owners.hpp"
+#include "system_monitor/panel_gate.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -49,6 +50,17 @@ MachineSources machine_sources(MachineSources sources) {
         sources.self_pid = platform::own_pid();
     }
     return sources;
+}
+
+std::expected<base::Guarded<Machine>::Locked, std::string> lock_for_command(MachineState& state) {
+    if (auto gate = require_system_monitor_app(); !gate) {
+        return std::unexpected(gate.error());
+    }
+    auto machine = state.guarded.lock();
+    if (!machine) {
+        return std::unexpected(std::string("busy"));
+    }
+    return std::move(*machine);
 }
 
 void refresh_cpu(CpuFigures& cpu, const std::string& root) {

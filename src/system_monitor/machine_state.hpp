@@ -6,6 +6,7 @@
 #include "system_monitor/process_table.hpp"
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,6 +78,10 @@ struct MachineState {
     explicit MachineState(Machine machine) : guarded(std::move(machine)) {}
     base::Guarded<Machine> guarded;
 };
+
+// What every command on the machine state does first: the panel gate, then the lock, which
+// answers "busy" once broken.
+std::expected<base::Guarded<Machine>::Locked, std::string> lock_for_command(MachineState& state);
 
 // Refreshes every CPU's usage; the CPU list and its frequencies are read at the first refresh
 // only and stay fixed.

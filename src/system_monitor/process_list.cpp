@@ -2,7 +2,6 @@
 
 #include "base/utf8.hpp"
 #include "system_monitor/json_number.hpp"
-#include "system_monitor/panel_gate.hpp"
 
 #include <algorithm>
 
@@ -75,12 +74,9 @@ json process_record(const ProcessEntry& process, AccountNames& accounts, float l
 }
 
 std::expected<json, std::string> process_list(MachineState& state) {
-    if (auto gate = require_system_monitor_app(); !gate) {
-        return std::unexpected(gate.error());
-    }
-    auto machine = state.guarded.lock();
+    auto machine = lock_for_command(state);
     if (!machine) {
-        return std::unexpected(std::string("busy"));
+        return std::unexpected(machine.error());
     }
     Machine& m = **machine;
     refresh_process_table(m.system.processes, table_sources(m), m.sources.now());

@@ -4,7 +4,6 @@
 #include "platform/network_interfaces.hpp"
 #include "platform/temperatures.hpp"
 #include "system_monitor/json_number.hpp"
-#include "system_monitor/panel_gate.hpp"
 
 #include <algorithm>
 #include <array>
@@ -196,12 +195,9 @@ json os_record(const platform::OsFacts& facts, std::optional<double> uptime, std
 }
 
 std::expected<json, std::string> build_snapshot(MachineState& state) {
-    if (auto gate = require_system_monitor_app(); !gate) {
-        return std::unexpected(gate.error());
-    }
-    auto machine = state.guarded.lock();
+    auto machine = lock_for_command(state);
     if (!machine) {
-        return std::unexpected(std::string("busy"));
+        return std::unexpected(machine.error());
     }
     Machine& m = **machine;
     const std::string& root = m.sources.root;

@@ -1,6 +1,7 @@
 #include "platform/processes.hpp"
 
 #include "platform/linux/text_file.hpp"
+#include "platform/linux/text_fields.hpp"
 
 #include <algorithm>
 #include <array>
@@ -14,26 +15,10 @@
 namespace platform {
 namespace {
 
+using linux_files::next_token;
+using linux_files::read_number;
+
 constexpr std::uint64_t kKernelThreadFlag = 0x00200000;
-
-template <class T>
-bool read_number(std::string_view token, T& out) {
-    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
-    return ec == std::errc{} && end == token.data() + token.size() && !token.empty();
-}
-
-std::string_view next_token(std::string_view& text) {
-    const auto start = text.find_first_not_of(" \t\n");
-    if (start == std::string_view::npos) {
-        text = {};
-        return {};
-    }
-    text.remove_prefix(start);
-    const auto end = std::min(text.find_first_of(" \t\n"), text.size());
-    const auto token = text.substr(0, end);
-    text.remove_prefix(end);
-    return token;
-}
 
 bool all_digits(const char* name) {
     if (*name == '\0') {
@@ -93,13 +78,10 @@ std::optional<IoCounters> parse_process_io(std::string_view text) {
     IoCounters counters;
     bool have_read = false;
     bool have_write = false;
-    while (!text.empty()) {
-        const auto end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
+    linux_files::for_each_line(text, [&](std::string_view line) {
         const auto colon = line.find(':');
         if (colon == std::string_view::npos) {
-            continue;
+            return;
         }
         const auto key = line.substr(0, colon);
         std::string_view value_text = line.substr(colon + 1);
@@ -109,7 +91,7 @@ std::optional<IoCounters> parse_process_io(std::string_view text) {
         } else if (key == "write_bytes") {
             have_write = read_number(value, counters.write_bytes);
         }
-    }
+    });
     if (!have_read || !have_write) {
         return std::nullopt;
     }

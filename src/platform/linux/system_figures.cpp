@@ -1,6 +1,7 @@
 #include "platform/system_figures.hpp"
 
 #include "platform/linux/text_file.hpp"
+#include "platform/linux/text_fields.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -15,42 +16,22 @@
 namespace platform {
 namespace {
 
-std::string_view trim(std::string_view text) {
-    const auto start = text.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    const auto end = text.find_last_not_of(" \t\r\n");
-    return text.substr(start, end - start + 1);
-}
-
-// Calls visit(line) for each line of the text.
-template <class Visit>
-void for_each_line(std::string_view text, Visit&& visit) {
-    while (!text.empty()) {
-        const auto end = std::min(text.find('\n'), text.size());
-        visit(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
-    }
-}
+using linux_files::for_each_line;
+using linux_files::read_number;
+using linux_files::trim;
 
 std::string_view next_token(std::string_view& text) {
-    const auto start = text.find_first_not_of(" \t");
-    if (start == std::string_view::npos) {
-        text = {};
-        return {};
-    }
-    text.remove_prefix(start);
-    const auto end = std::min(text.find_first_of(" \t"), text.size());
-    const auto token = text.substr(0, end);
-    text.remove_prefix(end);
-    return token;
+    return linux_files::next_token(text, " \t");
 }
 
-template <class T>
-bool read_number(std::string_view token, T& out) {
-    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
-    return ec == std::errc{} && end == token.data() + token.size() && !token.empty();
+// The parsed contents of one file; nothing when it cannot be read.
+template <class Parse>
+auto read_parsed(const std::string& path, Parse&& parse) -> decltype(parse(std::string_view())) {
+    const auto text = linux_files::read_text(path);
+    if (!text) {
+        return std::nullopt;
+    }
+    return parse(*text);
 }
 
 std::uint64_t saturating_kib(std::uint64_t kib) {
@@ -249,11 +230,7 @@ std::vector<CpuFacts> parse_cpuinfo(std::string_view text) {
 }
 
 std::optional<ProcStat> read_proc_stat(const std::string& root) {
-    const auto text = linux_files::read_text(root + "/proc/stat");
-    if (!text) {
-        return std::nullopt;
-    }
-    return parse_proc_stat(*text);
+    return read_parsed(root + "/proc/stat", parse_proc_stat);
 }
 
 std::vector<CpuFacts> read_cpu_facts(const std::string& root, const std::vector<std::uint32_t>& cpu_numbers) {
@@ -277,27 +254,15 @@ std::vector<CpuFacts> read_cpu_facts(const std::string& root, const std::vector<
 }
 
 std::optional<MemoryFigures> read_memory(const std::string& root) {
-    const auto text = linux_files::read_text(root + "/proc/meminfo");
-    if (!text) {
-        return std::nullopt;
-    }
-    return parse_meminfo(*text);
+    return read_parsed(root + "/proc/meminfo", parse_meminfo);
 }
 
 std::optional<std::array<double, 3>> read_load(const std::string& root) {
-    const auto text = linux_files::read_text(root + "/proc/loadavg");
-    if (!text) {
-        return std::nullopt;
-    }
-    return parse_loadavg(*text);
+    return read_parsed(root + "/proc/loadavg", parse_loadavg);
 }
 
 std::optional<double> read_uptime(const std::string& root) {
-    const auto text = linux_files::read_text(root + "/proc/uptime");
-    if (!text) {
-        return std::nullopt;
-    }
-    return parse_uptime(*text);
+    return read_parsed(root + "/proc/uptime", parse_uptime);
 }
 
 std::optional<std::uint64_t> read_physical_cores(const std::string& root) {

@@ -1,6 +1,7 @@
 #include "platform/volumes.hpp"
 
 #include "platform/linux/text_file.hpp"
+#include "platform/linux/text_fields.hpp"
 
 #include <algorithm>
 #include <array>
@@ -21,11 +22,7 @@ constexpr std::array<std::string_view, 21> kLocalFileSystems = {
 };
 
 std::string_view next_field(std::string_view& text) {
-    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
-    const auto end = std::min(text.find(' '), text.size());
-    const auto field = text.substr(0, end);
-    text.remove_prefix(end);
-    return field;
+    return linux_files::next_token(text, " ");
 }
 
 // mountinfo writes blank, tab, newline and backslash as three octal digits after a backslash.

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+// Small helpers for the line and field formats of /proc and /sys files.
+namespace platform::linux_files {
+
+inline std::string_view trim(std::string_view text) {
+    const auto start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    const auto end = text.find_last_not_of(" \t\r\n");
+    return text.substr(start, end - start + 1);
+}
+
+// The next field up to one of the separators, skipping separators before it; "" at the end.
+inline std::string_view next_token(std::string_view& text, std::string_view separators = " \t\n") {
+    const auto start = text.find_first_not_of(separators);
+    if (start == std::string_view::npos) {
+        text = {};
+        return {};
+    }
+    text.remove_prefix(start);
+    const auto end = std::min(text.find_first_of(separators), text.size());
+    const auto token = text.substr(0, end);
+    text.remove_prefix(end);
+    return token;
+}
+
+// A whole field as a number; a field with anything after the digits does not read.
+template <class T>
+bool read_number(std::string_view token, T& out) {
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
+    return ec == std::errc{} && end == token.data() + token.size() && !token.empty();
+}
+
+template <class Visit>
+void for_each_line(std::string_view text, Visit&& visit) {
+    while (!text.empty()) {
+        const auto end = std::min(text.find('\n'), text.size());
+        visit(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+}
+
+}  // namespace platform::linux_files

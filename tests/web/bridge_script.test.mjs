@@ -4,7 +4,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { chromium } from "playwright-core";
+import harness from "./harness.js";
 
 const MAKER = "tolvi.test";
 const START = "https://panel.tolvi.test/app/system-monitor?standalone=1&sv=1.0.0.8";
@@ -16,10 +16,7 @@ const standIn = readFileSync(new URL("./bridge/stand_in.js", import.meta.url), "
 
 let browser;
 before(async () => {
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    args: ["--no-sandbox"],
-  });
+  browser = await harness.launch();
 });
 after(async () => browser && browser.close());
 

@@ -1,7 +1,8 @@
 #include "main/script_quote.hpp"
 
+#include "js_engine.hpp"
+
 #include <gtest/gtest.h>
-#include <jsc/jsc.h>
 
 #include <memory>
 #include <string>
@@ -13,26 +14,10 @@ struct Case {
     std::string literal;
 };
 
-// One engine for the whole run, never released: tearing a JavaScriptCore VM
-// down trips the sanitizer's type check inside the library's own code.
-JSCContext* engine() {
-    static JSCContext* context = jsc_context_new();
-    return context;
-}
-
-std::string evaluated_text(const std::string& source) {
-    std::unique_ptr<JSCValue, decltype(&g_object_unref)> value(jsc_context_evaluate(engine(), source.c_str(), -1),
-                                                               g_object_unref);
-    EXPECT_EQ(jsc_context_get_exception(engine()), nullptr) << source;
-    jsc_context_clear_exception(engine());
-    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value.get()), g_free);
-    return text.get();
-}
-
 // The code points of the string the literal denotes, evaluated in strict mode
 // so that a legacy octal escape would fail.
 std::string evaluate(const std::string& literal) {
-    return evaluated_text("'use strict'; Array.from(" + literal + ", c => c.codePointAt(0)).join(',')");
+    return testing_js::evaluate_to_text("'use strict'; Array.from(" + literal + ", c => c.codePointAt(0)).join(',')");
 }
 
 std::string code_points(const std::string& utf8) {

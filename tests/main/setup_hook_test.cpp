@@ -1,8 +1,9 @@
 #include "main/init_scripts.hpp"
 #include "main/setup_hook.hpp"
 
+#include "js_engine.hpp"
+
 #include <gtest/gtest.h>
-#include <jsc/jsc.h>
 
 #include <memory>
 #include <string>
@@ -32,22 +33,9 @@ TEST(SetupHook, OfflineHandlerForHttpAddressesOfAnyCase) {
     }
 }
 
-// One engine for the whole run, never released: tearing a JavaScriptCore VM
-// down trips the sanitizer's type check inside the library's own code.
-JSCContext* engine() {
-    static JSCContext* context = jsc_context_new();
-    return context;
-}
-
 std::string run_and_read(const std::string& script, const char* global) {
-    std::unique_ptr<JSCValue, decltype(&g_object_unref)> done(
-        jsc_context_evaluate(engine(), ("var window = globalThis;\n" + script).c_str(), -1), g_object_unref);
-    EXPECT_EQ(jsc_context_get_exception(engine()), nullptr) << script;
-    jsc_context_clear_exception(engine());
-    std::unique_ptr<JSCValue, decltype(&g_object_unref)> value(jsc_context_evaluate(engine(), global, -1),
-                                                               g_object_unref);
-    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value.get()), g_free);
-    return text.get();
+    testing_js::evaluate_to_text("var window = globalThis;\n" + script);
+    return testing_js::evaluate_to_text(global);
 }
 
 TEST(SetupHook, InitScriptsSetTheirGlobals) {

@@ -33,6 +33,18 @@ void BM_temperatures(benchmark::State& state) {
     }
 }
 
+void BM_physical_cores(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(platform::read_physical_cores("/"));
+    }
+}
+
+void BM_os_facts(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(platform::read_os_facts("/"));
+    }
+}
+
 // Read once at construction; shown for scale against one snapshot.
 void BM_cpu_facts(benchmark::State& state) {
     const auto stat = platform::read_proc_stat("/");
@@ -45,6 +57,8 @@ BENCHMARK(BM_snapshot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_proc_stat)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_interfaces)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_temperatures)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_physical_cores)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_os_facts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cpu_facts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -58,6 +58,8 @@ std::vector<CpuFacts> read_cpu_facts(const std::string& root, const std::vector<
 std::optional<MemoryFigures> read_memory(const std::string& root);
 std::optional<std::array<double, 3>> read_load(const std::string& root);
 std::optional<double> read_uptime(const std::string& root);
+// The kernel's list of online CPUs ("0-3,5"), which changes only when a CPU goes on or off line.
+std::optional<std::string> read_online_cpus(const std::string& root);
 // Distinct (package, core) pairs over the online CPUs.
 std::optional<std::uint64_t> read_physical_cores(const std::string& root);
 OsFacts read_os_facts(const std::string& root);

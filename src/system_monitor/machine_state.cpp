@@ -94,6 +94,15 @@ void refresh_cpu(CpuFigures& cpu, const std::string& root) {
     cpu.last_all = stat->all;
 }
 
+std::optional<std::uint64_t> physical_cores(CpuFigures& cpu, const std::string& root) {
+    auto online = platform::read_online_cpus(root);
+    if (!online || online != cpu.counted_online) {
+        cpu.physical = platform::read_physical_cores(root);
+        cpu.counted_online = std::move(online);
+    }
+    return cpu.physical;
+}
+
 void refresh_memory(SystemFigures& system, const std::string& root) {
     if (const auto memory = platform::read_memory(root)) {
         system.memory = *memory;

@@ -44,6 +44,10 @@ struct CpuFigures {
     std::uint64_t mhz = 0;  // the first CPU's
     std::optional<platform::CpuTicks> last_all;
     std::vector<std::optional<platform::CpuTicks>> last;
+    // The physical core count with the online list it was counted for; counted again when the
+    // list changes, so a snapshot does not read every CPU's topology files each time.
+    std::optional<std::string> counted_online;
+    std::optional<std::uint64_t> physical;
 };
 
 struct SystemFigures {
@@ -86,6 +90,7 @@ std::expected<base::Guarded<Machine>::Locked, std::string> lock_for_command(Mach
 // Refreshes every CPU's usage; the CPU list and its frequencies are read at the first refresh
 // only and stay fixed.
 void refresh_cpu(CpuFigures& cpu, const std::string& root);
+std::optional<std::uint64_t> physical_cores(CpuFigures& cpu, const std::string& root);
 void refresh_memory(SystemFigures& system, const std::string& root);
 TableSources table_sources(const Machine& machine);
 

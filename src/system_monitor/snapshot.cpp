@@ -229,7 +229,7 @@ std::expected<json, std::string> build_snapshot(MachineState& state) {
     }
     const auto load = platform::read_load(root).value_or(std::array<double, 3>{});
     json snapshot = {
-        {"cpu", cpu_record(m.system.cpu, platform::read_physical_cores(root))},
+        {"cpu", cpu_record(m.system.cpu, physical_cores(m.system.cpu, root))},
         {"disks", std::move(disks)},
         {"load", {finite_or_null(load[0]), finite_or_null(load[1]), finite_or_null(load[2])}},
         {"memory", memory_record(m.system.memory)},

@@ -59,3 +59,18 @@ TEST(RefreshCpu, AnOfflineCpuKeepsItsLastFigure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhysicalCores, CountedAgainWhenTheOnlineListChanges) {
+    FixtureTree tree("proc-basic");
+    tree.write("sys/devices/system/cpu/online", "0-1\n");
+    sysmon::CpuFigures cpu;
+    EXPECT_EQ(sysmon::physical_cores(cpu, tree.root()), 1u);
+    tree.write("sys/devices/system/cpu/cpu1/topology/core_id", "1\n");
+    EXPECT_EQ(sysmon::physical_cores(cpu, tree.root()), 1u);
+    tree.write("sys/devices/system/cpu/online", "0-2\n");
+    EXPECT_EQ(sysmon::physical_cores(cpu, tree.root()), 2u);
+}
+
+}  // namespace

@@ -265,6 +265,10 @@ std::optional<double> read_uptime(const std::string& root) {
     return read_parsed(root + "/proc/uptime", parse_uptime);
 }
 
+std::optional<std::string> read_online_cpus(const std::string& root) {
+    return linux_files::read_line(root + "/sys/devices/system/cpu/online");
+}
+
 std::optional<std::uint64_t> read_physical_cores(const std::string& root) {
     const std::string base = root + "/sys/devices/system/cpu";
     DIR* dir = ::opendir(base.c_str());

@@ -802,7 +802,7 @@
       else if (k === "on") for (const [type, fn] of Object.entries(v)) node.addEventListener(type, fn);
       else node.setAttribute(k, v === true ? "" : v);
     }
-    for (const kid of kids.flat()) if (kid != null && kid !== false) node.append(kid);
+    for (const kid of kids.flat(Infinity)) if (kid != null && kid !== false) node.append(kid);
     return node;
   }
   const SVG = "http://www.w3.org/2000/svg";
@@ -878,6 +878,7 @@
     document.title = t("title");
     numberFormats.clear();
     dateFormat = null;
+    collator = null;
     for (const node of document.querySelectorAll("[data-t]")) node.textContent = t(node.dataset.t);
     for (const node of document.querySelectorAll("[data-t-title]")) {
       const text = t(node.dataset.tTitle);
@@ -1032,6 +1033,942 @@
     location.reload();
   }
 
+  // Shared pieces of the table views.
+  let collator = null;
+  function compareValues(a, b) {
+    if (typeof a === "string" || typeof b === "string") {
+      collator ??= new Intl.Collator(LOCALES[L], { numeric: true, sensitivity: "base" });
+      return collator.compare(a == null ? "" : String(a), b == null ? "" : String(b));
+    }
+    return num(a) - num(b);
+  }
+  // Stable and in place; get reads the compared value of a row.
+  function sortBy(rows, key, dir, get = (row) => row[key]) {
+    return rows.sort((x, y) => compareValues(get(x), get(y)) * dir);
+  }
+  const lower = (v) => (v == null ? "" : String(v)).toLowerCase();
+  function matches(p) {
+    const q = lower(st.q);
+    return !q || lower(p.name).includes(q) || String(p.pid).includes(q) || lower(p.user).includes(q) || lower(p.cmd).includes(q);
+  }
+  const totalMemory = () => num(obj(st.snap?.memory).total) || 1;
+  const windowList = () => (st.appPids && st.appPids.size > 0 ? st.appPids : null);
+  const gpuKnown = () => st.gpus.length > 0;
+  const gpuShare = (pid) => st.gpuProcs.get(String(pid)) ?? 0;
+  const diskText = (bps) => nf(num(bps) / 1048576, 1) + " " + t("units")[2] + t("perSec");
+  const heat = (v) => Math.min(0.62, Math.max(0, num(v)) * 0.62).toFixed(3);
+
+  function td(text, props, ...kids) {
+    return el("td", { text, ...props }, ...kids);
+  }
+  // A number cell, tinted when v is given.
+  function numTd(text, v) {
+    return v === undefined ? td(text, { class: "num" }) : td(text, { class: "num heat", style: "--heat-a:" + heat(v) });
+  }
+  function statusTd(status) {
+    const s = typeof status === "string" && own(S.en, "st_" + status) ? status : "other";
+    const cls = s === "running" ? "stat-run" : s === "zombie" || s === "dead" ? "stat-bad" : "stat-stop";
+    return td(t("st_" + s), { class: cls });
+  }
+  function square(name, sat, light, drawing) {
+    return el("span", { class: "sq", style: `background:hsl(${hue(name)},${sat}%,${light}%)` }, icon(drawing));
+  }
+  function row(key, cls, cells) {
+    const classes = [cls, key !== null && key === st.sel ? "sel" : null].filter(Boolean).join(" ");
+    return el("tr", { "data-key": key, class: classes || null }, cells);
+  }
+  function wideRow(text, span, cls) {
+    return el("tr", { class: cls ?? "empty" }, el("td", { colspan: String(span), text }));
+  }
+  function expander(key, shown) {
+    return el("button", {
+      type: "button", tabindex: "-1", class: st.open.has(key) ? "chev open" : "chev", style: shown ? null : "visibility:hidden",
+      "data-toggle": key,
+    }, icon("chev"));
+  }
+
+  // Column heads: cols are {key, text, width, num, total}; a click sorts by the
+  // column, first down for numbers and up for texts, then the other way.
+  function fillTable(table, page, cols, rows) {
+    const [key, dir] = st.sort[page];
+    const head = cols.map((c) => el("th", {
+      class: c.num ? "num" : null, "data-sort": c.key,
+      on: { click: () => {
+        const [was, wasDir] = st.sort[page];
+        st.sort[page] = [c.key, was === c.key ? -wasDir : c.num ? -1 : 1];
+        store("sort", st.sort);
+        render();
+      } },
+    }, c.total != null ? el("div", { class: "tot", text: c.total }) : null, el("span", { text: t(c.text) }),
+    key === c.key ? el("span", { class: "arrow", text: dir > 0 ? "▲" : "▼" }) : null));
+    const widths = el("colgroup", null, cols.map((c) => el("col", { style: c.width ? `width:${c.width}px` : null })));
+    table.replaceChildren(widths, el("thead", null, el("tr", null, head)), el("tbody", null, rows));
+  }
+  function headTotals() {
+    const cpu = obj(st.snap.cpu);
+    const memory = obj(st.snap.memory);
+    const disk = st.diskRate ? st.diskRate.r + st.diskRate.w : 0;
+    const util = st.gpus.reduce((top, g) => Math.max(top, num(g.util)), 0);
+    return {
+      cpu: pct(num(cpu.usage)),
+      mem: pct((num(memory.used) / (num(memory.total) || 1)) * 100),
+      disk: rate(disk),
+      gpu: gpuKnown() ? pct(util) : t("na"),
+    };
+  }
+
+  // Processes: one group per section and name, in sections by window list or owner.
+  function buildGroups() {
+    const windowed = windowList();
+    const groups = new Map();
+    for (const p of st.procs) {
+      if (!matches(p)) continue;
+      const name = String(p.name ?? "");
+      const sec = st.me != null && p.user === st.me ? "a" : "b";
+      const id = sec + ":" + name;
+      let g = groups.get(id);
+      if (!g) {
+        g = { key: "g:" + id, sec, name, cpu: 0, mem: 0, disk: 0, gpu: 0, pids: [], kids: [], status: p.status, app: false };
+        groups.set(id, g);
+      }
+      g.cpu += num(p.cpu);
+      g.mem += num(p.mem);
+      g.disk += p.rdps + p.wrps;
+      g.gpu = Math.min(100, g.gpu + gpuShare(p.pid));
+      g.pids.push(p.pid);
+      g.kids.push(p);
+      if (p.status === "running") g.status = "running";
+      if (windowed && windowed.has(p.pid)) g.app = true;
+    }
+    st.groups = groups;
+    return [...groups.values()];
+  }
+  function renderProcesses() {
+    if (!st.snap) return;
+    const total = totalMemory();
+    const gpu = gpuKnown();
+    const groups = sortBy(buildGroups(), ...st.sort.processes);
+    const totals = headTotals();
+    const cols = [
+      { key: "name", text: "name" },
+      { key: "status", text: "status", width: 150 },
+      { key: "cpu", text: "cpu", width: 100, num: true, total: totals.cpu },
+      { key: "mem", text: "memory", width: 120, num: true, total: totals.mem },
+      { key: "disk", text: "disk", width: 120, num: true, total: totals.disk },
+      { key: "gpu", text: "gpu", width: 100, num: true, total: totals.gpu },
+    ];
+    const windowed = windowList();
+    const sections = windowed
+      ? [["apps", (g) => g.app], ["background", (g) => !g.app && g.sec === "a"], ["winproc", (g) => !g.app && g.sec === "b"]]
+      : [["yours", (g) => g.sec === "a"], ["system", (g) => g.sec === "b"]];
+    const rows = [];
+    for (const [text, belongs] of sections) {
+      const members = groups.filter(belongs);
+      if (!members.length) continue;
+      rows.push(wideRow(t(text) + " (" + nf(members.length) + ")", 6, "sec"));
+      for (const g of members) {
+        const several = g.pids.length > 1;
+        rows.push(row(g.key, "grp", [
+          td(null, { title: g.name }, expander(g.key, several), square(g.name, 55, 45, "app"), el("span", { class: "iso", text: g.name }),
+            several ? el("span", { class: "muted", text: " (" + nf(g.pids.length) + ")" }) : null),
+          several ? td("") : statusTd(g.status),
+          numTd(pct(g.cpu, 1), g.cpu / 100),
+          numTd(mb(g.mem), (g.mem / total) * 4),
+          numTd(diskText(g.disk), g.disk / (50 * 1048576)),
+          numTd(gpu ? pct(g.gpu, 1) : "", g.gpu / 100),
+        ]));
+        if (!several || !st.open.has(g.key)) continue;
+        for (const p of sortBy(g.kids.slice(), "cpu", -1)) {
+          const cmd = String(p.cmd ?? "");
+          rows.push(row("p:" + p.pid, "member", [
+            td(null, { title: cmd }, el("span", { class: "mono", text: cmd || String(p.name ?? "") })),
+            statusTd(p.status),
+            numTd(pct(num(p.cpu), 1), num(p.cpu) / 100),
+            numTd(mb(p.mem), (num(p.mem) / total) * 4),
+            numTd(diskText(p.rdps + p.wrps)),
+            numTd(gpu ? pct(gpuShare(p.pid), 1) : ""),
+          ]));
+        }
+      }
+    }
+    if (!rows.length) rows.push(wideRow(t("noRows"), 6));
+    fillTable($("tProc"), "processes", cols, rows);
+  }
+
+  function renderDetails() {
+    if (!st.snap) return;
+    const total = totalMemory();
+    const cols = [
+      { key: "name", text: "name", width: 200 },
+      { key: "pid", text: "pid", width: 80, num: true },
+      { key: "status", text: "status", width: 110 },
+      { key: "user", text: "user", width: 120 },
+      { key: "cpu", text: "cpu", width: 80, num: true },
+      { key: "mem", text: "memory", width: 110, num: true },
+      { key: "vmem", text: "vmem", width: 120, num: true },
+      { key: "rdps", text: "read", width: 100, num: true },
+      { key: "wrps", text: "write", width: 100, num: true },
+      { key: "start", text: "started", width: 170 },
+      { key: "cmd", text: "cmd" },
+    ];
+    const procs = sortBy(st.procs.filter(matches), ...st.sort.details);
+    const rows = procs.map((p) => {
+      const name = String(p.name ?? "");
+      const cmd = String(p.cmd ?? "");
+      return row("p:" + p.pid, null, [
+        td(null, { title: p.exe ? String(p.exe) : name }, el("span", { class: "iso", text: name })),
+        numTd(nf(num(p.pid))),
+        statusTd(p.status),
+        td(p.user == null ? t("none") : String(p.user)),
+        numTd(pct(num(p.cpu), 1), num(p.cpu) / 100),
+        numTd(mb(p.mem), (num(p.mem) / total) * 4),
+        numTd(mb(p.vmem)),
+        numTd(rate(p.rdps)),
+        numTd(rate(p.wrps)),
+        td(when(p.start)),
+        td(null, { title: cmd }, el("span", { class: "mono", text: cmd })),
+      ]);
+    });
+    if (!rows.length) rows.push(wideRow(t("noRows"), 11));
+    fillTable($("tDetails"), "details", cols, rows);
+  }
+
+  const USER_MEMBERS = 400;
+  function buildUserGroups() {
+    const users = new Map();
+    for (const p of st.procs) {
+      if (!matches(p)) continue;
+      const name = p.user == null ? t("none") : String(p.user);
+      let u = users.get(name);
+      if (!u) users.set(name, (u = { key: "u:" + name, name, count: 0, cpu: 0, mem: 0, disk: 0, pids: [], kids: [] }));
+      u.count++;
+      u.cpu += num(p.cpu);
+      u.mem += num(p.mem);
+      u.disk += p.rdps + p.wrps;
+      u.pids.push(p.pid);
+      u.kids.push(p);
+    }
+    st.userGroups = users;
+    return [...users.values()];
+  }
+  function renderUsers() {
+    if (!st.snap) return;
+    const total = totalMemory();
+    const totals = headTotals();
+    const cols = [
+      { key: "name", text: "user" },
+      { key: "count", text: "count", width: 130, num: true },
+      { key: "cpu", text: "cpu", width: 120, num: true, total: totals.cpu },
+      { key: "mem", text: "memory", width: 140, num: true, total: totals.mem },
+      { key: "disk", text: "disk", width: 140, num: true },
+    ];
+    const rows = [];
+    for (const u of sortBy(buildUserGroups(), ...st.sort.users)) {
+      rows.push(row(u.key, "grp", [
+        td(null, { title: u.name }, expander(u.key, true), square(u.name, 45, 42, "users"), el("span", { class: "iso", text: u.name }),
+          u.name === st.me ? el("span", { class: "muted", text: " (" + t("yours") + ")" }) : null),
+        numTd(nf(u.count)),
+        numTd(pct(u.cpu, 1), u.cpu / 100),
+        numTd(mb(u.mem), (u.mem / total) * 2),
+        numTd(rate(u.disk)),
+      ]));
+      if (!st.open.has(u.key)) continue;
+      for (const p of sortBy(u.kids.slice(), "cpu", -1).slice(0, USER_MEMBERS)) {
+        rows.push(row("p:" + p.pid, "member", [
+          td(null, null, el("span", { class: "iso", text: String(p.name ?? "") }), el("span", { class: "muted", text: " " + nf(num(p.pid)) })),
+          td(""),
+          numTd(pct(num(p.cpu), 1)),
+          numTd(mb(p.mem)),
+          numTd(rate(p.rdps + p.wrps)),
+        ]));
+      }
+    }
+    if (!rows.length) rows.push(wideRow(t("noRows"), 5));
+    fillTable($("tUsers"), "users", cols, rows);
+  }
+
+  function renderHistory() {
+    $("histSince").textContent = t("since", { d: when(st.usage ? st.usage.since : Math.floor(Date.now() / 1000)) });
+    const cols = [
+      { key: "name", text: "name" },
+      { key: "cpu", text: "cpuTime", width: 160, num: true },
+      { key: "read", text: "readTotal", width: 160, num: true },
+      { key: "write", text: "writeTotal", width: 160, num: true },
+    ];
+    const q = lower(st.q);
+    const apps = st.usage ? [...st.usage.apps].map(([name, e]) => ({ name, ...e })) : [];
+    const shown = sortBy(apps.filter((a) => a.cpu >= 1 && lower(a.name).includes(q)), ...st.sort.history);
+    const rows = shown.map((a) => row(null, null, [
+      td(null, { title: a.name }, square(a.name, 55, 45, "app"), el("span", { class: "iso", text: a.name })),
+      numTd(dur(a.cpu)),
+      numTd(bytes(a.read)),
+      numTd(bytes(a.write)),
+    ]));
+    if (!rows.length) rows.push(wideRow(t("noRows"), 4));
+    fillTable($("tHistory"), "history", cols, rows);
+  }
+  function clearHistory() {
+    st.usage = { since: Math.floor(Date.now() / 1000), apps: new Map() };
+    saveUsage();
+    render();
+  }
+
+  // The service and start-up lists are read once per load and again on Refresh;
+  // only the answer to the latest request is kept.
+  const listRequests = { services: 0, startup: 0 };
+  const listsLoading = new Set();
+  function toList(v) {
+    if (Array.isArray(v)) return v.filter(isObj);
+    return isObj(v) ? [v] : [];
+  }
+  function loadList(name) {
+    const n = ++listRequests[name];
+    listsLoading.add(name);
+    render();
+    call("sysmon_" + name).then((answer) => toList(obj(answer)[name]), () => []).then((rows) => {
+      if (n !== listRequests[name]) return;
+      st[name] = rows;
+      listsLoading.delete(name);
+      render();
+    });
+  }
+  const str = (v) => (v == null ? "" : String(v));
+  function serviceState(status) {
+    const s = lower(status);
+    if (s.startsWith("running") || s.startsWith("active")) return "running";
+    if (["stopped", "inactive", "dead", "failed", "exited"].some((w) => s.includes(w))) return "stopped";
+    return "other";
+  }
+  function startKind(type) {
+    const s = lower(type);
+    if (s.includes("auto")) return t("auto");
+    if (s.includes("manual")) return t("manual");
+    if (s.includes("disabled") || s.includes("masked")) return t("disabled");
+    return str(type) || t("none");
+  }
+  function renderServices() {
+    const table = $("tServices");
+    const cols = [
+      { key: "name", text: "name", width: 260 },
+      { key: "desc", text: "desc" },
+      { key: "state", text: "status", width: 150 },
+      { key: "start", text: "startType", width: 150 },
+    ];
+    if (listsLoading.has("services") || st.services === null) {
+      fillTable(table, "services", cols, [wideRow(t("loading"), 4)]);
+      return;
+    }
+    const q = lower(st.q);
+    const entries = st.services.map((e) => ({
+      name: str(e.Name), desc: str(e.DisplayName), status: str(e.Status), state: serviceState(e.Status), start: startKind(e.StartType),
+    }));
+    const shown = sortBy(entries.filter((e) => lower(e.name + " " + e.desc).includes(q)), ...st.sort.services);
+    const rows = shown.map((e) => row(null, null, [
+      td(null, { title: e.name }, el("span", { class: "mono", text: e.name })),
+      td(null, { title: e.desc }, el("span", { class: "iso", text: e.desc })),
+      td(t("sv_" + e.state), { class: e.state === "running" ? "stat-run" : "stat-stop", title: e.status }),
+      td(e.start),
+    ]));
+    if (!rows.length) rows.push(wideRow(t(entries.length ? "noRows" : "services_none"), 4));
+    fillTable(table, "services", cols, rows);
+  }
+  function renderStartup() {
+    const table = $("tStartup");
+    const cols = [
+      { key: "name", text: "name", width: 240 },
+      { key: "command", text: "command" },
+      { key: "location", text: "location", width: 260 },
+      { key: "enabled", text: "state", width: 120 },
+    ];
+    if (listsLoading.has("startup") || st.startup === null) {
+      fillTable(table, "startup", cols, [wideRow(t("loading"), 4)]);
+      return;
+    }
+    const q = lower(st.q);
+    const entries = st.startup.map((e) => ({
+      name: str(e.Name), command: str(e.Command), location: str(e.Location), enabled: e.Enabled === false ? 0 : 1,
+    }));
+    const shown = sortBy(entries.filter((e) => lower(e.name + " " + e.command).includes(q)), ...st.sort.startup);
+    const rows = shown.map((e) => row(null, null, [
+      td(null, { title: e.name }, el("span", { class: "iso", text: e.name })),
+      td(null, { title: e.command }, el("span", { class: "mono", text: e.command })),
+      td(null, { title: e.location }, el("span", { class: "mono", text: e.location })),
+      e.enabled ? td(t("on"), { class: "stat-run" }) : td(t("off"), { class: "stat-stop" }),
+    ]));
+    if (!rows.length) rows.push(wideRow(t("startup_none"), 4));
+    fillTable(table, "startup", cols, rows);
+  }
+
+  // Selection: what a row key stands for in the last grouping.
+  function selPids() {
+    const key = st.sel;
+    if (typeof key !== "string") return [];
+    const rest = key.slice(2);
+    if (key.startsWith("p:")) return [Number(rest)];
+    const group = key.startsWith("g:") ? st.groups.get(rest) : key.startsWith("u:") ? st.userGroups.get(rest) : null;
+    return group ? group.pids.slice() : [];
+  }
+  const procById = (pid) => st.procs.find((p) => p.pid === pid) ?? null;
+  function selName() {
+    const key = st.sel ?? "";
+    const rest = key.slice(2);
+    if (key.startsWith("p:")) {
+      const p = procById(Number(rest));
+      return p ? String(p.name ?? "") : rest;
+    }
+    return key.startsWith("g:") ? rest.replace(/^[ab]:/, "") : rest;
+  }
+  const TABLES = { processes: "tProc", details: "tDetails", users: "tUsers", history: "tHistory", services: "tServices", startup: "tStartup" };
+  function select(key) {
+    st.sel = key;
+    const id = TABLES[st.page];
+    if (id) for (const tr of $(id).querySelectorAll("tr[data-key]")) tr.classList.toggle("sel", tr.dataset.key === key);
+    buildCmdbar();
+  }
+  function moveSelection(by) {
+    const id = TABLES[st.page];
+    if (!id) return;
+    const rows = [...$(id).querySelectorAll("tr[data-key]")];
+    if (!rows.length) return;
+    const at = rows.findIndex((tr) => tr.dataset.key === st.sel);
+    const next = rows[Math.min(rows.length - 1, Math.max(0, (at < 0 ? -1 : at) + by))];
+    select(next.dataset.key);
+    next.scrollIntoView({ block: "nearest" });
+  }
+  function toggleOpen(key, open = !st.open.has(key)) {
+    if (open) st.open.add(key);
+    else st.open.delete(key);
+    render();
+    buildCmdbar();
+  }
+  function setAllOpen() {
+    if (st.open.size) st.open.clear();
+    else for (const g of st.groups.values()) if (g.pids.length > 1) st.open.add(g.key);
+    render();
+    buildCmdbar();
+  }
+
+  // Actions on the selected processes.
+  function endProcesses(tree) {
+    const pids = selPids();
+    if (!pids.length) return;
+    const body = tree ? t("confirmTreeBody") : pids.length > 1 ? t("confirmGroupBody", { c: nf(pids.length) }) : t("confirmEndBody");
+    dialog([el("h2", { text: t("confirmEnd", { n: selName() }) }), el("p", { text: body })], [
+      { text: t("cancel") },
+      { text: t(tree ? "endTree" : "endTask"), primary: true, action: async () => {
+        const answers = await Promise.all(pids.map((pid) => call("sysmon_kill", { pid, tree }).then((v) => num(obj(v).ended), () => 0)));
+        const ended = answers.reduce((a, b) => a + b, 0);
+        toast(ended > 0 ? t("ended", { n: nf(ended) }) : t("endFailed"));
+        st.sel = null;
+        buildCmdbar();
+        render();
+        tick();
+      } },
+    ]);
+  }
+  async function setPriority(level) {
+    const pids = selPids();
+    if (!pids.length) return;
+    const done = await Promise.all(pids.map((pid) => call("sysmon_priority", { pid, level }).then(() => true, () => false)));
+    toast(t(done.includes(true) ? "prioDone" : "prioFail"));
+  }
+  function efficiency() {
+    if (!selPids().length) return;
+    if (!st.opt.askEff) {
+      setPriority("efficiency");
+      return;
+    }
+    dialog([el("h2", { text: t("effAsk", { n: selName() }) }), el("p", { text: t("effBody") })], [
+      { text: t("cancel") },
+      { text: t("efficiency"), primary: true, action: () => setPriority("efficiency") },
+    ]);
+  }
+  function runTask() {
+    const input = el("input", { id: "runIn", type: "text", dir: "ltr", autocomplete: "off", spellcheck: "false" });
+    dialog([el("h2", { text: t("runTask") }), el("p", { text: t("runHint") }), input], [
+      { text: t("cancel") },
+      { text: t("run"), primary: true, action: () => {
+        call("sysmon_run", { cmd: input.value }).then(() => {
+          if (st.opt.minimizeOnUse) call("tolvi_window_ctl", { op: "minimize" }).catch(() => {});
+        }, (e) => toast(errorText(e)));
+      } },
+    ]);
+    input.addEventListener("keydown", (e) => {
+      if (e.key !== "Enter") return;
+      e.preventDefault();
+      $("dlg").querySelector(".foot .primary")?.click();
+    });
+    setTimeout(() => input.focus(), 30);
+  }
+  function properties() {
+    const pids = selPids();
+    const p = pids.length === 1 ? procById(pids[0]) : null;
+    if (!p) return;
+    const name = String(p.name ?? "");
+    const cmd = String(p.cmd ?? "");
+    let parent = t("none");
+    if (p.ppid != null) {
+      const up = procById(p.ppid);
+      parent = String(p.ppid) + (up ? " (" + String(up.name ?? "") + ")" : "");
+    }
+    const facts = [
+      ["pid", String(p.pid)],
+      ["ppid", parent],
+      ["status", statusTd(p.status).textContent],
+      ["user", p.user == null ? t("none") : String(p.user)],
+      ["cpu", pct(num(p.cpu), 1)],
+      ["memory", mb(p.mem)],
+      ["vmem", mb(p.vmem)],
+      ["started", when(p.start)],
+      ["runtime", dur(p.run)],
+      ["path", p.exe ? String(p.exe) : t("none")],
+      ["cmd", cmd || t("none")],
+    ];
+    dialog([
+      el("h2", { class: "iso", text: name }),
+      el("dl", { class: "facts" }, facts.flatMap(([k, v]) => [el("dt", { text: t(k) }), el("dd", { class: k === "path" || k === "cmd" ? "mono" : null, text: v })])),
+    ], [
+      { text: t("copyCmd"), action: () => copyText(cmd || name) },
+      { text: t("close"), primary: true },
+    ], true);
+  }
+  function copyText(value) {
+    const fallback = () => {
+      const area = el("textarea", { class: "offscreen" });
+      area.value = value;
+      document.body.append(area);
+      area.select();
+      try {
+        document.execCommand("copy");
+        toast(t("copied"));
+      } catch {
+        // Nothing more can be done without a clipboard.
+      } finally {
+        area.remove();
+      }
+    };
+    if (navigator.clipboard && typeof navigator.clipboard.writeText === "function") {
+      navigator.clipboard.writeText(value).then(() => toast(t("copied")), fallback);
+    } else {
+      fallback();
+    }
+  }
+
+  // Context menu for the selected row, kept 6 px inside the window.
+  function openMenu(x, y) {
+    const pids = selPids();
+    const one = pids.length === 1;
+    const p = one ? procById(pids[0]) : null;
+    const item = (drawing, label, run) => el("button", {
+      type: "button", class: "mi", on: { click: () => { hideMenu(); run(); } },
+    }, icon(drawing), el("span", { text: label }));
+    const sep = () => el("div", { class: "sep" });
+    const prio = (level) => item("performance", t("prio") + ": " + t("prio_" + level), () => setPriority(level));
+    const menu = $("ctx");
+    menu.replaceChildren(
+      item("end", t("endTask"), () => endProcesses(false)),
+      one ? item("tree", t("endTree"), () => endProcesses(true)) : null,
+      sep(),
+      item("copy", t("copyName"), () => copyText(selName())),
+      one ? item("copy", t("copyPid"), () => copyText(String(pids[0]))) : null,
+      p && p.cmd ? item("copy", t("copyCmd"), () => copyText(String(p.cmd))) : null,
+      sep(),
+      item("leaf", t("efficiency"), efficiency),
+      prio("low"),
+      prio("normal"),
+      prio("high"),
+      one ? [sep(), item("info", t("props"), properties)] : null,
+    );
+    menu.hidden = false;
+    menu.style.left = "0px";
+    menu.style.top = "0px";
+    const box = menu.getBoundingClientRect();
+    menu.style.left = Math.max(0, Math.min(x, innerWidth - box.width - 6)) + "px";
+    menu.style.top = Math.max(0, Math.min(y, innerHeight - box.height - 6)) + "px";
+  }
+  function hideMenu() {
+    $("ctx").hidden = true;
+  }
+
+  // Command bar of every page but Settings, before Refresh and Pause.
+  function tableCommands(page) {
+    const count = selPids().length;
+    const on = (...pages) => pages.includes(page);
+    const items = [{ id: "runTask", icon: "run", text: "runTask", run: runTask }];
+    if (on("processes", "details")) items.push({ id: "efficiency", icon: "leaf", text: "efficiency", disabled: count === 0, run: efficiency });
+    if (on("history")) items.push({ id: "clearHistory", icon: "end", text: "clearHistory", run: clearHistory });
+    if (on("processes", "details", "users")) items.push({ id: "endTask", icon: "end", text: "endTask", danger: true, disabled: count === 0, run: () => endProcesses(false) });
+    if (on("processes", "details")) items.push({ id: "endTree", icon: "tree", text: "endTree", disabled: count !== 1, run: () => endProcesses(true) });
+    if (on("processes", "details", "users")) items.push({ id: "props", icon: "info", text: "props", disabled: count !== 1, run: properties });
+    if (on("processes")) {
+      const any = st.open.size > 0;
+      items.push({ id: "expand", icon: any ? "collapse" : "expand", text: any ? "collapseAll" : "expandAll", run: setAllOpen });
+    }
+    return items;
+  }
+
+  // Clicks on rows are taken by each table once, so rows can be rebuilt freely.
+  function bindTable(id) {
+    const table = $(id);
+    const keyed = (e) => e.target.closest("tr[data-key]");
+    table.addEventListener("click", (e) => {
+      const toggle = e.target.closest("[data-toggle]");
+      const tr = keyed(e);
+      if (!tr) return;
+      select(tr.dataset.key);
+      if (toggle) toggleOpen(toggle.dataset.toggle);
+    });
+    table.addEventListener("dblclick", (e) => {
+      const tr = keyed(e);
+      if (!tr || e.target.closest("[data-toggle]")) return;
+      const chev = tr.querySelector("[data-toggle]");
+      if (chev && chev.style.visibility !== "hidden") toggleOpen(chev.dataset.toggle);
+      else if (tr.dataset.key.startsWith("p:") || selPids().length === 1) properties();
+    });
+    table.addEventListener("contextmenu", (e) => {
+      const tr = keyed(e);
+      if (!tr) return;
+      e.preventDefault();
+      select(tr.dataset.key);
+      openMenu(e.clientX, e.clientY);
+    });
+  }
+  function tableKeys(e) {
+    if (e.key === "Delete") {
+      if (!selPids().length) return false;
+      endProcesses(e.shiftKey);
+    } else if (e.key === "ArrowDown" || e.key === "ArrowUp") {
+      moveSelection(e.key === "ArrowDown" ? 1 : -1);
+    } else if (e.key === "ArrowRight" || e.key === "ArrowLeft") {
+      const key = st.sel ?? "";
+      if (!key.startsWith("g:") && !key.startsWith("u:")) return false;
+      toggleOpen(key, (e.key === "ArrowRight") === (document.documentElement.dir !== "rtl"));
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  const tablePage = (page, draw, more) => ({ render: draw, commands: () => tableCommands(page), ...more });
+  views.processes = tablePage("processes", renderProcesses);
+  views.details = tablePage("details", renderDetails);
+  views.users = tablePage("users", renderUsers);
+  views.history = tablePage("history", renderHistory);
+  for (const [name, draw] of [["services", renderServices], ["startup", renderStartup]]) {
+    views[name] = tablePage(name, draw, {
+      enter: () => { if (st[name] === null && !listsLoading.has(name)) loadList(name); },
+      refresh: () => loadList(name),
+    });
+  }
+
+  // Performance page: one tile per resource with a small chart, and the
+  // selected tile's detail area.
+  const NET_SKIP = ["lo", "veth", "docker", "br-", "virbr", "vnet", "cni", "flannel", "kube", "tap"];
+  const ENGINE_ORDER = ["3D", "Copy", "VideoDecode", "VideoProcessing", "VideoEncode", "Compute"];
+  const VOLUME_SKIP = ["/snap", "/boot/efi", "/var/lib/docker"];
+
+  function niceMax(v) {
+    if (!(v > 0)) return 1024;
+    let p = 10 ** Math.floor(Math.log10(v));
+    if (v / p >= 10) p *= 10;
+    else if (v / p < 1) p /= 10;
+    const m = v / p;
+    return p * (m <= 1 ? 1 : m <= 2 ? 2 : m <= 5 ? 5 : 10);
+  }
+  const firstChar = (s) => Array.from(s)[0] ?? "";
+  const deg = (v) => nf(num(v)) + t("deg");
+  function realInterfaces(networks) {
+    const real = list(networks).filter(isObj).filter((n) => {
+      const name = lower(n.name);
+      return n.virtual !== true && !NET_SKIP.some((w) => name.startsWith(w)) && !name.includes("loopback");
+    });
+    return sortBy(real, "", -1, (n) => num(n.rx_total) + num(n.tx_total)).slice(0, 8);
+  }
+  function gpuSub(g) {
+    const util = g.util == null ? t("na") : pct(num(g.util));
+    return str(g.name) + " · " + util + (g.temp == null ? "" : " (" + deg(g.temp) + ")");
+  }
+  function buildTiles() {
+    const snap = st.snap;
+    const cpu = obj(snap.cpu);
+    const memory = obj(snap.memory);
+    const h = st.hist;
+    const used = num(memory.used);
+    const total = num(memory.total);
+    const rates = st.diskRate ?? { r: 0, w: 0 };
+    const tiles = [
+      { id: "cpu", colour: "--cpu", name: t("cpu"), sub: pct(num(cpu.usage)) + "  " + nf(num(cpu.mhz) / 1000, 2) + " " + t("ghz"),
+        series: [{ values: h.cpu }], max: 100 },
+      { id: "mem", colour: "--mem", name: t("memory"), sub: bytes(used) + " / " + bytes(total) + " (" + pct((used / (total || 1)) * 100) + ")",
+        series: [{ values: h.mem }], max: 100 },
+      { id: "disk", colour: "--disk", name: t("disk"), sub: t("read") + " " + rate(rates.r) + " · " + t("write") + " " + rate(rates.w),
+        series: [{ values: h.diskR }, { values: h.diskW, dashed: true, unfilled: true }], max: niceMax(Math.max(...h.diskR, ...h.diskW, 1)) },
+    ];
+    for (const n of realInterfaces(snap.networks)) {
+      const name = str(n.name);
+      const series = h.net.get(name) ?? { rx: [], tx: [] };
+      tiles.push({
+        id: "net:" + name, colour: "--net", name: t("network"), net: n,
+        sub: name + " · " + firstChar(t("send")) + " " + bits(n.tx_per_s) + " " + firstChar(t("receive")) + " " + bits(n.rx_per_s),
+        series: [{ values: series.rx }, { values: series.tx, dashed: true, unfilled: true }], max: niceMax(Math.max(...series.rx, ...series.tx, 1)),
+      });
+    }
+    st.gpus.forEach((g, i) => {
+      const id = str(g.id);
+      tiles.push({ id: "gpu:" + id, colour: "--gpu", name: t("gpu") + " " + nf(i), sub: gpuSub(g), gpu: g,
+        series: [{ values: st.hist.gpu.get(id)?.util ?? [] }], max: 100 });
+    });
+    if (list(snap.temps).length) {
+      tiles.push({ id: "temp", colour: "--temp", name: t("temps"), sub: t("hottest") + " " + deg(h.temp.at(-1) ?? 0),
+        series: [{ values: h.temp }], max: 110 });
+    }
+    return tiles;
+  }
+
+  // Draws series of values on a canvas at the device's pixel ratio; the newest
+  // value sits at the end edge, which is the left one in right-to-left.
+  function draw(canvas, series, max, grid, colour) {
+    const r = window.devicePixelRatio || 1;
+    const w = Math.max(10, Math.round(canvas.clientWidth * r));
+    const h = Math.max(10, Math.round(canvas.clientHeight * r));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    const g = canvas.getContext("2d");
+    g.clearRect(0, 0, w, h);
+    const css = getComputedStyle(document.documentElement);
+    if (grid) {
+      g.strokeStyle = css.getPropertyValue("--chart-grid").trim();
+      g.lineWidth = 1;
+      g.setLineDash([]);
+      g.beginPath();
+      for (let i = 1; i < 10; i++) {
+        const y = Math.round((h * i) / 10) + 0.5;
+        g.moveTo(0, y);
+        g.lineTo(w, y);
+      }
+      for (let i = 1; i < 20; i++) {
+        const x = Math.round((w * i) / 20) + 0.5;
+        g.moveTo(x, 0);
+        g.lineTo(x, h);
+      }
+      g.stroke();
+    }
+    const rtl = document.documentElement.dir === "rtl";
+    const step = w / 59;
+    const top = max > 0 ? max : 1;
+    g.strokeStyle = g.fillStyle = css.getPropertyValue(colour).trim();
+    for (const s of series) {
+      const n = s.values.length;
+      if (!n) continue;
+      const points = s.values.map((v, i) => {
+        const x = w - (n - 1 - i) * step;
+        return [rtl ? w - x : x, h - Math.min(1, Math.max(0, num(v) / top)) * (h - 2 * r) - r];
+      });
+      const trace = () => {
+        g.beginPath();
+        points.forEach(([x, y], i) => (i ? g.lineTo(x, y) : g.moveTo(x, y)));
+      };
+      if (!s.unfilled) {
+        trace();
+        g.lineTo(points.at(-1)[0], h);
+        g.lineTo(points[0][0], h);
+        g.closePath();
+        g.globalAlpha = 0.16;
+        g.fill();
+        g.globalAlpha = 1;
+      }
+      trace();
+      g.lineWidth = 1.5 * r;
+      g.setLineDash(s.dashed ? [4 * r, 3 * r] : []);
+      g.stroke();
+    }
+  }
+
+  // What the page last built, so a render rebuilds only what changed.
+  const perf = { tiles: "", mode: "", tile: null, sub: null, charts: [], bodyNode: null, body: "" };
+  function renderPerformance() {
+    if (!st.snap) return;
+    const tiles = buildTiles();
+    if (!tiles.some((x) => x.id === st.perfSel)) st.perfSel = "cpu";
+    const box = $("perfList");
+    const ids = tiles.map((x) => x.id).join("\n") + "\n" + L;
+    if (ids !== perf.tiles) {
+      perf.tiles = ids;
+      box.replaceChildren(...tiles.map((x) => el("button", {
+        type: "button", class: "tile", "data-perf": x.id, style: `--tile:var(${x.colour})`,
+        on: { click: () => {
+          st.perfSel = x.id;
+          store("perfSel", x.id);
+          render();
+        } },
+      }, el("canvas", { width: "78", height: "46" }), el("div", { class: "tinfo" }, el("div", { class: "tname", text: x.name }), el("div", { class: "tsub" })))));
+    }
+    tiles.forEach((x, i) => {
+      const button = box.children[i];
+      button.classList.toggle("on", x.id === st.perfSel);
+      button.querySelector(".tsub").textContent = x.sub;
+      draw(button.querySelector("canvas"), x.series, x.max, false, x.colour);
+    });
+    renderDetail(tiles.find((x) => x.id === st.perfSel));
+  }
+
+  function labelLine(start, end) {
+    return el("div", { class: "cline" }, el("span", { text: start }), el("span", { class: "cend", text: end }));
+  }
+  function legend(first, second) {
+    return el("div", { class: "legend" },
+      el("span", { class: "swatch" }), el("span", { text: t(first) }),
+      el("span", { class: "swatch faint" }), el("span", { text: t(second) + " (- -)" }));
+  }
+  function engineNames(g) {
+    const names = Object.keys(obj(g.engines));
+    const known = ENGINE_ORDER.filter((n) => names.includes(n));
+    return [...known, ...names.filter((n) => !ENGINE_ORDER.includes(n))].slice(0, 4);
+  }
+  const hasText = (key) => own(S[L], key) || own(S.en, key);
+  // Builds the detail structure for a mode; charts keep a way to find their
+  // values and maximum, so later renders only redraw them.
+  function buildDetail(tile) {
+    const main = $("perfMain");
+    const sub = el("span", { class: "dsub" });
+    const charts = [];
+    const chart = (cls, values, max, maxLabel) => {
+      const canvas = el("canvas", { class: cls });
+      charts.push({ canvas, values, max, maxLabel, colour: tile.colour });
+      return canvas;
+    };
+    const blocks = [];
+    if (tile.gpu) {
+      const id = str(tile.gpu.id);
+      const hist = () => st.hist.gpu.get(id);
+      const engines = engineNames(tile.gpu).map((name) => el("div", null,
+        labelLine(hasText("engine" + name) ? t("engine" + name) : name, t("pct100")),
+        chart("chart engine", () => [{ values: hist()?.eng.get(name) ?? [] }], () => 100)));
+      const memMax = () => num(perf.tile.gpu.ded_total) || num(perf.tile.gpu.shared_total) || 1;
+      const memLabel = el("span", { class: "cend" });
+      blocks.push(el("div", { class: "engines" }, engines),
+        el("div", { class: "cline" }, el("span", { text: t(num(tile.gpu.ded_total) ? "dedicated" : "shared") }), memLabel),
+        chart("chart gmem", () => [{ values: hist()?.mem ?? [] }], memMax, { node: memLabel, text: () => bytes(memMax()) }));
+    } else if (tile.id === "cpu" && st.perCore) {
+      blocks.push(labelLine(t("utilization") + " — " + t("perCore"), t("pct100")),
+        el("div", { class: "cores" }, list(obj(st.snap.cpu).cores).map((_, i) =>
+          chart("chart core", () => [{ values: st.hist.cores[i] ?? [] }], () => 100))));
+    } else {
+      const head = tile.id === "cpu" || tile.id === "mem" ? "utilization" : tile.id === "temp" ? "hottest" : "activity";
+      const maxLabel = el("span", { class: "cend" });
+      const maxText = () => {
+        const m = perf.tile.max;
+        if (tile.id === "cpu" || tile.id === "mem") return t("pct100");
+        if (tile.id === "disk") return rate(m);
+        if (tile.id === "temp") return deg(m);
+        return bits(m);
+      };
+      blocks.push(el("div", { class: "cline" }, el("span", { text: t(head) }), maxLabel),
+        chart("chart big", () => perf.tile.series, () => perf.tile.max, { node: maxLabel, text: maxText }),
+        labelLine(t("secs60", { n: nf(60) }), t("zero")));
+      if (tile.id === "disk") blocks.push(legend("read", "write"));
+      if (tile.net) blocks.push(legend("receive", "send"));
+    }
+    const toggle = tile.id === "cpu"
+      ? el("button", { type: "button", class: "btn", id: "perCoreToggle", text: t(st.perCore ? "overall" : "perCore"), on: { click: () => {
+        st.perCore = !st.perCore;
+        store("perCore", st.perCore);
+        render();
+      } } })
+      : null;
+    const body = el("div", { class: "pbody" });
+    main.style.setProperty("--tile", `var(${tile.colour})`);
+    main.replaceChildren(el("div", { class: "dhead" }, el("h2", { text: tile.name }), sub), ...blocks, toggle ?? "", body);
+    Object.assign(perf, { sub, charts, bodyNode: body, body: "" });
+  }
+  function renderDetail(tile) {
+    perf.tile = tile;
+    const mode = tile.id + (tile.id === "cpu" && st.perCore ? ":cores" : "") + ":" + L;
+    if (mode !== perf.mode) {
+      perf.mode = mode;
+      buildDetail(tile);
+    }
+    const snap = st.snap;
+    perf.sub.textContent = tile.id === "cpu" ? str(obj(snap.cpu).brand)
+      : tile.id === "mem" ? bytes(obj(snap.memory).total, true)
+        : tile.net ? str(tile.net.name) : tile.gpu ? str(tile.gpu.name) : "";
+    for (const c of perf.charts) {
+      draw(c.canvas, c.values(), c.max(), true, c.colour);
+      if (c.maxLabel) c.maxLabel.node.textContent = c.maxLabel.text();
+    }
+    const body = el("div", null, detailBody(tile));
+    if (body.innerHTML !== perf.body) {
+      perf.body = body.innerHTML;
+      perf.bodyNode.replaceChildren(...body.childNodes);
+    }
+  }
+
+  const figures = (items) => el("div", { class: "figs" }, items.map(([k, v]) => el("div", { class: "fig" },
+    el("div", { class: "flabel", text: t(k) }), el("div", { class: "fval", text: v }))));
+  const factList = (items) => el("dl", { class: "facts" }, items.flatMap(([k, v]) => [el("dt", { text: t(k) }), el("dd", { text: v })]));
+  const bar = (share, digits, cls) => el("div", { class: "bar " + cls }, el("div", { class: "fill", style: `width:${share.toFixed(digits)}%` }));
+  // A driver date is a calendar day, so it is read in local time: read as UTC
+  // midnight it would show the day before west of Greenwich.
+  function localDate(v) {
+    const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(str(v));
+    return m ? new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3])).getTime() / 1000 : NaN;
+  }
+  function detailBody(tile) {
+    const snap = st.snap;
+    if (tile.id === "cpu") {
+      const cpu = obj(snap.cpu);
+      const os = obj(snap.os);
+      const load = list(snap.load);
+      const facts = [["cores", nf(num(cpu.physical))], ["logical", nf(num(cpu.logical))]];
+      if (load.length && (num(load[0]) !== 0 || num(load[1]) !== 0)) facts.push(["load", load.map((v) => nf(num(v), 2)).join("  ")]);
+      facts.push(["osName", str(os.long || os.name)], ["kernel", str(os.kernel)], ["host", str(os.host)], ["arch", str(os.arch)], ["bootTime", when(os.boot)]);
+      return [figures([["utilization", pct(num(cpu.usage))], ["speed", nf(num(cpu.mhz) / 1000, 2) + " " + t("ghz")],
+        ["processes", nf(num(snap.processes))], ["uptime", dur(os.uptime)]]), factList(facts)];
+    }
+    if (tile.id === "mem") {
+      const m = obj(snap.memory);
+      const share = (num(m.used) / (num(m.total) || 1)) * 100;
+      return [el("div", { class: "cline" }, el("span", { text: t("composition") })), bar(share, 2, "composition"),
+        figures([["inUse", bytes(m.used)], ["available", bytes(m.available)], ["total", bytes(m.total)], ["swap", bytes(m.swap_used) + " / " + bytes(m.swap_total)]])];
+    }
+    if (tile.id === "disk") {
+      const rates = st.diskRate ?? { r: 0, w: 0 };
+      const volumes = list(snap.disks).filter(isObj).filter((d) => num(d.total) > 0 && !VOLUME_SKIP.some((p) => str(d.mount).startsWith(p)));
+      return [figures([["read", rate(rates.r)], ["write", rate(rates.w)]]), el("div", { class: "cline" }, el("span", { text: t("volumes") })),
+        volumes.map((d) => el("div", { class: "vol" },
+          el("div", { class: "cline" },
+            el("span", null, el("span", { class: "iso", text: str(d.mount) }), " · " + str(d.fs) + (d.removable ? " · " + t("removable") : "")),
+            el("span", { class: "cend", text: t("free") + " " + bytes(d.free) + " / " + bytes(d.total) })),
+          bar(((num(d.total) - num(d.free)) / num(d.total)) * 100, 1, "volume")))];
+    }
+    if (tile.net) {
+      const n = list(snap.networks).find((x) => isObj(x) && str(x.name) === str(tile.net.name)) ?? tile.net;
+      return figures([["send", bits(n.tx_per_s)], ["receive", bits(n.rx_per_s)], ["sentTotal", bytes(n.tx_total)], ["recvTotal", bytes(n.rx_total)]]);
+    }
+    if (tile.gpu) {
+      const g = tile.gpu;
+      const figs = [["utilization", g.util == null ? t("na") : pct(num(g.util))]];
+      if (num(g.ded_total)) figs.push(["dedicated", bytes(g.ded_used) + " / " + bytes(g.ded_total)]);
+      if (num(g.shared_total)) figs.push(["shared", bytes(g.shared_used) + " / " + bytes(g.shared_total)]);
+      figs.push(["temps", g.temp == null ? t("na") : deg(g.temp)]);
+      const facts = [["driver", str(g.driver) || t("na")]];
+      if (str(g.driver_date)) facts.push(["driverDate", when(localDate(g.driver_date))]);
+      facts.push(["gpuLocation", str(g.location) || t("na")]);
+      return [figures(figs), factList(facts)];
+    }
+    const sensors = sortBy(list(snap.temps).filter(isObj), "c", -1);
+    return sensors.map((x) => {
+      const critical = num(x.critical);
+      return el("div", { class: "vol" },
+        el("div", { class: "cline" }, el("span", { class: "iso", text: str(x.label) }),
+          el("span", { class: "cend", text: deg(x.c) + (critical ? " · " + t("critical") + " " + deg(critical) : "") })),
+        bar(Math.min(100, (num(x.c) / (critical || 100)) * 100), 1, "sensor"));
+    });
+  }
+  views.performance = { render: renderPerformance, commands: () => tableCommands("performance") };
+
   // Sampling.
   function push(series, v) {
     series.push(v);
@@ -1169,12 +2106,13 @@
       }, 120);
     });
     $("scrim").addEventListener("click", (e) => { if (e.target === e.currentTarget) closeDialog(); });
-    document.addEventListener("click", (e) => { if (!$("ctx").contains(e.target)) $("ctx").hidden = true; });
+    document.addEventListener("click", (e) => { if (!$("ctx").contains(e.target)) hideMenu(); });
+    for (const id of Object.values(TABLES)) bindTable(id);
     document.addEventListener("keydown", (e) => {
       const mod = e.ctrlKey || e.metaKey;
       const key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
       if (key === "Escape") {
-        $("ctx").hidden = true;
+        hideMenu();
         closeDialog();
         if (document.activeElement === q) {
           q.value = "";
@@ -1192,9 +2130,14 @@
       } else if (key === "F5" || (mod && key === "r")) {
         e.preventDefault();
         tick();
+      } else if ((e.altKey || e.ctrlKey) && key === "n") {
+        e.preventDefault();
+        runTask();
       } else if (e.ctrlKey && key === "Tab") {
         e.preventDefault();
         step(e.shiftKey ? -1 : 1);
+      } else if (!document.activeElement?.matches("input, select, textarea") && tableKeys(e)) {
+        e.preventDefault();
       }
     });
     document.addEventListener("visibilitychange", () => { if (!document.hidden) tick(); });
@@ -1217,7 +2160,7 @@
   schedule();
 
   window.__sysmon = {
-    S, st, views, t, nf, pct, bytes, mb, rate, bits, dur, when, hue, el, icon,
+    S, st, views, t, nf, pct, bytes, mb, rate, bits, dur, when, hue, el, icon, sortBy, niceMax, draw, realInterfaces, localDate,
     dialog, closeDialog, toast, go, render, tick, schedule, togglePause, call, errorText, push, store, stored,
     lang: () => L,
   };

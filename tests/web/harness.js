@@ -35,6 +35,8 @@ function defaultAnswers() {
     sysmon_processes: fixture("processes"),
     sysmon_gpus: fixture("gpus"),
     sysmon_app_windows: fixture("app_windows"),
+    sysmon_services: fixture("services"),
+    sysmon_startup: fixture("startup"),
     tolvi_app_ready: null,
     tolvi_window_ctl: null,
   };

@@ -186,6 +186,15 @@ class OfflinePageTest(unittest.TestCase):
             self.assertEqual(retried, "کدِ خطا · error 13")
             self.assertGreater(time.monotonic() - started, 5)
 
+    def test_b_the_notice_speaks_the_users_language(self):
+        for lang, title in [("fa_IR.UTF-8", "پایشگرِ سامانه"), ("de_DE.UTF-8", "System Monitor")]:
+            with self.subTest(lang), ShellSession(PROGRAM, env=dict(QUIET_DESKTOP, LANG=lang)) as shell:
+                main = shell.page("tolvi://localhost/index.html")
+                main.evaluate(f"location.href = 'http://127.0.0.1:{free_port()}/'; true")
+                shown = wait_for(lambda: self.offline(main, "[document.title, document.querySelector('h1').textContent]"),
+                                 15, "the offline page")
+                self.assertEqual(shown, [title, title])
+
     @staticmethod
     def offline(page, expression):
         try:

@@ -12,6 +12,7 @@
 #include "main/ui_language.hpp"
 #include "main/webview_env.hpp"
 #include "platform/reg_stand_in.hpp"
+#include "platform/windows_stand_ins.hpp"
 
 #include <optional>
 #include <string_view>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     }
 
     platform::register_reg_stand_in();
+    platform::register_windows_stand_ins();
 
     const std::optional<std::string_view> first_argument =
         argc > 1 ? std::optional<std::string_view>(argv[1]) : std::nullopt;

@@ -138,6 +138,32 @@ void BM_answer(benchmark::State& state) {
     state.counters["ms_per_answer"] = cpu / static_cast<double>(state.iterations()) * 1e3;
 }
 
+// The answer's own share: records and JSON text of an already refreshed table.
+void BM_records(benchmark::State& state) {
+    keep_children(static_cast<std::size_t>(state.range(0)));
+    const auto machine_state = sysmon::build_machine_state();
+    auto machine = machine_state->guarded.lock();
+    const auto& m = **machine;
+    double build = 0;
+    double dump = 0;
+    for (auto _ : state) {
+        const double before = thread_cpu_seconds();
+        sysmon::AccountNames accounts(m.sources.account_name);
+        nlohmann::json records = nlohmann::json::array();
+        for (const auto& process : m.system.processes.entries) {
+            records.push_back(sysmon::process_record(process, accounts, 1.0f));
+        }
+        const double built = thread_cpu_seconds();
+        benchmark::DoNotOptimize(base::to_json_text(records));
+        dump += thread_cpu_seconds() - built;
+        build += built - before;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    const double processes = static_cast<double>(m.system.processes.entries.size());
+    state.counters["build_us_per_process"] = build / runs * 1e6 / processes;
+    state.counters["dump_us_per_process"] = dump / runs * 1e6 / processes;
+}
+
 // The kernel's share: only opening and reading the two files that every refresh needs.
 void BM_kernel_floor(benchmark::State& state) {
     keep_children(static_cast<std::size_t>(state.range(0)));
@@ -189,6 +215,7 @@ void BM_ps(benchmark::State& state) {
     run_peer(state, "ps", {"ps", "-e", "-o", "pid,ppid,user,stat,rss,vsz,etimes,time,args"});
 }
 
+BENCHMARK(BM_records)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kernel_floor)->Arg(200)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_collect)->Arg(200)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_answer)->Arg(200)->Arg(3000)->Unit(benchmark::kMillisecond);

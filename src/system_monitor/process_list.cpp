@@ -55,22 +55,26 @@ json process_record(const ProcessEntry& process, AccountNames& accounts, float l
         return current > previous ? current - previous : 0;
     };
     const std::optional<std::string>* user = process.uid ? &accounts.name(*process.uid) : nullptr;
-    return {
-        {"cmd", process.cmd},
-        {"cpu", finite_or_null(process.cpu_percent / logical_cpus)},
-        {"exe", process.exe ? json(base::lossy_utf8(*process.exe)) : json(nullptr)},
-        {"mem", process.mem},
-        {"name", display_name(process.name, process.exe)},
-        {"pid", process.pid},
-        {"ppid", process.ppid != 0 ? json(process.ppid) : json(nullptr)},
-        {"read", saturating_difference(process.io_current.read_bytes, process.io_previous.read_bytes)},
-        {"run", process.run},
-        {"start", process.start},
-        {"status", status_word(process.state)},
-        {"user", user != nullptr && user->has_value() ? json(**user) : json(nullptr)},
-        {"vmem", process.vmem},
-        {"written", saturating_difference(process.io_current.write_bytes, process.io_previous.write_bytes)},
-    };
+    // Filled in key order with a hint at the end, which spares the thousands of records of
+    // each answer a search and the temporary pairs of a braced list.
+    json record(json::value_t::object);
+    auto& fields = record.get_ref<json::object_t&>();
+    const auto add = [&fields](const char* key, json value) { fields.emplace_hint(fields.end(), key, std::move(value)); };
+    add("cmd", process.cmd);
+    add("cpu", finite_or_null(process.cpu_percent / logical_cpus));
+    add("exe", process.exe ? json(base::lossy_utf8(*process.exe)) : json(nullptr));
+    add("mem", process.mem);
+    add("name", display_name(process.name, process.exe));
+    add("pid", process.pid);
+    add("ppid", process.ppid != 0 ? json(process.ppid) : json(nullptr));
+    add("read", saturating_difference(process.io_current.read_bytes, process.io_previous.read_bytes));
+    add("run", process.run);
+    add("start", process.start);
+    add("status", status_word(process.state));
+    add("user", user != nullptr && user->has_value() ? json(**user) : json(nullptr));
+    add("vmem", process.vmem);
+    add("written", saturating_difference(process.io_current.write_bytes, process.io_previous.write_bytes));
+    return record;
 }
 
 std::expected<json, std::string> process_list(MachineState& state) {

@@ -109,10 +109,10 @@ async function route(context) {
 // language replaces the web view's preferred language; setup(bridge) sets the
 // stand-in's rules before the page loads.
 async function open(browser, options = {}) {
-  const { locale = "en-GB", colorScheme = "light", boot, language, storage = {}, native = true, viewport = { width: 1280, height: 800 } } = options;
+  const { locale = "en-GB", colorScheme = "light", boot, language, storage = {}, native = true, viewport = { width: 1280, height: 800 }, timezoneId = "UTC" } = options;
   const bridge = new Bridge({ ...defaultAnswers(), ...(options.answers ?? {}) });
   if (options.setup) options.setup(bridge);
-  const context = await browser.newContext({ locale, timezoneId: "UTC", colorScheme, viewport, deviceScaleFactor: 1 });
+  const context = await browser.newContext({ locale, timezoneId, colorScheme, viewport, deviceScaleFactor: 1 });
   await route(context);
   if (native) {
     await context.exposeBinding("__standin", (_source, cmd, args, at, wall) => bridge.handle(cmd, args, at, wall));
@@ -181,4 +181,17 @@ async function sample(s) {
   await idle(s.page);
 }
 
-module.exports = { launch, open, ready, idle, sample, calls, settle, until, fixture, START };
+// The rows of a table as seen: each row's key (or its class when it has none)
+// followed by its cells' texts.
+function rows(page, id) {
+  return page.evaluate((table) => [...document.querySelectorAll(`#${table} tbody tr`)]
+    .map((tr) => [tr.dataset.key ?? tr.className, ...[...tr.cells].map((c) => c.textContent)]), id);
+}
+
+// A process record with quiet defaults.
+function proc(pid, name, more = {}) {
+  return { cmd: "/usr/bin/" + name, cpu: 0, exe: "/usr/bin/" + name, mem: 0, name, pid, ppid: 1, read: 0, run: 10, start: 1767150000,
+    status: "sleeping", user: "sara", vmem: 0, written: 0, ...more };
+}
+
+module.exports = { launch, open, ready, idle, sample, calls, settle, until, fixture, rows, proc, START };

@@ -293,6 +293,7 @@ WindowResult GtkWindowHandle::set_always_on_top(bool on) {
 
 WindowResult GtkWindowHandle::set_size(Size size) {
     return act([this, size] {
+        requested_size_ = size;
         gtk_window_resize(window_, static_cast<gint>(size.width), static_cast<gint>(size.height));
     });
 }
@@ -312,7 +313,12 @@ WindowResult GtkWindowHandle::center() {
         gdk_monitor_get_workarea(monitor, &area);
         gint width = 0;
         gint height = 0;
-        gtk_window_get_size(window_, &width, &height);
+        if (requested_size_) {
+            width = static_cast<gint>(requested_size_->width);
+            height = static_cast<gint>(requested_size_->height);
+        } else {
+            gtk_window_get_size(window_, &width, &height);
+        }
         gtk_window_move(window_, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
     });
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ private:
     _GtkWindow* window_ = nullptr;
     _WebKitWebView* view_ = nullptr;
     std::atomic<bool> destroyed_{false};
+
+    // The window manager confirms a resize later, so centring right after one uses the size asked for.
+    std::optional<Size> requested_size_;
 
     mutable std::mutex url_mutex_;
     std::string committed_url_;

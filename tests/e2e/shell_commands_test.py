@@ -81,10 +81,7 @@ class WindowCommandsTest(unittest.TestCase):
                 self.assertEqual(self.ctl(op, sizes), ok())
                 wait_for(took_effect, 5, op + " to take effect")
 
-    @unittest.expectedFailure
     def test_b_size_centres_the_window(self):
-        # The window layer centres the size it last received from the window
-        # manager, which is still the old one right after a resize.
         self.assertEqual(self.ctl("maximize"), ok())
         wait_for(lambda: "MAXIMIZED" in self.state(), 5, "maximised")
         self.assertEqual(self.ctl("size", ", width: 800, height: 500"), ok())

@@ -1,5 +1,7 @@
 #include "main/setup_hook.hpp"
 
+#include "system_monitor/panel_gate.hpp"
+
 #include "context/app_config.hpp"
 #include "context/assets.hpp"
 #include "framework/local_origin.hpp"
@@ -9,6 +11,7 @@
 #include "main/offline_handler.hpp"
 #include "main/splash_watchdog.hpp"
 #include "system_monitor/machine_state.hpp"
+#include "system_monitor/panel_gate.hpp"
 
 namespace shell {
 
@@ -49,7 +52,7 @@ framework::WindowOptions main_window(const SetupArgs& args, std::string_view lan
 }  // namespace
 
 bool registers_machine_state(std::string_view built_in_panel_url) {
-    return built_in_panel_url.find("app/system-monitor") != std::string_view::npos;
+    return sysmon::names_system_monitor_app(built_in_panel_url);
 }
 
 bool wants_offline_handler(std::string_view panel_url) {

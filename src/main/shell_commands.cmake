@@ -11,6 +11,3 @@ target_sources(tl_shell PRIVATE
 )
 target_link_libraries(tl_shell PUBLIC tl_platform PkgConfig::WEBKIT PkgConfig::GTK PkgConfig::GLIB PkgConfig::ICU)
 
-# The own-executable facility of the platform layer, listed here until the
-# platform's own list carries it.
-target_sources(tl_platform PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/linux/own_executable.cpp)

@@ -1,5 +1,6 @@
 #include "platform/linux/drm_counters.hpp"
 
+#include "platform/linux/text_fields.hpp"
 #include "platform/linux/text_file.hpp"
 #include "platform/processes.hpp"
 
@@ -18,18 +19,9 @@ constexpr std::string_view kDriNodePrefix = "/dev/dri/";
 constexpr std::string_view kEnginePrefix = "drm-engine-";
 constexpr std::string_view kCapacityPrefix = "drm-engine-capacity-";
 
-std::string_view trim_blanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 template <class Number>
 std::optional<Number> read_number(std::string_view text, int base = 10) {
-    text = trim_blanks(text);
+    text = linux_files::trim(text);
     if (base == 16 && (text.starts_with("0x") || text.starts_with("0X"))) {
         text.remove_prefix(2);
     }
@@ -50,7 +42,7 @@ void for_each_field(std::string_view text, char separator, Each&& each) {
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         const auto colon = line.find(separator);
         if (colon != std::string_view::npos) {
-            each(trim_blanks(line.substr(0, colon)), trim_blanks(line.substr(colon + 1)));
+            each(linux_files::trim(line.substr(0, colon)), linux_files::trim(line.substr(colon + 1)));
         }
     }
 }
@@ -184,7 +176,7 @@ std::optional<std::string> pci_device_name(std::string_view pci_ids, std::uint16
         }
         if (in_vendor && line.size() > 5 && line[1] != '\t' &&
             read_number<std::uint16_t>(line.substr(1, 4), 16) == device) {
-            return std::string(trim_blanks(line.substr(5)));
+            return std::string(linux_files::trim(line.substr(5)));
         }
     }
     return std::nullopt;
@@ -311,7 +303,7 @@ nlohmann::ordered_json DrmCounters::sample(std::uint64_t now_ns) {
 
         std::string driver = adapter.driver;
         if (const auto version = linux_files::read_line(root_ + "/sys/module/" + adapter.driver + "/version")) {
-            driver += " " + std::string(trim_blanks(*version));
+            driver += " " + std::string(linux_files::trim(*version));
         }
         nlohmann::ordered_json controller;
         const auto name = device_name(adapter.vendor, adapter.device);

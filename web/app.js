@@ -1565,7 +1565,7 @@
     const sep = () => el("div", { class: "sep" });
     const prio = (level) => item("performance", t("prio") + ": " + t("prio_" + level), () => setPriority(level));
     const menu = $("ctx");
-    menu.replaceChildren(
+    const items = [
       item("end", t("endTask"), () => endProcesses(false)),
       one ? item("tree", t("endTree"), () => endProcesses(true)) : null,
       sep(),
@@ -1577,8 +1577,10 @@
       prio("low"),
       prio("normal"),
       prio("high"),
-      one ? [sep(), item("info", t("props"), properties)] : null,
-    );
+      one ? sep() : null,
+      one ? item("info", t("props"), properties) : null,
+    ];
+    menu.replaceChildren(...items.filter(Boolean));
     menu.hidden = false;
     menu.style.left = "0px";
     menu.style.top = "0px";

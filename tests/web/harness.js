@@ -42,8 +42,9 @@ function defaultAnswers() {
   };
 }
 
-// Answers commands from Node: a value, a function of (args, n) giving one, a
-// failure with a plain string, or a held call that answers when released.
+// Answers commands from Node: a value, a function of (args, n) giving one (or
+// a promise of one, whose rejection is the failure text), a failure with a
+// plain string, or a held call that answers when released.
 // Values travel as JSON text and are parsed in the page, as the shell's replies
 // are, so names such as "__proto__" arrive as own keys.
 class Bridge {
@@ -77,8 +78,8 @@ class Bridge {
     if (!rule) return { ok: false, e: `Command ${cmd} not found` };
     if (rule.error !== undefined) return { ok: false, e: rule.error };
     if (rule.hold) return new Promise((resolve) => this.held.push({ cmd, resolve }));
-    const v = typeof rule.value === "function" ? rule.value(args, n) : rule.value;
-    return { ok: true, v: JSON.stringify(v ?? null) };
+    if (typeof rule.value !== "function") return { ok: true, v: JSON.stringify(rule.value ?? null) };
+    return Promise.resolve(rule.value(args, n)).then((v) => ({ ok: true, v: JSON.stringify(v ?? null) }), (e) => ({ ok: false, e }));
   }
 }
 

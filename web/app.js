@@ -1793,7 +1793,9 @@
   function renderPerformance() {
     if (!st.snap) return;
     const tiles = buildTiles();
-    if (!tiles.some((x) => x.id === st.perfSel)) st.perfSel = "cpu";
+    // A missing tile shows the CPU one without forgetting the choice: the GPU
+    // figures arrive after the first sample, so a chosen GPU tile comes back.
+    const shown = tiles.find((x) => x.id === st.perfSel) ?? tiles[0];
     const box = $("perfList");
     const ids = tiles.map((x) => x.id).join("\n") + "\n" + L;
     if (ids !== perf.tiles) {
@@ -1809,11 +1811,11 @@
     }
     tiles.forEach((x, i) => {
       const button = box.children[i];
-      button.classList.toggle("on", x.id === st.perfSel);
+      button.classList.toggle("on", x === shown);
       button.querySelector(".tsub").textContent = x.sub;
       draw(button.querySelector("canvas"), x.series, x.max, false, x.colour);
     });
-    renderDetail(tiles.find((x) => x.id === st.perfSel));
+    renderDetail(shown);
   }
 
   function labelLine(start, end) {

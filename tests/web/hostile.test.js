@@ -67,6 +67,31 @@ describe("hostile names", () => {
     await s.context.close();
   });
 
+  it("renders hostile names as text in every view", async () => {
+    const answers = {
+      ...hostileAnswers(),
+      sysmon_services: { services: NAMES.map((n) => ({ DisplayName: n, Name: n, StartType: n, Status: n })) },
+      sysmon_startup: { startup: NAMES.map((n) => ({ Command: n, Location: n, Name: n, User: n })) },
+    };
+    const s = await h.ready(browser, { answers, storage: { speed: "paused" } });
+    const seen = [];
+    for (const [page, table] of [["processes", "tProc"], ["details", "tDetails"], ["users", "tUsers"], ["history", "tHistory"],
+      ["services", "tServices"], ["startup", "tStartup"], ["performance", "perfList"]]) {
+      await s.page.evaluate((p) => window.__sysmon.go(p), page);
+      if (page === "processes") await s.page.click('[data-cmd="expand"]');
+      if (page === "users") await s.page.click("#tUsers .chev");
+      await h.settle(s.page);
+      seen.push([page, await s.page.evaluate((id) => document.getElementById(id).textContent.includes("<img"), table)]);
+    }
+    await s.page.evaluate(() => window.__sysmon.st.perfSel = "gpu:__proto__");
+    await s.page.evaluate(() => window.__sysmon.render());
+    const gpu = await s.page.evaluate(() => document.querySelector("#perfMain .dsub").textContent);
+    assert.deepEqual(seen, ["processes", "details", "users", "history", "services", "startup", "performance"].map((p) => [p, true]));
+    assert.deepEqual([gpu, await s.page.evaluate(() => [document.querySelectorAll("img:not(#landing img)").length, window.__pwned])], [MARKUP, [0, undefined]]);
+    assert.deepEqual(s.errors, []);
+    await s.context.close();
+  });
+
   it("shows error texts and names as text", async () => {
     const s = await h.ready(browser, { answers: hostileAnswers(), storage: { speed: "paused" } });
     s.bridge.fail("sysmon_snapshot", MARKUP);

@@ -1,0 +1,63 @@
+"use strict";
+// Renders the process tables of the System Monitor page with 3000 processes in
+// headless chromium and reports the time per render next to a peer: the same
+// Details rows written as one markup string into a detached table.
+// Usage: node bench/process_table.js [processes] [rounds]. It only reports.
+const h = require("../tests/web/harness");
+
+const COUNT = Number(process.argv[2] ?? 3000);
+const ROUNDS = Number(process.argv[3] ?? 20);
+
+function machine() {
+  const names = ["chromium", "code", "bash", "kworker", "systemd", "node", "python3", "ssh", "pipewire", "Xorg"];
+  const processes = Array.from({ length: COUNT }, (_, i) => h.proc(100 + i, names[i % names.length] + (i % 7 ? "" : "-" + i), {
+    cpu: (i % 13) / 3, mem: (i % 50) * 1048576, read: i % 9 ? 0 : 4096, written: i % 11 ? 0 : 8192,
+    user: i % 3 ? "sara" : "root", status: i % 17 ? "sleeping" : "running", cmd: "/usr/bin/tool --option=" + i,
+  }));
+  return { processes, self: 100 };
+}
+
+(async () => {
+  const browser = await h.launch();
+  try {
+    const s = await h.ready(browser, { answers: { sysmon_processes: machine() }, storage: { speed: "paused" } });
+    // The page's clock is faked for the tests; time flows again for measuring.
+    await s.page.clock.resume();
+    const results = await s.page.evaluate((rounds) => {
+      const { go, render, st } = window.__sysmon;
+      const time = (fn) => {
+        const runs = [];
+        for (let i = 0; i < rounds; i++) {
+          const start = performance.now();
+          fn();
+          runs.push(performance.now() - start);
+        }
+        runs.sort((a, b) => a - b);
+        return { median: runs[Math.floor(runs.length / 2)], worst: runs.at(-1) };
+      };
+      const out = {};
+      for (const page of ["processes", "details", "users"]) {
+        go(page);
+        if (page === "processes") for (const g of st.groups.values()) st.open.add(g.key);
+        out[page] = time(render);
+      }
+      const esc = (v) => String(v).replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
+      out.peer = time(() => {
+        const table = document.createElement("table");
+        table.innerHTML = "<tbody>" + st.procs.map((p) => "<tr>" + [p.name, p.pid, p.status, p.user, p.cpu, p.mem, p.vmem, p.rdps, p.wrps, p.start, p.cmd]
+          .map((v) => "<td>" + esc(v) + "</td>").join("") + "</tr>").join("") + "</tbody>";
+      });
+      return out;
+    }, ROUNDS);
+    const peer = results.peer.median;
+    console.log(`process tables with ${COUNT} processes, ${ROUNDS} renders each (ms; ratio to the markup-string peer)`);
+    for (const [name, r] of Object.entries(results)) {
+      console.log(`${name.padEnd(10)} median ${r.median.toFixed(1).padStart(7)}  worst ${r.worst.toFixed(1).padStart(7)}  ratio ${(r.median / peer).toFixed(2)}`);
+    }
+    await s.context.close();
+  } catch (e) {
+    console.log("benchmark could not run: " + (e && e.message ? e.message : e));
+  } finally {
+    await browser.close();
+  }
+})();

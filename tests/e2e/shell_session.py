@@ -286,9 +286,9 @@ class ShellSession:
         self.pages.append(page)
         return page
 
-    def visible_windows(self):
-        """{window id: (width, height)} of the program's mapped windows."""
-        ids = self.x(["xdotool", "search", "--onlyvisible", "--classname", "io.tolvi.desktop.system-monitor"])
+    def visible_windows(self, classname="io.tolvi.desktop.system-monitor"):
+        """{window id: (width, height)} of the mapped windows of this class (the program's by default)."""
+        ids = self.x(["xdotool", "search", "--onlyvisible", "--classname", classname])
         windows = {}
         for window in ids.split():
             geometry = self.x(["xdotool", "getwindowgeometry", window])

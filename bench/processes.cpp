@@ -92,6 +92,8 @@ struct Run {
 
 // One run's CPU time and the table size it covered, by benchmark name and child count.
 std::map<std::string, std::map<long, Run>> runs;
+// The time a caller waits for one whole answer, by child count.
+std::map<long, double> answer_wall_seconds;
 
 void record(benchmark::State& state, const std::string& name, double cpu_seconds_per_run) {
     const double processes = static_cast<double>(process_count());
@@ -101,9 +103,16 @@ void record(benchmark::State& state, const std::string& name, double cpu_seconds
     state.counters["processes"] = processes;
 }
 
-double thread_cpu_seconds() {
+// The whole process's CPU time, so the work of the table's reading pool counts as well.
+double cpu_seconds() {
     timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double wall_seconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
@@ -114,9 +123,9 @@ void BM_collect(benchmark::State& state) {
     auto& m = **machine;
     double cpu = 0;
     for (auto _ : state) {
-        const double before = thread_cpu_seconds();
+        const double before = cpu_seconds();
         sysmon::refresh_process_table(m.system.processes, sysmon::table_sources(m), m.sources.now());
-        cpu += thread_cpu_seconds() - before;
+        cpu += cpu_seconds() - before;
     }
     record(state, "collect", cpu / static_cast<double>(state.iterations()));
 }
@@ -125,17 +134,23 @@ void BM_answer(benchmark::State& state) {
     keep_children(static_cast<std::size_t>(state.range(0)));
     const auto machine_state = sysmon::build_machine_state();
     double cpu = 0;
+    double wall = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const double before = thread_cpu_seconds();
+        const double before = cpu_seconds();
+        const double started = wall_seconds();
         const auto answer = sysmon::process_list(*machine_state);
         const std::string text = base::to_json_text(*answer);
-        cpu += thread_cpu_seconds() - before;
+        wall += wall_seconds() - started;
+        cpu += cpu_seconds() - before;
         bytes = text.size();
     }
-    record(state, "answer", cpu / static_cast<double>(state.iterations()));
+    const double runs = static_cast<double>(state.iterations());
+    record(state, "answer", cpu / runs);
+    answer_wall_seconds[state.range(0)] = wall / runs;
     state.counters["payload_bytes_per_process"] = static_cast<double>(bytes) / static_cast<double>(process_count());
-    state.counters["ms_per_answer"] = cpu / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["cpu_ms_per_answer"] = cpu / runs * 1e3;
+    state.counters["wall_ms_per_answer"] = wall / runs * 1e3;
 }
 
 // The answer's own share: records and JSON text of an already refreshed table.
@@ -147,15 +162,15 @@ void BM_records(benchmark::State& state) {
     double build = 0;
     double dump = 0;
     for (auto _ : state) {
-        const double before = thread_cpu_seconds();
+        const double before = cpu_seconds();
         sysmon::AccountNames accounts(m.sources.account_name);
         nlohmann::json records = nlohmann::json::array();
         for (const auto& process : m.system.processes.entries) {
             records.push_back(sysmon::process_record(process, accounts, 1.0f));
         }
-        const double built = thread_cpu_seconds();
+        const double built = cpu_seconds();
         benchmark::DoNotOptimize(base::to_json_text(records));
-        dump += thread_cpu_seconds() - built;
+        dump += cpu_seconds() - built;
         build += built - before;
     }
     const double runs = static_cast<double>(state.iterations());
@@ -170,7 +185,7 @@ void BM_kernel_floor(benchmark::State& state) {
     char buffer[4096];
     double cpu = 0;
     for (auto _ : state) {
-        const double before = thread_cpu_seconds();
+        const double before = cpu_seconds();
         for (const auto pid : platform::list_process_ids("/")) {
             for (const char* file : {"/stat", "/io"}) {
                 const std::string path = "/proc/" + std::to_string(pid) + file;
@@ -181,7 +196,7 @@ void BM_kernel_floor(benchmark::State& state) {
                 }
             }
         }
-        cpu += thread_cpu_seconds() - before;
+        cpu += cpu_seconds() - before;
     }
     record(state, "floor", cpu / static_cast<double>(state.iterations()));
 }
@@ -250,8 +265,8 @@ void print_ratios() {
         }
     }
     if (runs["answer"].contains(3000)) {
-        std::printf("Whole answer at 3000 children: %.2f ms (goal: under 15 ms)\n",
-                    runs["answer"].at(3000).cpu_seconds * 1e3);
+        std::printf("Whole answer at 3000 children: %.2f ms waited, %.2f ms of CPU (goal: under 15 ms)\n",
+                    answer_wall_seconds.at(3000) * 1e3, runs["answer"].at(3000).cpu_seconds * 1e3);
     }
 }
 

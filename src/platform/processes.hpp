@@ -39,11 +39,33 @@ std::uint32_t own_pid();
 // The ids of the thread-group leaders under <root>/proc, ascending.
 std::vector<std::uint32_t> list_process_ids(const std::string& root);
 
+// An open <root>/proc folder, which each process folder is opened relative to, so a refresh
+// walks the root path once and not once per process.
+class ProcFolder {
+public:
+    static std::optional<ProcFolder> open(const std::string& root);
+
+    ProcFolder(ProcFolder&& other) noexcept;
+    ProcFolder& operator=(ProcFolder&& other) noexcept;
+    ProcFolder(const ProcFolder&) = delete;
+    ProcFolder& operator=(const ProcFolder&) = delete;
+    ~ProcFolder();
+
+    // The ids of the thread-group leaders, ascending.
+    std::vector<std::uint32_t> process_ids() const;
+
+private:
+    friend class ProcessDir;
+    explicit ProcFolder(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
 // An open /proc/<pid> folder. Every read goes through the one folder handle, so all figures
 // come from the same process even when its id is reused meanwhile.
 class ProcessDir {
 public:
     static std::optional<ProcessDir> open(const std::string& root, std::uint32_t pid);
+    static std::optional<ProcessDir> open(const ProcFolder& proc, std::uint32_t pid);
 
     ProcessDir(ProcessDir&& other) noexcept;
     ProcessDir& operator=(ProcessDir&& other) noexcept;

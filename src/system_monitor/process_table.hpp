@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/processes.hpp"
+#include "system_monitor/read_pool.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +42,10 @@ struct ProcessEntry {
 struct ProcessTable {
     std::vector<ProcessEntry> entries;
     std::optional<Clock::time_point> refreshed_at;
+    // Tables larger than one chunk are read in chunks of this many ids by the pool, which is
+    // started at the first such refresh; smaller ones are read by the caller alone.
+    std::size_t parallel_chunk = 128;
+    std::unique_ptr<ReadPool> pool;
 };
 
 struct TableSources {

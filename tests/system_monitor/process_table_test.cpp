@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <tuple>
 
 namespace {
 
@@ -126,6 +129,65 @@ TEST_F(ProcessTableTest, LaterProcessesGetOwnerAndCommandLineAndEndedOnesLeave) 
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->uid, 1000u);
     EXPECT_EQ(late->cmd, "late arg");
+}
+
+// The figures that a reading decides, as one comparable value.
+auto figures(const ProcessEntry& e) {
+    return std::tuple(e.pid, e.start_ticks, e.ppid, e.name, e.state, e.cpu_ticks, e.mem, e.vmem, e.start, e.exe,
+                      e.exe_settled, e.uid, e.cmd, e.io_current.read_bytes, e.io_current.write_bytes,
+                      e.io_previous.read_bytes, e.io_previous.write_bytes);
+}
+
+// A table read by the pool one id per job, beside one read by the caller alone.
+struct TablePair {
+    ProcessTable serial;
+    ProcessTable parallel;
+    TablePair() {
+        parallel.parallel_chunk = 1;
+        parallel.pool = std::make_unique<sysmon::ReadPool>(3);
+    }
+    void refresh(const sysmon::TableSources& sources, Clock::time_point now) {
+        sysmon::refresh_process_table(serial, sources, now);
+        sysmon::refresh_process_table(parallel, sources, now);
+    }
+};
+
+TEST_F(ProcessTableTest, ThePoolReadsTheSameTableAsTheCallerAlone) {
+    TablePair tables;
+    tables.refresh(sources, now);
+    tree.write("proc/40/io", io_text(100 + 7, 200));
+    tree.remove("proc/1");
+    tables.refresh(sources, now + std::chrono::seconds(1));
+    ASSERT_EQ(tables.serial.entries.size(), tables.parallel.entries.size());
+    for (std::size_t i = 0; i < tables.serial.entries.size(); ++i) {
+        EXPECT_EQ(figures(tables.serial.entries[i]), figures(tables.parallel.entries[i]));
+    }
+}
+
+TEST(ProcessTableOnThisMachine, ThePoolReadsTheSameProcessesAsTheCallerAlone) {
+    // Processes come and go between the two readings, so only those in both are compared,
+    // on the figures that do not change while a process lives.
+    sysmon::TableSources live;
+    live.root = "/";
+    TablePair tables;
+    tables.refresh(live, Clock::now());
+    const auto& parallel = tables.parallel.entries;
+    ASSERT_FALSE(parallel.empty());
+    for (std::size_t i = 1; i < parallel.size(); ++i) {
+        EXPECT_LT(parallel[i - 1].pid, parallel[i].pid);
+    }
+    std::size_t matched = 0;
+    for (const auto& one : tables.serial.entries) {
+        const auto other = std::lower_bound(parallel.begin(), parallel.end(), one.pid,
+                                            [](const ProcessEntry& e, std::uint32_t pid) { return e.pid < pid; });
+        if (other == parallel.end() || other->pid != one.pid || other->start_ticks != one.start_ticks) {
+            continue;
+        }
+        ++matched;
+        EXPECT_EQ(std::tie(one.ppid, one.exe, one.uid, one.cmd), std::tie(other->ppid, other->exe, other->uid, other->cmd))
+            << "pid " << one.pid;
+    }
+    EXPECT_GT(matched, 0u);
 }
 
 }  // namespace

@@ -20,6 +20,13 @@ using linux_files::read_number;
 
 constexpr std::uint64_t kKernelThreadFlag = 0x00200000;
 
+// Each reading thread keeps one buffer for every file it reads, so a refresh allocates
+// nothing for the files themselves.
+std::optional<std::string_view> read_file(int dir_fd, const char* name) {
+    thread_local std::string buffer;
+    return linux_files::read_into(dir_fd, name, buffer);
+}
+
 bool all_digits(const char* name) {
     if (*name == '\0') {
         return false;
@@ -132,9 +139,46 @@ std::uint32_t own_pid() {
 }
 
 std::vector<std::uint32_t> list_process_ids(const std::string& root) {
+    const auto proc = ProcFolder::open(root);
+    return proc ? proc->process_ids() : std::vector<std::uint32_t>{};
+}
+
+std::optional<ProcFolder> ProcFolder::open(const std::string& root) {
+    const int fd = ::open((root + "/proc").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    return ProcFolder(fd);
+}
+
+ProcFolder::ProcFolder(ProcFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+ProcFolder& ProcFolder::operator=(ProcFolder&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+ProcFolder::~ProcFolder() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+std::vector<std::uint32_t> ProcFolder::process_ids() const {
     std::vector<std::uint32_t> ids;
-    DIR* dir = ::opendir((root + "/proc").c_str());
+    // The listing gets a descriptor of its own, so the held one keeps its use for openat.
+    const int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) {
+        return ids;
+    }
+    DIR* dir = ::fdopendir(listing);
     if (dir == nullptr) {
+        ::close(listing);
         return ids;
     }
     while (const dirent* entry = ::readdir(dir)) {
@@ -149,8 +193,14 @@ std::vector<std::uint32_t> list_process_ids(const std::string& root) {
 }
 
 std::optional<ProcessDir> ProcessDir::open(const std::string& root, std::uint32_t pid) {
-    const std::string path = root + "/proc/" + std::to_string(pid);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto proc = ProcFolder::open(root);
+    return proc ? open(*proc, pid) : std::nullopt;
+}
+
+std::optional<ProcessDir> ProcessDir::open(const ProcFolder& proc, std::uint32_t pid) {
+    char name[16];
+    *std::to_chars(name, name + sizeof name - 1, pid).ptr = '\0';
+    const int fd = ::openat(proc.fd_, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
@@ -176,7 +226,7 @@ ProcessDir::~ProcessDir() {
 }
 
 std::optional<ProcessStat> ProcessDir::stat() const {
-    const auto text = linux_files::read_text_at(fd_, "stat");
+    const auto text = read_file(fd_, "stat");
     if (!text) {
         return std::nullopt;
     }
@@ -199,7 +249,7 @@ std::optional<std::string> ProcessDir::exe() const {
 }
 
 std::optional<std::uint32_t> ProcessDir::owner_uid() const {
-    const auto text = linux_files::read_text_at(fd_, "status");
+    const auto text = read_file(fd_, "status");
     if (!text) {
         return std::nullopt;
     }
@@ -207,7 +257,7 @@ std::optional<std::uint32_t> ProcessDir::owner_uid() const {
 }
 
 std::optional<std::string> ProcessDir::command_line() const {
-    const auto text = linux_files::read_text_at(fd_, "cmdline");
+    const auto text = read_file(fd_, "cmdline");
     if (!text) {
         return std::nullopt;
     }
@@ -215,7 +265,7 @@ std::optional<std::string> ProcessDir::command_line() const {
 }
 
 std::optional<IoCounters> ProcessDir::io() const {
-    const auto text = linux_files::read_text_at(fd_, "io");
+    const auto text = read_file(fd_, "io");
     if (!text) {
         return std::nullopt;
     }

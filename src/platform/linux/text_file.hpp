@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::linux_files {
 
@@ -9,8 +10,10 @@ namespace platform::linux_files {
 // On failure it answers nothing and leaves errno set by the failing call.
 std::optional<std::string> read_text(const std::string& path);
 
-// The same, relative to an open directory.
-std::optional<std::string> read_text_at(int dir_fd, const char* name);
+// Reads a small file relative to an open directory with one pread into buffer, which grows and
+// reads again from the start only when the file fills it; a short read is the whole file, as
+// /proc and /sys generate their text at once. The answer points into buffer.
+std::optional<std::string_view> read_into(int dir_fd, const char* name, std::string& buffer);
 
 // The first line of a small file with its line end removed.
 std::optional<std::string> read_line(const std::string& path);

@@ -1,0 +1,100 @@
+#include "system_monitor/read_pool.hpp"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace sysmon {
+
+std::size_t ReadPool::default_helpers() {
+    const std::size_t cpus = std::thread::hardware_concurrency();
+    return cpus > 1 ? std::min<std::size_t>(cpus - 1, 3) : 0;
+}
+
+ReadPool::ReadPool(std::size_t helpers) {
+    threads_.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) {
+        try {
+            threads_.emplace_back([this] { help(); });
+        } catch (const std::system_error&) {
+            // Fewer helpers only make a refresh slower; the caller alone still does every job.
+            break;
+        }
+    }
+}
+
+ReadPool::~ReadPool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& thread : threads_) {
+        thread.join();
+    }
+}
+
+void ReadPool::run(std::size_t count, const std::function<void(std::size_t)>& job) {
+    {
+        std::lock_guard lock(mutex_);
+        job_ = &job;
+        count_ = count;
+        next_ = 0;
+        unfinished_ = count;
+        failure_ = nullptr;
+        ++generation_;
+    }
+    wake_.notify_all();
+    work_through();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return unfinished_ == 0; });
+    job_ = nullptr;
+    if (failure_) {
+        std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+}
+
+void ReadPool::help() {
+    std::size_t seen = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            if (stopping_) {
+                return;
+            }
+            seen = generation_;
+        }
+        work_through();
+    }
+}
+
+void ReadPool::work_through() {
+    for (;;) {
+        std::size_t index = 0;
+        const std::function<void(std::size_t)>* job = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            if (job_ == nullptr || next_ >= count_) {
+                return;
+            }
+            index = next_++;
+            job = job_;
+        }
+        std::exception_ptr failure;
+        try {
+            (*job)(index);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard lock(mutex_);
+        if (failure && !failure_) {
+            failure_ = failure;
+        }
+        if (--unfinished_ == 0) {
+            done_.notify_all();
+        }
+    }
+}
+
+}  // namespace sysmon

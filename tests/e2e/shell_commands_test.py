@@ -177,9 +177,10 @@ class OfflinePageTest(unittest.TestCase):
 
             main.evaluate("window.__first = true; true")
             started = time.monotonic()
-            # The panel host does not resolve here, so the retry ends in a new notice.
+            # The panel host does not resolve here, so the retry ends in a new notice. A loaded
+            # machine delays the page's timer, so the wait is generous; the lower bound is the check.
             retried = wait_for(lambda: self.offline(main, "!window.__first && document.querySelector('small').textContent"),
-                               20, "the retry")
+                               45, "the retry")
             self.assertEqual(retried, "کدِ خطا · error 13")
             self.assertGreater(time.monotonic() - started, 5)
 

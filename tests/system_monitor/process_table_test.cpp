@@ -165,29 +165,41 @@ TEST_F(ProcessTableTest, ThePoolReadsTheSameTableAsTheCallerAlone) {
 }
 
 TEST(ProcessTableOnThisMachine, ThePoolReadsTheSameProcessesAsTheCallerAlone) {
-    // Processes come and go between the two readings, so only those in both are compared,
-    // on the figures that do not change while a process lives.
+    // Processes start, exec and end during the readings, so the pool's reading is compared
+    // only where a serial reading before it and one after it agree.
     sysmon::TableSources live;
     live.root = "/";
+    ProcessTable before;
+    ProcessTable after;
     TablePair tables;
+    sysmon::refresh_process_table(before, live, Clock::now());
     tables.refresh(live, Clock::now());
+    sysmon::refresh_process_table(after, live, Clock::now());
     const auto& parallel = tables.parallel.entries;
     ASSERT_FALSE(parallel.empty());
     for (std::size_t i = 1; i < parallel.size(); ++i) {
         EXPECT_LT(parallel[i - 1].pid, parallel[i].pid);
     }
-    std::size_t matched = 0;
-    for (const auto& one : tables.serial.entries) {
-        const auto other = std::lower_bound(parallel.begin(), parallel.end(), one.pid,
+    const auto find = [](const std::vector<ProcessEntry>& entries, const ProcessEntry& like) -> const ProcessEntry* {
+        const auto found = std::lower_bound(entries.begin(), entries.end(), like.pid,
                                             [](const ProcessEntry& e, std::uint32_t pid) { return e.pid < pid; });
-        if (other == parallel.end() || other->pid != one.pid || other->start_ticks != one.start_ticks) {
+        return found != entries.end() && found->pid == like.pid && found->start_ticks == like.start_ticks ? &*found
+                                                                                                            : nullptr;
+    };
+    const auto lasting = [](const ProcessEntry& e) { return std::tie(e.ppid, e.exe, e.uid, e.cmd); };
+    bool found_self = false;
+    for (const auto& one : before.entries) {
+        const auto* later = find(after.entries, one);
+        if (later == nullptr || lasting(*later) != lasting(one) || later->state == 'Z') {
             continue;
         }
-        ++matched;
+        const auto* other = find(parallel, one);
+        ASSERT_NE(other, nullptr) << "pid " << one.pid;
         EXPECT_EQ(std::tie(one.ppid, one.exe, one.uid, one.cmd), std::tie(other->ppid, other->exe, other->uid, other->cmd))
             << "pid " << one.pid;
+        found_self = found_self || one.pid == platform::own_pid();
     }
-    EXPECT_GT(matched, 0u);
+    EXPECT_TRUE(found_self);
 }
 
 }  // namespace

@@ -97,19 +97,19 @@ def round_trip(page, invoke, command, calls, batch=1):
     return result["result"]["value"]
 
 
-def start_times(program, is_first, is_shown, args=(), env=None, starts=STARTS):
+def start_times(program, is_first, is_shown, args=()):
     """Seconds from the process start to its first window mapped and to its page shown, per start;
     the last session is left open and answered with them."""
     firsts, shown = [], []
-    for run in range(starts):
-        session = ShellSession(program, args=args, env={**WEBVIEW_ENV, **(env or {})}).__enter__()
+    for run in range(STARTS):
+        session = ShellSession(program, args=args, env=WEBVIEW_ENV).__enter__()
         try:
             firsts.append(poll(lambda: is_first(session), 60, "the first window") - session.started)
             shown.append(poll(lambda: is_shown(session), 60, "the page shown") - session.started)
         except BaseException:
             session.__exit__(None, None, None)
             raise
-        if run + 1 < starts:
+        if run + 1 < STARTS:
             session.__exit__(None, None, None)
     return session, firsts, shown
 

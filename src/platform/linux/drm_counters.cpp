@@ -182,6 +182,29 @@ std::optional<std::string> pci_device_name(std::string_view pci_ids, std::uint16
     return std::nullopt;
 }
 
+std::optional<DrmClientInfo> parse_drm_fdinfo(std::string_view text) {
+    DrmClientInfo client;
+    for_each_field(text, ':', [&](std::string_view key, std::string_view value) {
+        if (key == "drm-pdev") {
+            client.pdev = value;
+        } else if (key == "drm-client-id") {
+            client.client_id = value;
+        } else if (key.starts_with(kCapacityPrefix)) {
+            if (const auto capacity = read_number<std::uint64_t>(value); capacity && *capacity > 0) {
+                client.engines[std::string(key.substr(kCapacityPrefix.size()))].capacity = *capacity;
+            }
+        } else if (key.starts_with(kEnginePrefix) && value.ends_with(" ns")) {
+            if (const auto ns = read_number<std::uint64_t>(value.substr(0, value.size() - 3))) {
+                client.engines[std::string(key.substr(kEnginePrefix.size()))].ns = *ns;
+            }
+        }
+    });
+    if (client.pdev.empty() || client.client_id.empty()) {
+        return std::nullopt;
+    }
+    return client;
+}
+
 DrmCounters::DrmCounters(std::string root, std::string pci_ids_path)
     : root_(std::move(root)), pci_ids_path_(std::move(pci_ids_path)) {}
 
@@ -217,27 +240,10 @@ std::map<DrmCounters::ClientKey, DrmCounters::ClientReading> DrmCounters::read_c
             if (!info) {
                 continue;
             }
-            std::string pdev;
-            std::string client_id;
-            ClientReading reading{pid, {}};
-            for_each_field(*info, ':', [&](std::string_view key, std::string_view value) {
-                if (key == "drm-pdev") {
-                    pdev = value;
-                } else if (key == "drm-client-id") {
-                    client_id = value;
-                } else if (key.starts_with(kCapacityPrefix)) {
-                    if (const auto capacity = read_number<std::uint64_t>(value); capacity && *capacity > 0) {
-                        reading.engines[std::string(key.substr(kCapacityPrefix.size()))].capacity = *capacity;
-                    }
-                } else if (key.starts_with(kEnginePrefix) && value.ends_with(" ns")) {
-                    if (const auto ns = read_number<std::uint64_t>(value.substr(0, value.size() - 3))) {
-                        reading.engines[std::string(key.substr(kEnginePrefix.size()))].ns = *ns;
-                    }
-                }
-            });
             // Descriptors that share a client carry the same totals; the first one counts.
-            if (!pdev.empty() && !client_id.empty()) {
-                clients.try_emplace(ClientKey{pdev, client_id}, std::move(reading));
+            if (auto client = parse_drm_fdinfo(*info)) {
+                clients.try_emplace(ClientKey{std::move(client->pdev), std::move(client->client_id)},
+                                    ClientReading{pid, std::move(client->engines)});
             }
         }
         ::close(fd_dir);

@@ -18,6 +18,22 @@ std::string gpu_engine_word(std::string_view drm_engine);
 std::optional<std::string> pci_device_name(std::string_view pci_ids, std::uint16_t vendor,
                                            std::uint16_t device);
 
+// Busy time of one engine of a DRM client, with how many such engines it stands for.
+struct DrmEngineTime {
+    std::uint64_t ns = 0;
+    std::uint64_t capacity = 1;
+};
+
+// A DRM client as one /proc/<pid>/fdinfo/<fd> text describes it.
+struct DrmClientInfo {
+    std::string pdev;  // PCI address
+    std::string client_id;
+    std::map<std::string, DrmEngineTime> engines;
+};
+
+// Nothing when the text names no device or no client, as a descriptor of another kind does.
+std::optional<DrmClientInfo> parse_drm_fdinfo(std::string_view text);
+
 // Reads the GPU figures of the DRM cards under <root>/sys/class/drm and of the processes that
 // use them under <root>/proc, and writes them as the Windows GPU counters document: engine
 // rows "e", adapter memory rows "m" and video controller rows "v". An adapter is named by its
@@ -33,14 +49,10 @@ public:
     nlohmann::ordered_json sample(std::uint64_t now_ns);
 
 private:
-    struct EngineTime {
-        std::uint64_t ns = 0;
-        std::uint64_t capacity = 1;
-    };
     using ClientKey = std::pair<std::string, std::string>;  // PCI address, client id
     struct ClientReading {
         std::uint32_t pid = 0;
-        std::map<std::string, EngineTime> engines;
+        std::map<std::string, DrmEngineTime> engines;
     };
 
     std::map<ClientKey, ClientReading> read_clients() const;

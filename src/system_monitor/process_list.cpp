@@ -84,12 +84,33 @@ std::expected<json, std::string> process_list(MachineState& state) {
     }
     Machine& m = **machine;
     refresh_process_table(m.system.processes, table_sources(m), m.sources.now());
+    const auto& entries = m.system.processes.entries;
     AccountNames accounts(m.sources.account_name);
+    // Every owner is named first, so that building the records only finds names and the pool
+    // may build them side by side.
+    for (const auto& process : entries) {
+        if (process.uid) {
+            accounts.name(*process.uid);
+        }
+    }
     const float logical_cpus = m.system.cpu.cpus.empty() ? 1.0f : static_cast<float>(m.system.cpu.cpus.size());
-    json processes = json::array();
-    processes.get_ref<json::array_t&>().reserve(m.system.processes.entries.size());
-    for (const auto& process : m.system.processes.entries) {
-        processes.push_back(process_record(process, accounts, logical_cpus));
+    json processes(json::value_t::array);
+    auto& records = processes.get_ref<json::array_t&>();
+    records.resize(entries.size());
+    const std::size_t chunk = std::max<std::size_t>(m.system.processes.parallel_chunk, 1);
+    const auto build_chunk = [&](std::size_t index) {
+        const std::size_t end = std::min(entries.size(), (index + 1) * chunk);
+        for (std::size_t i = index * chunk; i < end; ++i) {
+            records[i] = process_record(entries[i], accounts, logical_cpus);
+        }
+    };
+    const std::size_t chunks = (entries.size() + chunk - 1) / chunk;
+    if (chunks > 1 && m.system.processes.pool) {
+        m.system.processes.pool->run(chunks, build_chunk);
+    } else {
+        for (std::size_t index = 0; index < chunks; ++index) {
+            build_chunk(index);
+        }
     }
     return json{{"processes", std::move(processes)}, {"self", m.sources.self_pid}};
 }

@@ -44,7 +44,6 @@ bool read_process(const platform::ProcessDir& dir, const platform::ProcessStat& 
 
 // What one refresh shares between its readers; each process needs only its own slot.
 struct RefreshContext {
-    const platform::ProcFolder& proc;
     const TableSources& sources;
     std::optional<double> uptime;
     double interval = 0;
@@ -52,9 +51,9 @@ struct RefreshContext {
 
 // Reads one id into its slot: the previous entry when the id is still the same process, else
 // a fresh one. The slot is left empty when the process is gone.
-void refresh_one(const RefreshContext& context, std::uint32_t pid, ProcessEntry* known,
-                 std::optional<ProcessEntry>& slot) {
-    const auto dir = platform::ProcessDir::open(context.proc, pid);
+void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc, std::uint32_t pid,
+                 ProcessEntry* known, std::optional<ProcessEntry>& slot) {
+    const auto dir = platform::ProcessDir::open(proc, pid);
     if (!dir) {
         return;
     }
@@ -107,7 +106,7 @@ void refresh_process_table(ProcessTable& table, const TableSources& sources, Clo
     }
     const std::vector<std::uint32_t> pids = proc->process_ids();
     const RefreshContext context{
-        *proc, sources, platform::read_uptime(sources.root),
+        sources, platform::read_uptime(sources.root),
         table.refreshed_at ? std::chrono::duration<double>(now - *table.refreshed_at).count() : 0.0};
 
     // Each id is paired with its previous entry first, so the readers share nothing but
@@ -126,10 +125,15 @@ void refresh_process_table(ProcessTable& table, const TableSources& sources, Clo
 
     std::vector<std::optional<ProcessEntry>> slots(pids.size());
     const std::size_t chunk = std::max<std::size_t>(table.parallel_chunk, 1);
+    // Each job opens the folder for itself, as a helper of the pool has descriptors of its own.
     const auto read_chunk = [&](std::size_t index) {
+        const auto folder = platform::ProcFolder::open(sources.root);
+        if (!folder) {
+            return;
+        }
         const std::size_t end = std::min(pids.size(), (index + 1) * chunk);
         for (std::size_t i = index * chunk; i < end; ++i) {
-            refresh_one(context, pids[i], known[i], slots[i]);
+            refresh_one(context, *folder, pids[i], known[i], slots[i]);
         }
     };
     const std::size_t chunks = (pids.size() + chunk - 1) / chunk;

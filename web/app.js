@@ -1042,9 +1042,47 @@
     }
     return num(a) - num(b);
   }
-  // Stable and in place; get reads the compared value of a row.
+  // Stable and in place; get reads the compared value of a row. A column of
+  // texts (or missing values) is ranked once per distinct text, and the ranks
+  // of the last such column are kept while its texts stay the same, so the
+  // collator is not asked again for every pair at every sample.
+  const textRanks = new Map();
+  function ranksOf(key, texts) {
+    collator ??= new Intl.Collator(LOCALES[L], { numeric: true, sensitivity: "base" });
+    const kept = textRanks.get(key);
+    if (kept && kept.collator === collator && kept.ranks.size === texts.size && [...texts].every((s) => kept.ranks.has(s))) return kept.ranks;
+    const ranks = new Map();
+    let rank = 0;
+    let last = null;
+    for (const s of [...texts].sort(collator.compare)) {
+      if (last !== null && collator.compare(last, s) !== 0) rank++;
+      ranks.set(s, rank);
+      last = s;
+    }
+    textRanks.set(key, { collator, ranks });
+    return ranks;
+  }
   function sortBy(rows, key, dir, get = (row) => row[key]) {
-    return rows.sort((x, y) => compareValues(get(x), get(y)) * dir);
+    const values = rows.map(get);
+    let texts = false;
+    let others = false;
+    for (const v of values) {
+      if (typeof v === "string") texts = true;
+      else if (v != null) others = true;
+    }
+    if (texts && others) return rows.sort((x, y) => compareValues(get(x), get(y)) * dir);
+    let order;
+    if (texts) {
+      const strings = values.map((v) => (v == null ? "" : v));
+      const ranks = ranksOf(key, new Set(strings));
+      order = strings.map((s) => ranks.get(s));
+    } else {
+      order = values.map(num);
+    }
+    const at = rows.map((_, i) => i).sort((i, j) => (order[i] - order[j]) * dir);
+    const was = rows.slice();
+    for (let i = 0; i < at.length; i++) rows[i] = was[at[i]];
+    return rows;
   }
   const lower = (v) => (v == null ? "" : String(v)).toLowerCase();
   function matches(p) {
@@ -1058,28 +1096,32 @@
   const diskText = (bps) => nf(num(bps) / 1048576, 1) + " " + t("units")[2] + t("perSec");
   const heat = (v) => Math.min(0.62, Math.max(0, num(v)) * 0.62).toFixed(3);
 
-  function td(text, props, ...kids) {
-    return el("td", { text, ...props }, ...kids);
+  // Table rows are described, not built: a row is {id, key, cls, cells} and a
+  // cell either {v, f, cls, heat, inner, title, span} (the text is v, or f(v);
+  // inner puts it in a span of that class; heat tints it) or {sig, make} for a
+  // cell of several elements, made again only when sig changes. fillTable
+  // keeps each row's element by id across renders and touches only what
+  // changed, so a sample of thousands of processes costs little.
+  const cell = (v, f, cls) => ({ v, f, cls });
+  // A number cell, tinted when h is given.
+  const numCell = (v, f, h) => ({ v, f, cls: h === undefined ? "num" : "num heat", heat: h });
+  const spanCell = (inner, v, title) => ({ v, inner, title });
+  const made = (sig, make) => ({ sig, make });
+  const statusKey = (status) => (typeof status === "string" && own(S.en, "st_" + status) ? status : "other");
+  const statusText = (status) => t("st_" + statusKey(status));
+  function statusCell(status) {
+    const s = statusKey(status);
+    return cell(s, statusText, s === "running" ? "stat-run" : s === "zombie" || s === "dead" ? "stat-bad" : "stat-stop");
   }
-  // A number cell, tinted when v is given.
-  function numTd(text, v) {
-    return v === undefined ? td(text, { class: "num" }) : td(text, { class: "num heat", style: "--heat-a:" + heat(v) });
-  }
-  function statusTd(status) {
-    const s = typeof status === "string" && own(S.en, "st_" + status) ? status : "other";
-    const cls = s === "running" ? "stat-run" : s === "zombie" || s === "dead" ? "stat-bad" : "stat-stop";
-    return td(t("st_" + s), { class: cls });
-  }
+  const pct1 = (v) => pct(num(v), 1);
+  const nfNum = (v) => nf(num(v));
+  const optText = (v) => (v == null ? "" : String(v));
   function square(name, sat, light, drawing) {
     return el("span", { class: "sq", style: `background:hsl(${hue(name)},${sat}%,${light}%)` }, icon(drawing));
   }
-  function row(key, cls, cells) {
-    const classes = [cls, key !== null && key === st.sel ? "sel" : null].filter(Boolean).join(" ");
-    return el("tr", { "data-key": key, class: classes || null }, cells);
-  }
-  function wideRow(text, span, cls) {
-    return el("tr", { class: cls ?? "empty" }, el("td", { colspan: String(span), text }));
-  }
+  const row = (key, cls, cells) => ({ id: key, key, cls, cells });
+  const plainRow = (id, cells) => ({ id: "#r:" + id, key: null, cls: null, cells });
+  const wideRow = (id, text, span, cls) => ({ id: "#w:" + id, key: null, cls: cls ?? "empty", cells: [{ v: text, span }] });
   function expander(key, shown) {
     return el("button", {
       type: "button", tabindex: "-1", class: st.open.has(key) ? "chev open" : "chev", style: shown ? null : "visibility:hidden",
@@ -1087,9 +1129,73 @@
     }, icon("chev"));
   }
 
+  function setAttr(node, name, value) {
+    if (value == null) node.removeAttribute(name);
+    else node.setAttribute(name, value);
+  }
+  const cellText = (c) => (c.f ? c.f(c.v) : optText(c.v));
+  const heatStyle = (c) => (c.heat === undefined ? null : "--heat-a:" + heat(c.heat));
+  function makeCell(c) {
+    if (c.make) return { td: c.make(), text: null };
+    const node = document.createElement("td");
+    setAttr(node, "class", c.cls);
+    setAttr(node, "title", c.title);
+    setAttr(node, "style", heatStyle(c));
+    if (c.span) node.setAttribute("colspan", String(c.span));
+    const text = document.createTextNode(cellText(c));
+    if (c.inner) {
+      const span = document.createElement("span");
+      span.className = c.inner;
+      span.append(text);
+      node.append(span);
+    } else {
+      node.append(text);
+    }
+    return { td: node, text };
+  }
+  // Brings one cell from the description was to c; answers the new parts.
+  function patchCell(part, was, c) {
+    if (c.make || was.make || c.inner !== was.inner || c.span !== was.span) {
+      if (c.make && was.make && c.sig === was.sig) return part;
+      const next = makeCell(c);
+      part.td.replaceWith(next.td);
+      return next;
+    }
+    if (c.v !== was.v || c.f !== was.f) {
+      const text = cellText(c);
+      if (text !== part.text.data) part.text.data = text;
+    }
+    if (c.cls !== was.cls) setAttr(part.td, "class", c.cls);
+    if (c.title !== was.title) setAttr(part.td, "title", c.title);
+    if (c.heat !== was.heat) setAttr(part.td, "style", heatStyle(c));
+    return part;
+  }
+  function rowClass(r) {
+    const classes = [r.cls, r.key !== null && r.key === st.sel ? "sel" : null].filter(Boolean).join(" ");
+    return classes || null;
+  }
+  function makeRow(r) {
+    const tr = document.createElement("tr");
+    setAttr(tr, "data-key", r.key);
+    const cls = rowClass(r);
+    setAttr(tr, "class", cls);
+    const parts = r.cells.map(makeCell);
+    for (const part of parts) tr.append(part.td);
+    return { tr, cls, cells: r.cells, parts };
+  }
+  function patchRow(kept, r) {
+    if (kept.cells.length !== r.cells.length) return makeRow(r);
+    const cls = rowClass(r);
+    if (cls !== kept.cls) setAttr(kept.tr, "class", cls);
+    for (let i = 0; i < r.cells.length; i++) kept.parts[i] = patchCell(kept.parts[i], kept.cells[i], r.cells[i]);
+    return { tr: kept.tr, cls, cells: r.cells, parts: kept.parts };
+  }
+
   // Column heads: cols are {key, text, width, num, total}; a click sorts by the
-  // column, first down for numbers and up for texts, then the other way.
-  function fillTable(table, page, cols, rows) {
+  // column, first down for numbers and up for texts, then the other way. The
+  // heads are made again only when they read differently.
+  const bodies = new WeakMap();
+  function makeHead(page, cols) {
     const [key, dir] = st.sort[page];
     const head = cols.map((c) => el("th", {
       class: c.num ? "num" : null, "data-sort": c.key,
@@ -1102,7 +1208,46 @@
     }, c.total != null ? el("div", { class: "tot", text: c.total }) : null, el("span", { text: t(c.text) }),
     key === c.key ? el("span", { class: "arrow", text: dir > 0 ? "▲" : "▼" }) : null));
     const widths = el("colgroup", null, cols.map((c) => el("col", { style: c.width ? `width:${c.width}px` : null })));
-    table.replaceChildren(widths, el("thead", null, el("tr", null, head)), el("tbody", null, rows));
+    return [widths, el("thead", null, el("tr", null, head))];
+  }
+  function fillTable(table, page, cols, rows) {
+    const headSig = JSON.stringify([L, page, st.sort[page], cols]);
+    let body = bodies.get(table);
+    if (!body || body.lang !== L) {
+      body = { lang: L, headSig, tbody: el("tbody"), rows: new Map() };
+      bodies.set(table, body);
+      table.replaceChildren(...makeHead(page, cols), body.tbody);
+    } else if (body.headSig !== headSig) {
+      body.headSig = headSig;
+      const [widths, thead] = makeHead(page, cols);
+      table.querySelector("colgroup").replaceWith(widths);
+      table.querySelector("thead").replaceWith(thead);
+    }
+    const next = new Map();
+    const order = [];
+    for (const r of rows) {
+      let id = r.id;
+      for (let n = 1; next.has(id); n++) id = r.id + "#" + n;
+      const kept = body.rows.get(id);
+      const done = kept ? patchRow(kept, r) : makeRow(r);
+      if (kept && done.tr !== kept.tr) kept.tr.replaceWith(done.tr);
+      next.set(id, done);
+      order.push(done.tr);
+    }
+    for (const [id, kept] of body.rows) if (!next.has(id)) kept.tr.remove();
+    body.rows = next;
+    const tbody = body.tbody;
+    let at = tbody.firstChild;
+    const fresh = document.createDocumentFragment();
+    for (const tr of order) {
+      if (tr === at) {
+        tbody.insertBefore(fresh, at);
+        at = at.nextSibling;
+      } else {
+        fresh.append(tr);
+      }
+    }
+    tbody.insertBefore(fresh, at);
   }
   function headTotals() {
     const cpu = obj(st.snap.cpu);
@@ -1165,33 +1310,35 @@
     for (const [text, belongs] of sections) {
       const members = groups.filter(belongs);
       if (!members.length) continue;
-      rows.push(wideRow(t(text) + " (" + nf(members.length) + ")", 6, "sec"));
+      rows.push(wideRow("sec:" + text, t(text) + " (" + nf(members.length) + ")", 6, "sec"));
       for (const g of members) {
         const several = g.pids.length > 1;
+        const open = several && st.open.has(g.key);
         rows.push(row(g.key, "grp", [
-          td(null, { title: g.name }, expander(g.key, several), square(g.name, 55, 45, "app"), el("span", { class: "iso", text: g.name }),
-            several ? el("span", { class: "muted", text: " (" + nf(g.pids.length) + ")" }) : null),
-          several ? td("") : statusTd(g.status),
-          numTd(pct(g.cpu, 1), g.cpu / 100),
-          numTd(mb(g.mem), (g.mem / total) * 4),
-          numTd(diskText(g.disk), g.disk / (50 * 1048576)),
-          numTd(gpu ? pct(g.gpu, 1) : "", g.gpu / 100),
+          made(JSON.stringify([g.name, several && g.pids.length, open]), () => el("td", { title: g.name },
+            expander(g.key, several), square(g.name, 55, 45, "app"), el("span", { class: "iso", text: g.name }),
+            several ? el("span", { class: "muted", text: " (" + nf(g.pids.length) + ")" }) : null)),
+          several ? cell("") : statusCell(g.status),
+          numCell(g.cpu, pct1, g.cpu / 100),
+          numCell(g.mem, mb, (g.mem / total) * 4),
+          numCell(g.disk, diskText, g.disk / (50 * 1048576)),
+          numCell(gpu ? g.gpu : "", gpu ? pct1 : null, g.gpu / 100),
         ]));
-        if (!several || !st.open.has(g.key)) continue;
+        if (!open) continue;
         for (const p of sortBy(g.kids.slice(), "cpu", -1)) {
           const cmd = String(p.cmd ?? "");
           rows.push(row("p:" + p.pid, "member", [
-            td(null, { title: cmd }, el("span", { class: "mono", text: cmd || String(p.name ?? "") })),
-            statusTd(p.status),
-            numTd(pct(num(p.cpu), 1), num(p.cpu) / 100),
-            numTd(mb(p.mem), (num(p.mem) / total) * 4),
-            numTd(diskText(p.rdps + p.wrps)),
-            numTd(gpu ? pct(gpuShare(p.pid), 1) : ""),
+            { v: cmd || String(p.name ?? ""), inner: "mono", title: cmd },
+            statusCell(p.status),
+            numCell(num(p.cpu), pct1, num(p.cpu) / 100),
+            numCell(p.mem, mb, (num(p.mem) / total) * 4),
+            numCell(p.rdps + p.wrps, diskText),
+            numCell(gpu ? gpuShare(p.pid) : "", gpu ? pct1 : null),
           ]));
         }
       }
     }
-    if (!rows.length) rows.push(wideRow(t("noRows"), 6));
+    if (!rows.length) rows.push(wideRow("none", t("noRows"), 6));
     fillTable($("tProc"), "processes", cols, rows);
   }
 
@@ -1216,20 +1363,20 @@
       const name = String(p.name ?? "");
       const cmd = String(p.cmd ?? "");
       return row("p:" + p.pid, null, [
-        td(null, { title: p.exe ? String(p.exe) : name }, el("span", { class: "iso", text: name })),
-        numTd(nf(num(p.pid))),
-        statusTd(p.status),
-        td(p.user == null ? t("none") : String(p.user)),
-        numTd(pct(num(p.cpu), 1), num(p.cpu) / 100),
-        numTd(mb(p.mem), (num(p.mem) / total) * 4),
-        numTd(mb(p.vmem)),
-        numTd(rate(p.rdps)),
-        numTd(rate(p.wrps)),
-        td(when(p.start)),
-        td(null, { title: cmd }, el("span", { class: "mono", text: cmd })),
+        spanCell("iso", name, p.exe ? String(p.exe) : name),
+        numCell(p.pid, nfNum),
+        statusCell(p.status),
+        cell(p.user == null ? t("none") : String(p.user)),
+        numCell(num(p.cpu), pct1, num(p.cpu) / 100),
+        numCell(p.mem, mb, (num(p.mem) / total) * 4),
+        numCell(p.vmem, mb),
+        numCell(p.rdps, rate),
+        numCell(p.wrps, rate),
+        cell(p.start, when),
+        spanCell("mono", cmd, cmd),
       ]);
     });
-    if (!rows.length) rows.push(wideRow(t("noRows"), 11));
+    if (!rows.length) rows.push(wideRow("none", t("noRows"), 11));
     fillTable($("tDetails"), "details", cols, rows);
   }
 
@@ -1264,26 +1411,31 @@
     ];
     const rows = [];
     for (const u of sortBy(buildUserGroups(), ...st.sort.users)) {
+      const open = st.open.has(u.key);
+      const mine = u.name === st.me;
       rows.push(row(u.key, "grp", [
-        td(null, { title: u.name }, expander(u.key, true), square(u.name, 45, 42, "users"), el("span", { class: "iso", text: u.name }),
-          u.name === st.me ? el("span", { class: "muted", text: " (" + t("yours") + ")" }) : null),
-        numTd(nf(u.count)),
-        numTd(pct(u.cpu, 1), u.cpu / 100),
-        numTd(mb(u.mem), (u.mem / total) * 2),
-        numTd(rate(u.disk)),
+        made(JSON.stringify([u.name, open, mine]), () => el("td", { title: u.name },
+          expander(u.key, true), square(u.name, 45, 42, "users"), el("span", { class: "iso", text: u.name }),
+          mine ? el("span", { class: "muted", text: " (" + t("yours") + ")" }) : null)),
+        numCell(u.count, nf),
+        numCell(u.cpu, pct1, u.cpu / 100),
+        numCell(u.mem, mb, (u.mem / total) * 2),
+        numCell(u.disk, rate),
       ]));
-      if (!st.open.has(u.key)) continue;
+      if (!open) continue;
       for (const p of sortBy(u.kids.slice(), "cpu", -1).slice(0, USER_MEMBERS)) {
+        const name = String(p.name ?? "");
         rows.push(row("p:" + p.pid, "member", [
-          td(null, null, el("span", { class: "iso", text: String(p.name ?? "") }), el("span", { class: "muted", text: " " + nf(num(p.pid)) })),
-          td(""),
-          numTd(pct(num(p.cpu), 1)),
-          numTd(mb(p.mem)),
-          numTd(rate(p.rdps + p.wrps)),
+          made(JSON.stringify([name, p.pid]), () => el("td", null,
+            el("span", { class: "iso", text: name }), el("span", { class: "muted", text: " " + nf(num(p.pid)) }))),
+          cell(""),
+          numCell(num(p.cpu), pct1),
+          numCell(p.mem, mb),
+          numCell(p.rdps + p.wrps, rate),
         ]));
       }
     }
-    if (!rows.length) rows.push(wideRow(t("noRows"), 5));
+    if (!rows.length) rows.push(wideRow("none", t("noRows"), 5));
     fillTable($("tUsers"), "users", cols, rows);
   }
 
@@ -1298,13 +1450,13 @@
     const q = lower(st.q);
     const apps = st.usage ? [...st.usage.apps].map(([name, e]) => ({ name, ...e })) : [];
     const shown = sortBy(apps.filter((a) => a.cpu >= 1 && lower(a.name).includes(q)), ...st.sort.history);
-    const rows = shown.map((a) => row(null, null, [
-      td(null, { title: a.name }, square(a.name, 55, 45, "app"), el("span", { class: "iso", text: a.name })),
-      numTd(dur(a.cpu)),
-      numTd(bytes(a.read)),
-      numTd(bytes(a.write)),
+    const rows = shown.map((a) => plainRow(a.name, [
+      made(a.name, () => el("td", { title: a.name }, square(a.name, 55, 45, "app"), el("span", { class: "iso", text: a.name }))),
+      numCell(a.cpu, dur),
+      numCell(a.read, bytes),
+      numCell(a.write, bytes),
     ]));
-    if (!rows.length) rows.push(wideRow(t("noRows"), 4));
+    if (!rows.length) rows.push(wideRow("none", t("noRows"), 4));
     fillTable($("tHistory"), "history", cols, rows);
   }
   function clearHistory() {
@@ -1355,7 +1507,7 @@
       { key: "start", text: "startType", width: 150 },
     ];
     if (listsLoading.has("services") || st.services === null) {
-      fillTable(table, "services", cols, [wideRow(t("loading"), 4)]);
+      fillTable(table, "services", cols, [wideRow("loading", t("loading"), 4)]);
       return;
     }
     const q = lower(st.q);
@@ -1363,13 +1515,13 @@
       name: str(e.Name), desc: str(e.DisplayName), status: str(e.Status), state: serviceState(e.Status), start: startKind(e.StartType),
     }));
     const shown = sortBy(entries.filter((e) => lower(e.name + " " + e.desc).includes(q)), ...st.sort.services);
-    const rows = shown.map((e) => row(null, null, [
-      td(null, { title: e.name }, el("span", { class: "mono", text: e.name })),
-      td(null, { title: e.desc }, el("span", { class: "iso", text: e.desc })),
-      td(t("sv_" + e.state), { class: e.state === "running" ? "stat-run" : "stat-stop", title: e.status }),
-      td(e.start),
+    const rows = shown.map((e) => plainRow(e.name, [
+      spanCell("mono", e.name, e.name),
+      spanCell("iso", e.desc, e.desc),
+      { v: t("sv_" + e.state), cls: e.state === "running" ? "stat-run" : "stat-stop", title: e.status },
+      cell(e.start),
     ]));
-    if (!rows.length) rows.push(wideRow(t(entries.length ? "noRows" : "services_none"), 4));
+    if (!rows.length) rows.push(wideRow("none", t(entries.length ? "noRows" : "services_none"), 4));
     fillTable(table, "services", cols, rows);
   }
   function renderStartup() {
@@ -1381,7 +1533,7 @@
       { key: "enabled", text: "state", width: 120 },
     ];
     if (listsLoading.has("startup") || st.startup === null) {
-      fillTable(table, "startup", cols, [wideRow(t("loading"), 4)]);
+      fillTable(table, "startup", cols, [wideRow("loading", t("loading"), 4)]);
       return;
     }
     const q = lower(st.q);
@@ -1389,13 +1541,13 @@
       name: str(e.Name), command: str(e.Command), location: str(e.Location), enabled: e.Enabled === false ? 0 : 1,
     }));
     const shown = sortBy(entries.filter((e) => lower(e.name + " " + e.command).includes(q)), ...st.sort.startup);
-    const rows = shown.map((e) => row(null, null, [
-      td(null, { title: e.name }, el("span", { class: "iso", text: e.name })),
-      td(null, { title: e.command }, el("span", { class: "mono", text: e.command })),
-      td(null, { title: e.location }, el("span", { class: "mono", text: e.location })),
-      e.enabled ? td(t("on"), { class: "stat-run" }) : td(t("off"), { class: "stat-stop" }),
+    const rows = shown.map((e) => plainRow(e.name, [
+      spanCell("iso", e.name, e.name),
+      spanCell("mono", e.command, e.command),
+      spanCell("mono", e.location, e.location),
+      e.enabled ? cell(t("on"), null, "stat-run") : cell(t("off"), null, "stat-stop"),
     ]));
-    if (!rows.length) rows.push(wideRow(t("startup_none"), 4));
+    if (!rows.length) rows.push(wideRow("none", t("startup_none"), 4));
     fillTable(table, "startup", cols, rows);
   }
 
@@ -1514,7 +1666,7 @@
     const facts = [
       ["pid", String(p.pid)],
       ["ppid", parent],
-      ["status", statusTd(p.status).textContent],
+      ["status", statusText(p.status)],
       ["user", p.user == null ? t("none") : String(p.user)],
       ["cpu", pct(num(p.cpu), 1)],
       ["memory", mb(p.mem)],

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/unique_fd.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,11 +47,6 @@ class ProcFolder {
 public:
     static std::optional<ProcFolder> open(const std::string& root);
 
-    ProcFolder(ProcFolder&& other) noexcept;
-    ProcFolder& operator=(ProcFolder&& other) noexcept;
-    ProcFolder(const ProcFolder&) = delete;
-    ProcFolder& operator=(const ProcFolder&) = delete;
-    ~ProcFolder();
 
     // The ids of the thread-group leaders, ascending.
     std::vector<std::uint32_t> process_ids() const;
@@ -57,7 +54,7 @@ public:
 private:
     friend class ProcessDir;
     explicit ProcFolder(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    base::UniqueFd fd_;
 };
 
 // An open /proc/<pid> folder. Every read goes through the one folder handle, so all figures
@@ -67,11 +64,6 @@ public:
     static std::optional<ProcessDir> open(const std::string& root, std::uint32_t pid);
     static std::optional<ProcessDir> open(const ProcFolder& proc, std::uint32_t pid);
 
-    ProcessDir(ProcessDir&& other) noexcept;
-    ProcessDir& operator=(ProcessDir&& other) noexcept;
-    ProcessDir(const ProcessDir&) = delete;
-    ProcessDir& operator=(const ProcessDir&) = delete;
-    ~ProcessDir();
 
     std::optional<ProcessStat> stat() const;
     std::optional<std::string> exe() const;
@@ -85,7 +77,7 @@ public:
 
 private:
     explicit ProcessDir(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    base::UniqueFd fd_;
 };
 
 }  // namespace platform

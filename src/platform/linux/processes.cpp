@@ -151,28 +151,10 @@ std::optional<ProcFolder> ProcFolder::open(const std::string& root) {
     return ProcFolder(fd);
 }
 
-ProcFolder::ProcFolder(ProcFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-ProcFolder& ProcFolder::operator=(ProcFolder&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-ProcFolder::~ProcFolder() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
 std::vector<std::uint32_t> ProcFolder::process_ids() const {
     std::vector<std::uint32_t> ids;
     // The listing gets a descriptor of its own, so the held one keeps its use for openat.
-    const int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int listing = ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) {
         return ids;
     }
@@ -200,33 +182,15 @@ std::optional<ProcessDir> ProcessDir::open(const std::string& root, std::uint32_
 std::optional<ProcessDir> ProcessDir::open(const ProcFolder& proc, std::uint32_t pid) {
     char name[16];
     *std::to_chars(name, name + sizeof name - 1, pid).ptr = '\0';
-    const int fd = ::openat(proc.fd_, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(proc.fd_.get(), name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
     return ProcessDir(fd);
 }
 
-ProcessDir::ProcessDir(ProcessDir&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-ProcessDir& ProcessDir::operator=(ProcessDir&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-ProcessDir::~ProcessDir() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
 std::optional<ProcessStat> ProcessDir::stat() const {
-    const auto text = read_file(fd_, "stat");
+    const auto text = read_file(fd_.get(), "stat");
     if (!text) {
         return std::nullopt;
     }
@@ -236,7 +200,7 @@ std::optional<ProcessStat> ProcessDir::stat() const {
 std::optional<std::string> ProcessDir::exe() const {
     std::string target(256, '\0');
     for (;;) {
-        const ssize_t n = ::readlinkat(fd_, "exe", target.data(), target.size());
+        const ssize_t n = ::readlinkat(fd_.get(), "exe", target.data(), target.size());
         if (n < 0) {
             return std::nullopt;
         }
@@ -249,7 +213,7 @@ std::optional<std::string> ProcessDir::exe() const {
 }
 
 std::optional<std::uint32_t> ProcessDir::owner_uid() const {
-    const auto text = read_file(fd_, "status");
+    const auto text = read_file(fd_.get(), "status");
     if (!text) {
         return std::nullopt;
     }
@@ -257,7 +221,7 @@ std::optional<std::uint32_t> ProcessDir::owner_uid() const {
 }
 
 std::optional<std::string> ProcessDir::command_line() const {
-    const auto text = read_file(fd_, "cmdline");
+    const auto text = read_file(fd_.get(), "cmdline");
     if (!text) {
         return std::nullopt;
     }
@@ -265,7 +229,7 @@ std::optional<std::string> ProcessDir::command_line() const {
 }
 
 std::optional<IoCounters> ProcessDir::io() const {
-    const auto text = read_file(fd_, "io");
+    const auto text = read_file(fd_.get(), "io");
     if (!text) {
         return std::nullopt;
     }
@@ -275,7 +239,7 @@ std::optional<IoCounters> ProcessDir::io() const {
 bool ProcessDir::vanished() const {
     // A folder handle of a reaped process answers ESRCH or ENOENT for every entry, while an
     // unreadable figure of a live process leaves its stat file readable.
-    const int fd = ::openat(fd_, "stat", O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(fd_.get(), "stat", O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return errno == ENOENT || errno == ESRCH;
     }

@@ -2,6 +2,9 @@
 // Renders the process tables of the System Monitor page with 3000 processes in
 // headless chromium and reports the time per render next to a peer: the same
 // Details rows written as one markup string into a detached table.
+// Each table is timed three ways: again with the same figures, after a sample
+// in which every process's figures moved, and when a search that hid every row
+// is cleared, so that all rows are shown anew.
 // Usage: node bench/process_table.js [processes] [rounds]. It only reports.
 const h = require("../tests/web/harness");
 
@@ -25,9 +28,10 @@ function machine() {
     await s.page.clock.resume();
     const results = await s.page.evaluate((rounds) => {
       const { go, render, st } = window.__sysmon;
-      const time = (fn) => {
+      const time = (fn, before = () => {}) => {
         const runs = [];
         for (let i = 0; i < rounds; i++) {
+          before(i);
           const start = performance.now();
           fn();
           runs.push(performance.now() - start);
@@ -35,11 +39,26 @@ function machine() {
         runs.sort((a, b) => a - b);
         return { median: runs[Math.floor(runs.length / 2)], worst: runs.at(-1) };
       };
+      // A sample brings new records; every process's CPU and memory change.
+      const base = st.procs;
+      const sample = (n) => {
+        st.procs = base.map((p, i) => ({ ...p, cpu: ((i + n) % 13) / 3, mem: p.mem + (n + 1) * 4096 }));
+      };
+      const hideAll = () => {
+        st.q = "\u0001";
+        render();
+        st.q = "";
+      };
       const out = {};
       for (const page of ["processes", "details", "users"]) {
         go(page);
         if (page === "processes") for (const g of st.groups.values()) st.open.add(g.key);
-        out[page] = time(render);
+        if (page === "users") for (const u of st.userGroups.values()) st.open.add(u.key);
+        render();
+        out[page + " same"] = time(render);
+        out[page + " sample"] = time(render, sample);
+        out[page + " shown"] = time(render, hideAll);
+        st.procs = base;
       }
       const esc = (v) => String(v).replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
       out.peer = time(() => {
@@ -52,7 +71,7 @@ function machine() {
     const peer = results.peer.median;
     console.log(`process tables with ${COUNT} processes, ${ROUNDS} renders each (ms; ratio to the markup-string peer)`);
     for (const [name, r] of Object.entries(results)) {
-      console.log(`${name.padEnd(10)} median ${r.median.toFixed(1).padStart(7)}  worst ${r.worst.toFixed(1).padStart(7)}  ratio ${(r.median / peer).toFixed(2)}`);
+      console.log(`${name.padEnd(18)} median ${r.median.toFixed(1).padStart(7)}  worst ${r.worst.toFixed(1).padStart(7)}  ratio ${(r.median / peer).toFixed(2)}`);
     }
     await s.context.close();
   } catch (e) {

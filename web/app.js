@@ -1138,9 +1138,9 @@
   function makeCell(c) {
     if (c.make) return { td: c.make(), text: null };
     const node = document.createElement("td");
-    setAttr(node, "class", c.cls);
-    setAttr(node, "title", c.title);
-    setAttr(node, "style", heatStyle(c));
+    if (c.cls != null) node.className = c.cls;
+    if (c.title != null) node.title = c.title;
+    if (c.heat !== undefined) node.setAttribute("style", heatStyle(c));
     if (c.span) node.setAttribute("colspan", String(c.span));
     const text = document.createTextNode(cellText(c));
     if (c.inner) {
@@ -1176,9 +1176,9 @@
   }
   function makeRow(r) {
     const tr = document.createElement("tr");
-    setAttr(tr, "data-key", r.key);
+    if (r.key != null) tr.setAttribute("data-key", r.key);
     const cls = rowClass(r);
-    setAttr(tr, "class", cls);
+    if (cls != null) tr.className = cls;
     const parts = r.cells.map(makeCell);
     for (const part of parts) tr.append(part.td);
     return { tr, cls, cells: r.cells, parts };
@@ -1193,7 +1193,10 @@
 
   // Column heads: cols are {key, text, width, num, total}; a click sorts by the
   // column, first down for numbers and up for texts, then the other way. The
-  // heads are made again only when they read differently.
+  // heads are made again only when they read differently. Rows that leave the
+  // table (hidden by a search, say) are kept aside a while, so that they come
+  // back without being made again; spareLimit bounds how many.
+  const spareLimit = (shown) => 2 * Math.max(shown, st.procs.length) + 100;
   const bodies = new WeakMap();
   function makeHead(page, cols) {
     const [key, dir] = st.sort[page];
@@ -1214,7 +1217,7 @@
     const headSig = JSON.stringify([L, page, st.sort[page], cols]);
     let body = bodies.get(table);
     if (!body || body.lang !== L) {
-      body = { lang: L, headSig, tbody: el("tbody"), rows: new Map() };
+      body = { lang: L, headSig, tbody: el("tbody"), rows: new Map(), spare: new Map() };
       bodies.set(table, body);
       table.replaceChildren(...makeHead(page, cols), body.tbody);
     } else if (body.headSig !== headSig) {
@@ -1228,26 +1231,59 @@
     for (const r of rows) {
       let id = r.id;
       for (let n = 1; next.has(id); n++) id = r.id + "#" + n;
-      const kept = body.rows.get(id);
+      const kept = body.rows.get(id) ?? body.spare.get(id);
       const done = kept ? patchRow(kept, r) : makeRow(r);
       if (kept && done.tr !== kept.tr) kept.tr.replaceWith(done.tr);
+      body.spare.delete(id);
       next.set(id, done);
       order.push(done.tr);
     }
-    for (const [id, kept] of body.rows) if (!next.has(id)) kept.tr.remove();
+    const leaving = [...body.rows].filter(([id]) => !next.has(id));
+    if (leaving.length === body.rows.size) body.tbody.textContent = "";
+    else for (const [, kept] of leaving) kept.tr.remove();
+    if (body.spare.size + leaving.length > spareLimit(next.size)) body.spare.clear();
+    for (const [id, kept] of leaving) body.spare.set(id, kept);
     body.rows = next;
-    const tbody = body.tbody;
-    let at = tbody.firstChild;
-    const fresh = document.createDocumentFragment();
+    placeRows(body.tbody, order);
+  }
+  // Puts the rows in order, moving as few as it can: the rows already in
+  // order among themselves (the longest such run) stay where they are.
+  function placeRows(tbody, order) {
+    const was = new Map();
+    let i = 0;
+    for (let tr = tbody.firstChild; tr; tr = tr.nextSibling) was.set(tr, i++);
+    const stay = new Set(longestRising(order.map((tr) => was.get(tr) ?? -1)).map((k) => order[k]));
+    let fresh = document.createDocumentFragment();
     for (const tr of order) {
-      if (tr === at) {
-        tbody.insertBefore(fresh, at);
-        at = at.nextSibling;
-      } else {
+      if (!stay.has(tr)) {
         fresh.append(tr);
+      } else if (fresh.firstChild) {
+        tbody.insertBefore(fresh, tr);
+        fresh = document.createDocumentFragment();
       }
     }
-    tbody.insertBefore(fresh, at);
+    tbody.append(fresh);
+  }
+  // The indexes of a longest strictly rising run of the values that are not
+  // negative, found by patience sorting.
+  function longestRising(values) {
+    const tails = [];
+    const back = new Array(values.length).fill(-1);
+    values.forEach((v, k) => {
+      if (v < 0) return;
+      let lo = 0;
+      let hi = tails.length;
+      while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        if (values[tails[mid]] < v) lo = mid + 1;
+        else hi = mid;
+      }
+      if (lo > 0) back[k] = tails[lo - 1];
+      tails[lo] = k;
+    });
+    const run = [];
+    for (let k = tails.at(-1) ?? -1; k >= 0; k = back[k]) run.push(k);
+    return run.reverse();
   }
   function headTotals() {
     const cpu = obj(st.snap.cpu);

@@ -2,9 +2,9 @@
 // Renders the process tables of the System Monitor page with 3000 processes in
 // headless chromium and reports the time per render next to a peer: the same
 // Details rows written as one markup string into a detached table.
-// Each table is timed three ways: again with the same figures, after a sample
-// in which every process's figures moved, and when a search that hid every row
-// is cleared, so that all rows are shown anew.
+// Each table is timed on its first showing (once, with groups closed), then
+// again with the same figures, after a sample in which every process's figures
+// moved, and when a search that hid every row is cleared.
 // Usage: node bench/process_table.js [processes] [rounds]. It only reports.
 const h = require("../tests/web/harness");
 
@@ -51,7 +51,10 @@ function machine() {
       };
       const out = {};
       for (const page of ["processes", "details", "users"]) {
+        const start = performance.now();
         go(page);
+        const first = performance.now() - start;
+        out[page + " first"] = { median: first, worst: first };
         if (page === "processes") for (const g of st.groups.values()) st.open.add(g.key);
         if (page === "users") for (const u of st.userGroups.values()) st.open.add(u.key);
         render();

@@ -166,6 +166,38 @@ describe("details and users", () => {
   });
 });
 
+describe("re-rendering", () => {
+  it("keeps a row's element, its selection and its place in the order through samples and searches", async () => {
+    const s = await h.ready(browser, { answers: answers(), storage: { speed: "paused", page: "details" } });
+    const mark = () => s.page.evaluate(() => { document.querySelector('#tDetails tr[data-key="p:23"]').marked = true; });
+    const marked = () => s.page.evaluate(() => {
+      const tr = document.querySelector('#tDetails tr[data-key="p:23"]');
+      return tr ? [tr.marked === true, tr.classList.contains("sel")] : null;
+    });
+    await mark();
+    await s.page.click('#tDetails tr[data-key="p:23"]');
+    const busy = machine();
+    busy.processes.find((p) => p.pid === 23).cpu = 50;
+    s.bridge.answer("sysmon_processes", busy);
+    await h.sample(s);
+    const vim = (await h.rows(s.page, "tDetails"))[0];
+    assert.deepEqual([vim[0], vim[5]], ["p:23", "50.0%"], "moved to the top with its new figure");
+    assert.deepEqual(await marked(), [true, true]);
+    await s.page.fill("#q", "firefox");
+    await s.page.clock.runFor(120);
+    assert.equal(await marked(), null);
+    busy.processes.find((p) => p.pid === 23).cpu = 5;
+    s.bridge.answer("sysmon_processes", busy);
+    await h.sample(s);
+    await s.page.fill("#q", "");
+    await s.page.clock.runFor(120);
+    assert.deepEqual((await h.rows(s.page, "tDetails")).map((r) => r[0]), ["p:21", "p:22", "p:20", "p:23", "p:10", "p:30", "p:1", "p:77"]);
+    assert.equal((await h.rows(s.page, "tDetails"))[3][5], "5.0%");
+    assert.deepEqual(await marked(), [true, true]);
+    await s.context.close();
+  });
+});
+
 describe("app history", () => {
   it("counts CPU seconds of every process, or only of windowed ones when asked", async () => {
     for (const [histAll, firefox, tolvi] of [[true, 2.4, 0.04], [false, 0.4, 0]]) {

@@ -224,7 +224,7 @@ class ShellSession:
             self.env["DBUS_SESSION_BUS_ADDRESS"] = address_pipe.readline().strip()
         self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                                stderr=subprocess.DEVNULL))
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x(["xprop", "-root"]), 10, "openbox")
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x(["xprop", "-root"]), 30, "openbox")
         self.port = free_port()
         self.env["WEBKIT_INSPECTOR_HTTP_SERVER"] = f"127.0.0.1:{self.port}"
         self.stderr_path = os.path.join(self.home, "stderr.txt")

@@ -1133,26 +1133,54 @@
     if (value == null) node.removeAttribute(name);
     else node.setAttribute(name, value);
   }
-  const cellText = (c) => (c.f ? c.f(c.v) : optText(c.v));
+  // A table of thousands of rows holds few distinct figures, so each formatter
+  // is asked once per value and table fill; the texts last one fill only, as
+  // the language may change between fills.
+  const shownTexts = new Map();
+  function cellText(c) {
+    if (!c.f) return optText(c.v);
+    if (Object.is(c.v, -0)) return c.f(c.v);
+    let texts = shownTexts.get(c.f);
+    if (!texts) shownTexts.set(c.f, (texts = new Map()));
+    let text = texts.get(c.v);
+    if (text === undefined) texts.set(c.v, (text = c.f(c.v)));
+    return text;
+  }
   const heatStyle = (c) => (c.heat === undefined ? null : "--heat-a:" + heat(c.heat));
-  function makeCell(c) {
-    if (c.make) return { td: c.make(), text: null };
+  // A cell's lasting frame (its class, span and inner span) as text, so rows of
+  // the same frames are cloned from one prepared row rather than built node by
+  // node; cells of several elements leave an empty place to be filled.
+  const cellFrame = (c) => (c.make ? "*" : (c.cls ?? "") + "|" + (c.inner ?? "") + "|" + (c.span ?? ""));
+  function frameCell(c) {
     const node = document.createElement("td");
+    if (c.make) return node;
     if (c.cls != null) node.className = c.cls;
-    if (c.title != null) node.title = c.title;
-    if (c.heat !== undefined) node.setAttribute("style", heatStyle(c));
     if (c.span) node.setAttribute("colspan", String(c.span));
-    const text = document.createTextNode(cellText(c));
+    const text = document.createTextNode("");
     if (c.inner) {
       const span = document.createElement("span");
       span.className = c.inner;
-      span.append(text);
-      node.append(span);
+      span.appendChild(text);
+      node.appendChild(span);
     } else {
-      node.append(text);
+      node.appendChild(text);
     }
+    return node;
+  }
+  // Fills a framed cell (cloned or new) with what varies from row to row.
+  function fillCell(node, c) {
+    if (c.make) {
+      const whole = c.make();
+      node.replaceWith(whole);
+      return { td: whole, text: null };
+    }
+    if (c.title != null) node.title = c.title;
+    if (c.heat !== undefined) node.setAttribute("style", heatStyle(c));
+    const text = c.inner ? node.firstChild.firstChild : node.firstChild;
+    text.data = cellText(c);
     return { td: node, text };
   }
+  const makeCell = (c) => fillCell(frameCell(c), c);
   // Brings one cell from the description was to c; answers the new parts.
   function patchCell(part, was, c) {
     if (c.make || was.make || c.inner !== was.inner || c.span !== was.span) {
@@ -1174,13 +1202,26 @@
     const classes = [r.cls, r.key !== null && r.key === st.sel ? "sel" : null].filter(Boolean).join(" ");
     return classes || null;
   }
+  const rowFrames = new Map();
   function makeRow(r) {
-    const tr = document.createElement("tr");
+    const frame = r.cells.map(cellFrame).join("\n");
+    let model = rowFrames.get(frame);
+    if (!model) {
+      model = document.createElement("tr");
+      for (const c of r.cells) model.appendChild(frameCell(c));
+      rowFrames.set(frame, model);
+    }
+    const tr = model.cloneNode(true);
     if (r.key != null) tr.setAttribute("data-key", r.key);
     const cls = rowClass(r);
     if (cls != null) tr.className = cls;
-    const parts = r.cells.map(makeCell);
-    for (const part of parts) tr.append(part.td);
+    const parts = [];
+    let td = tr.firstChild;
+    for (const c of r.cells) {
+      const next = td.nextSibling;
+      parts.push(fillCell(td, c));
+      td = next;
+    }
     return { tr, cls, cells: r.cells, parts };
   }
   function patchRow(kept, r) {
@@ -1228,6 +1269,7 @@
     }
     const next = new Map();
     const order = [];
+    shownTexts.clear();
     for (const r of rows) {
       let id = r.id;
       for (let n = 1; next.has(id); n++) id = r.id + "#" + n;
@@ -1244,6 +1286,7 @@
     if (body.spare.size + leaving.length > spareLimit(next.size)) body.spare.clear();
     for (const [id, kept] of leaving) body.spare.set(id, kept);
     body.rows = next;
+    shownTexts.clear();
     placeRows(body.tbody, order);
   }
   // Puts the rows in order, moving as few as it can: the rows already in

@@ -2,7 +2,8 @@
 // Renders the process tables of the System Monitor page with 3000 processes in
 // headless chromium and reports the time per render next to a peer: the same
 // Details rows written as one markup string into a detached table.
-// Each table is timed on its first showing (once, with groups closed), then
+// Each table is timed on its first showing (once, with groups closed; also
+// with the layout that follows, which the peer is given once too), then
 // again with the same figures, after a sample in which every process's figures
 // moved, and when a search that hid every row is cleared.
 // Usage: node bench/process_table.js [processes] [rounds]. It only reports.
@@ -55,6 +56,9 @@ function machine() {
         go(page);
         const first = performance.now() - start;
         out[page + " first"] = { median: first, worst: first };
+        document.body.offsetHeight;
+        const laid = performance.now() - start;
+        out[page + " laid out"] = { median: laid, worst: laid };
         if (page === "processes") for (const g of st.groups.values()) st.open.add(g.key);
         if (page === "users") for (const u of st.userGroups.values()) st.open.add(u.key);
         render();
@@ -69,6 +73,17 @@ function machine() {
         table.innerHTML = "<tbody>" + st.procs.map((p) => "<tr>" + [p.name, p.pid, p.status, p.user, p.cpu, p.mem, p.vmem, p.rdps, p.wrps, p.start, p.cmd]
           .map((v) => "<td>" + esc(v) + "</td>").join("") + "</tr>").join("") + "</tbody>";
       });
+      // The peer's rows laid out once in the shown page, beside "laid out" above.
+      const start = performance.now();
+      const table = document.createElement("table");
+      table.className = "grid";
+      table.innerHTML = "<tbody>" + st.procs.map((p) => "<tr>" + [p.name, p.pid, p.status, p.user, p.cpu, p.mem, p.vmem, p.rdps, p.wrps, p.start, p.cmd]
+        .map((v) => "<td>" + esc(v) + "</td>").join("") + "</tr>").join("") + "</tbody>";
+      document.querySelector(".page.on").append(table);
+      document.body.offsetHeight;
+      const laid = performance.now() - start;
+      table.remove();
+      out["peer laid out"] = { median: laid, worst: laid };
       return out;
     }, ROUNDS);
     const peer = results.peer.median;

@@ -1299,13 +1299,13 @@
     let fresh = document.createDocumentFragment();
     for (const tr of order) {
       if (!stay.has(tr)) {
-        fresh.append(tr);
+        fresh.appendChild(tr);
       } else if (fresh.firstChild) {
         tbody.insertBefore(fresh, tr);
         fresh = document.createDocumentFragment();
       }
     }
-    tbody.append(fresh);
+    tbody.appendChild(fresh);
   }
   // The indexes of a longest strictly rising run of the values that are not
   // negative, found by patience sorting.

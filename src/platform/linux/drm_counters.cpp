@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <dirent.h>
 #include <fcntl.h>
 #include <set>
 #include <unistd.h>
@@ -47,19 +46,6 @@ void for_each_field(std::string_view text, char separator, Each&& each) {
     }
 }
 
-std::vector<std::string> folder_names(const std::string& path) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr) {
-        return names;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    return names;
-}
-
 std::optional<std::uint64_t> card_number(std::string_view name) {
     if (!name.starts_with("card")) {
         return std::nullopt;
@@ -78,7 +64,7 @@ struct Adapter {
 std::vector<Adapter> read_adapters(const std::string& root) {
     const std::string drm = root + "/sys/class/drm";
     std::vector<std::pair<std::uint64_t, std::string>> cards;
-    for (auto& name : folder_names(drm)) {
+    for (auto& name : linux_files::folder_entries(drm)) {
         if (const auto number = card_number(name)) {
             cards.emplace_back(*number, std::move(name));
         }
@@ -230,7 +216,7 @@ std::map<DrmCounters::ClientKey, DrmCounters::ClientReading> DrmCounters::read_c
         if (fd_dir < 0) {
             continue;
         }
-        for (const auto& fd : folder_names(process + "/fd")) {
+        for (const auto& fd : linux_files::folder_entries(process + "/fd")) {
             char target[64];
             const ssize_t length = ::readlinkat(fd_dir, fd.c_str(), target, sizeof target);
             if (length <= 0 || !std::string_view(target, static_cast<std::size_t>(length)).starts_with(kDriNodePrefix)) {

@@ -1,11 +1,11 @@
 #include "platform/linux/priority_stand_in.hpp"
 
 #include "base/os_error.hpp"
+#include "platform/linux/text_file.hpp"
 #include "platform/windows_scripts.hpp"
 
 #include <cerrno>
 #include <charconv>
-#include <dirent.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -59,16 +59,12 @@ int set_process_nice(const std::string& root, std::uint32_t pid, int nice) {
         return ESRCH;
     }
     std::vector<std::uint32_t> threads;
-    if (DIR* dir = ::opendir((root + "/proc/" + std::to_string(pid) + "/task").c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            std::uint32_t tid = 0;
-            const std::string_view name = entry->d_name;
-            const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), tid);
-            if (ec == std::errc{} && end == name.data() + name.size() && tid != pid) {
-                threads.push_back(tid);
-            }
+    for (const auto& name : linux_files::folder_entries(root + "/proc/" + std::to_string(pid) + "/task")) {
+        std::uint32_t tid = 0;
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), tid);
+        if (ec == std::errc{} && end == name.data() + name.size() && tid != pid) {
+            threads.push_back(tid);
         }
-        ::closedir(dir);
     }
     if (::setpriority(PRIO_PROCESS, pid, nice) != 0) {
         return errno;

@@ -2,12 +2,12 @@
 
 #include "base/utf8.hpp"
 #include "platform/linux/script_output.hpp"
+#include "platform/linux/text_file.hpp"
 
 #include <glib.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
 #include <memory>
 #include <pwd.h>
 #include <set>
@@ -34,18 +34,8 @@ std::optional<std::string> key_text(GKeyFile* file, const char* key, bool locali
 }
 
 std::vector<std::string> desktop_files(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return names;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() > 8 && name.ends_with(".desktop")) {
-            names.emplace_back(name);
-        }
-    }
-    ::closedir(dir);
+    std::vector<std::string> names = linux_files::folder_entries(folder);
+    std::erase_if(names, [](const std::string& name) { return name.size() <= 8 || !name.ends_with(".desktop"); });
     std::sort(names.begin(), names.end());
     return names;
 }

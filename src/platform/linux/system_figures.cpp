@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <dirent.h>
 #include <limits>
 #include <set>
 #include <sys/utsname.h>
@@ -271,18 +270,13 @@ std::optional<std::string> read_online_cpus(const std::string& root) {
 
 std::optional<std::uint64_t> read_physical_cores(const std::string& root) {
     const std::string base = root + "/sys/devices/system/cpu";
-    DIR* dir = ::opendir(base.c_str());
-    if (dir == nullptr) {
-        return std::nullopt;
-    }
     std::set<std::pair<long long, long long>> cores;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
+    for (const auto& name : linux_files::folder_entries(base)) {
         std::uint32_t number = 0;
-        if (!name.starts_with("cpu") || !read_number(name.substr(3), number)) {
+        if (!name.starts_with("cpu") || !read_number(std::string_view(name).substr(3), number)) {
             continue;
         }
-        const std::string cpu = base + "/" + std::string(name);
+        const std::string cpu = base + "/" + name;
         if (linux_files::read_integer(cpu + "/online").value_or(1) == 0) {
             continue;
         }
@@ -292,7 +286,6 @@ std::optional<std::uint64_t> read_physical_cores(const std::string& root) {
             cores.emplace(*package, *core);
         }
     }
-    ::closedir(dir);
     if (cores.empty()) {
         return std::nullopt;
     }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <dirent.h>
 #include <string_view>
 #include <utility>
 
@@ -15,12 +14,8 @@ namespace {
 std::vector<std::pair<unsigned, std::string>> numbered_entries(const std::string& folder, std::string_view prefix,
                                                                std::string_view suffix) {
     std::vector<std::pair<unsigned, std::string>> entries;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return entries;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
+    for (const auto& entry : linux_files::folder_entries(folder)) {
+        const std::string_view name = entry;
         if (!name.starts_with(prefix) || !name.ends_with(suffix) || name.size() <= prefix.size() + suffix.size()) {
             continue;
         }
@@ -28,10 +23,9 @@ std::vector<std::pair<unsigned, std::string>> numbered_entries(const std::string
         unsigned number = 0;
         const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
         if (ec == std::errc{} && end == digits.data() + digits.size()) {
-            entries.emplace_back(number, std::string(name));
+            entries.emplace_back(number, entry);
         }
     }
-    ::closedir(dir);
     std::sort(entries.begin(), entries.end());
     return entries;
 }

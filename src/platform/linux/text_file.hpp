@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::linux_files {
 
@@ -20,5 +21,9 @@ std::optional<std::string> read_line(const std::string& path);
 
 // Reads a decimal integer file such as a sysfs attribute.
 std::optional<long long> read_integer(const std::string& path);
+
+// The names in a folder without "." and "..", in the order the file system gives; none when
+// the folder cannot be read.
+std::vector<std::string> folder_entries(const std::string& path);
 
 }  // namespace platform::linux_files

@@ -8,7 +8,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
 #include <map>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -78,22 +77,13 @@ std::optional<std::string> real_path(const std::string& path) {
 std::map<std::string, std::string> read_labels(const std::string& root) {
     std::map<std::string, std::string> labels;
     const std::string folder = root + "/dev/disk/by-label";
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return labels;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
+    for (const auto& name : linux_files::folder_entries(folder)) {
         char target[PATH_MAX];
-        const ssize_t n = ::readlink((folder + "/" + std::string(name)).c_str(), target, sizeof target);
+        const ssize_t n = ::readlink((folder + "/" + name).c_str(), target, sizeof target);
         if (n > 0) {
             labels.emplace(base_name(std::string_view(target, static_cast<std::size_t>(n))), undo_hex_escapes(name));
         }
     }
-    ::closedir(dir);
     return labels;
 }
 

@@ -1,5 +1,7 @@
 #include "base/url.hpp"
 
+#include "base/ascii.hpp"
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -40,23 +42,14 @@ const SpecialScheme* find_special(std::string_view scheme) {
 
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-char ascii_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
-
-bool equals_ignoring_case(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (ascii_lower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
-  }
-  return true;
-}
 
 bool is_single_dot(std::string_view segment) {
-  return segment == "." || equals_ignoring_case(segment, "%2e");
+  return segment == "." || equals_ignoring_ascii_case(segment, "%2e");
 }
 
 bool is_double_dot(std::string_view segment) {
-  return segment == ".." || equals_ignoring_case(segment, ".%2e") ||
-         equals_ignoring_case(segment, "%2e.") || equals_ignoring_case(segment, "%2e%2e");
+  return segment == ".." || equals_ignoring_ascii_case(segment, ".%2e") ||
+         equals_ignoring_ascii_case(segment, "%2e.") || equals_ignoring_ascii_case(segment, "%2e%2e");
 }
 
 bool is_drive_letter(std::string_view text) {
@@ -202,7 +195,7 @@ class Parser {
     switch (state_) {
       case State::scheme_start:
         if (is_alpha(c)) {
-          buffer_ += ascii_lower(c);
+          buffer_ += ascii_lower(static_cast<char>(c));
           state_ = State::scheme;
         } else {
           reconsume(State::no_scheme);
@@ -287,7 +280,7 @@ class Parser {
 
   std::optional<std::string> scheme(int c) {
     if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-      buffer_ += ascii_lower(c);
+      buffer_ += ascii_lower(static_cast<char>(c));
       return std::nullopt;
     }
     if (c != ':') {

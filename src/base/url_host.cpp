@@ -1,5 +1,7 @@
 #include "base/url_host.hpp"
 
+#include "base/ascii.hpp"
+
 #include <idn2.h>
 
 #include <array>
@@ -42,8 +44,6 @@ bool is_ascii(std::string_view text) {
   }
   return true;
 }
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::vector<std::string_view> split_dots(std::string_view text) {
   std::vector<std::string_view> parts;

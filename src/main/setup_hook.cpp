@@ -1,7 +1,6 @@
 #include "main/setup_hook.hpp"
 
-#include "system_monitor/panel_gate.hpp"
-
+#include "base/ascii.hpp"
 #include "context/app_config.hpp"
 #include "context/assets.hpp"
 #include "framework/local_origin.hpp"
@@ -56,17 +55,7 @@ bool registers_machine_state(std::string_view built_in_panel_url) {
 }
 
 bool wants_offline_handler(std::string_view panel_url) {
-    constexpr std::string_view kPrefix = "http";
-    if (panel_url.size() < kPrefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < kPrefix.size(); ++i) {
-        const char c = panel_url[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kPrefix[i]) {
-            return false;
-        }
-    }
-    return true;
+    return base::starts_with_ignoring_ascii_case(panel_url, "http");
 }
 
 std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs& args) {

@@ -1,5 +1,6 @@
 #include "system_monitor/parse_f64.hpp"
 
+#include "base/ascii.hpp"
 #include "system_monitor/white_space.hpp"
 
 #include <algorithm>
@@ -15,12 +16,6 @@ namespace {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool equals_ignoring_case(std::string_view text, std::string_view word) {
-    return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-           });
 }
 
 // digits[.digits*]|.digits, then an optional exponent, and nothing after it.
@@ -77,9 +72,9 @@ std::optional<double> parse_f64(std::string_view text) {
         text.remove_prefix(1);
     }
     double value = 0;
-    if (equals_ignoring_case(text, "inf") || equals_ignoring_case(text, "infinity")) {
+    if (base::equals_ignoring_ascii_case(text, "inf") || base::equals_ignoring_ascii_case(text, "infinity")) {
         value = std::numeric_limits<double>::infinity();
-    } else if (equals_ignoring_case(text, "nan")) {
+    } else if (base::equals_ignoring_ascii_case(text, "nan")) {
         value = std::numeric_limits<double>::quiet_NaN();
     } else if (is_decimal_literal(text)) {
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <algorithm>
+#include <string_view>
+
+// Locale-independent ASCII case rules, for protocol words such as schemes and number names.
+namespace base {
+
+constexpr char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// True when text equals lower, a word already in lower case, ignoring ASCII case.
+constexpr bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() &&
+           std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) { return ascii_lower(a) == b; });
+}
+
+constexpr bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view lower) {
+    return text.size() >= lower.size() && equals_ignoring_ascii_case(text.substr(0, lower.size()), lower);
+}
+
+}  // namespace base

@@ -3,13 +3,13 @@
 #include "base/utf8.hpp"
 #include "platform/linux/script_output.hpp"
 #include "platform/linux/text_file.hpp"
+#include "platform/process_owners.hpp"
 
 #include <glib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <pwd.h>
 #include <set>
 #include <unistd.h>
 
@@ -41,13 +41,8 @@ std::vector<std::string> desktop_files(const std::string& folder) {
 }
 
 std::optional<std::string> current_user_name() {
-    passwd entry{};
-    passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
-        return std::nullopt;
-    }
-    return base::lossy_utf8(found->pw_name);
+    const auto name = account_name(::geteuid());
+    return name ? std::optional(base::lossy_utf8(*name)) : std::nullopt;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/linux/startup_stand_in.hpp"
 
 #include "base/utf8.hpp"
+#include "platform/home.hpp"
 #include "platform/linux/script_output.hpp"
 #include "platform/linux/text_file.hpp"
 #include "platform/process_owners.hpp"
@@ -50,11 +51,11 @@ std::optional<std::string> current_user_name() {
 std::vector<AutostartFolder> autostart_folders() {
     std::vector<AutostartFolder> folders;
     const char* config_home = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
+    const auto home = home_env();
     if (config_home != nullptr && config_home[0] == '/') {
         folders.push_back({std::string(config_home) + "/autostart", true});
-    } else if (home != nullptr && home[0] == '/') {
-        folders.push_back({std::string(home) + "/.config/autostart", true});
+    } else if (home && home->starts_with('/')) {
+        folders.push_back({*home + "/.config/autostart", true});
     }
     const char* config_dirs = std::getenv("XDG_CONFIG_DIRS");
     std::string_view dirs = config_dirs != nullptr && config_dirs[0] != '\0' ? config_dirs : "/etc/xdg";

@@ -40,6 +40,12 @@ std::expected<RunResult, std::string> run_and_wait(std::string_view program, con
 // Only real programs are started this way: stand-ins are not consulted.
 std::expected<int, std::string> spawn_detached(std::string_view program, const std::vector<std::string>& args);
 
+// Starts a program without waiting for it. A bare name found on PATH is started as spawn_detached
+// starts it; otherwise its stand-in runs, and the stand-in of a program that hands work to another
+// (such as explorer.exe) starts that one detached and ends at once. A failure to start answers its
+// text: the system's error text, "program not found", or the stand-in's error line.
+std::expected<void, std::string> start_program(std::string_view program, const std::vector<std::string>& args);
+
 // Answers for a program that Linux lacks (keyed by its Windows name such as
 // "taskkill.exe"), taking the same arguments and printing what it prints.
 using StandIn = std::function<RunResult(const std::vector<std::string>& args)>;

@@ -355,4 +355,20 @@ std::expected<int, std::string> spawn_detached(std::string_view program, const s
   return *pid;
 }
 
+std::expected<void, std::string> start_program(std::string_view program, const std::vector<std::string>& args) {
+  auto target = resolve(program, args, true);
+  if (!target) return std::unexpected(std::move(target.error()));
+  if (target->stand_in) {
+    const RunResult result = (*target->stand_in)(args);
+    if (result.exit_code == 0) return {};
+    std::string text = result.err;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return std::unexpected(std::move(text));
+  }
+  const auto pid = start_child(target->path, args, ChildStreams{}, true, {});
+  if (!pid) return std::unexpected(pid.error());
+  std::thread([child = *pid] { wait_for(child); }).detach();
+  return {};
+}
+
 }  // namespace platform

@@ -27,6 +27,13 @@ constexpr std::array<Place, 6> kPlaces{{
     {"videos", "XDG_VIDEOS_DIR", "Videos"},
 }};
 
+std::string_view without_trailing_separators(std::string_view path) {
+    while (path.size() > 1 && path.ends_with('/')) {
+        path.remove_suffix(1);
+    }
+    return path;
+}
+
 bool is_existing_folder(const std::string& path) {
     const auto metadata = platform::target_metadata(path);
     return metadata && metadata->folder;
@@ -48,7 +55,7 @@ std::expected<nlohmann::json, std::string> fm_roots(std::string_view panel_url) 
         std::string path = join_path(home, place.folder);
         if (const auto set = configured.find(place.key); set != configured.end()) {
             // user-dirs names the home folder itself for a place it has turned off.
-            if (set->second == home) {
+            if (without_trailing_separators(set->second) == without_trailing_separators(home)) {
                 continue;
             }
             path = set->second;

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "../platform/temp_tree.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+// A build whose panel address names the file-manager app.
+inline constexpr std::string_view kFileManagerPanel = "https://h/app/file-manager";
+
+// Real files in a private folder. CTest points HOME, XDG_DATA_HOME and TMPDIR at one folder on
+// the build's disk, so the folder lies on the home device and the trash takes its items.
+class FileTree : public ::testing::Test {
+protected:
+    std::string path(const std::string& relative) const { return tree_.path(relative); }
+    const std::string& root() const { return tree_.root(); }
+
+    std::string write(const std::string& relative, const std::string& text = {}) const {
+        tree_.write(relative, text);
+        return path(relative);
+    }
+    std::string folder(const std::string& relative) const {
+        std::filesystem::create_directories(path(relative));
+        return path(relative);
+    }
+    std::string link(const std::string& relative, const std::string& target) const {
+        tree_.link(relative, target);
+        return path(relative);
+    }
+    std::string fifo(const std::string& relative) const {
+        const std::string file = path(relative);
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        EXPECT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        return file;
+    }
+    // A file of the given size that takes no room on the disk.
+    std::string sparse(const std::string& relative, off_t size) const {
+        const std::string file = write(relative);
+        EXPECT_EQ(::truncate(file.c_str(), size), 0);
+        return file;
+    }
+    std::string read(const std::string& relative) const {
+        std::ifstream in(path(relative), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    bool exists(const std::string& relative) const {
+        struct stat info {};
+        return ::lstat(path(relative).c_str(), &info) == 0;
+    }
+
+private:
+    TempTree tree_;
+};

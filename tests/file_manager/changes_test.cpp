@@ -86,8 +86,6 @@ TEST_F(FmRename, NamesAndRefusals) {
 
 using FmTrash = FileTree;
 
-std::string trash_folder() { return std::string(std::getenv("XDG_DATA_HOME")) + "/Trash"; }
-
 TEST_F(FmTrash, SendsEachPathToTheHomeTrash) {
     const std::string stamp = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     std::vector<std::string> paths;
@@ -98,8 +96,9 @@ TEST_F(FmTrash, SendsEachPathToTheHomeTrash) {
     for (const char* name : {"one", "two", "three"}) {
         const std::string trashed = stamp + "-" + name;
         EXPECT_FALSE(exists(trashed));
-        EXPECT_TRUE(std::filesystem::exists(trash_folder() + "/files/" + trashed)) << trashed;
-        EXPECT_TRUE(std::filesystem::exists(trash_folder() + "/info/" + trashed + ".trashinfo")) << trashed;
+        EXPECT_TRUE(std::filesystem::exists(trash_path("files", trashed))) << trashed;
+        EXPECT_TRUE(std::filesystem::exists(trash_path("info", trashed + ".trashinfo"))) << trashed;
+        remove_from_trash(trashed);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,20 @@
 
 // A build whose panel address names the file-manager app.
 inline constexpr std::string_view kFileManagerPanel = "https://h/app/file-manager";
+
+// Where the home trash keeps an item, or its record with the suffix ".trashinfo" under "info".
+inline std::string trash_path(const std::string& part, const std::string& name) {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string base = data != nullptr ? data : std::string(home != nullptr ? home : "") + "/.local/share";
+    return base + "/Trash/" + part + "/" + name;
+}
+
+// Empties the trash of one item that a test sent there.
+inline void remove_from_trash(const std::string& name) {
+    std::filesystem::remove_all(trash_path("files", name));
+    std::filesystem::remove(trash_path("info", name + ".trashinfo"));
+}
 
 // Real files in a private folder. CTest points HOME, XDG_DATA_HOME and TMPDIR at one folder on
 // the build's disk, so the folder lies on the home device and the trash takes its items.

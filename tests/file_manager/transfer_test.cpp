@@ -117,6 +117,13 @@ TEST_F(FmCopy, LinkLoopsAndSpecialFilesEndTheCopy) {
     EXPECT_FALSE(exists("zero"));
 }
 
+TEST_F(FmCopy, AFailedFileCopyLeavesNoPartialTarget) {
+    // A regular file that fails on its first read.
+    const auto failed = fm::copy_path_recursive("/proc/self/mem", path("mem"));
+    EXPECT_EQ(failed, std::unexpected("Input/output error (os error 5)"));
+    EXPECT_FALSE(exists("mem"));
+}
+
 using FmMove = FileTree;
 
 TEST_F(FmMove, RenamesWithoutReplacing) {
@@ -163,7 +170,8 @@ TEST_F(FmMove, AcrossDevicesCopiesThenTrashes) {
     EXPECT_EQ(moved, json({{"done", 1}}));
     EXPECT_EQ(copied, "data");
     EXPECT_FALSE(exists(tree));
-    EXPECT_TRUE(std::filesystem::exists(std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files/" + tree));
+    EXPECT_TRUE(std::filesystem::exists(trash_path("files", tree)));
+    remove_from_trash(tree);
 }
 
 }  // namespace

@@ -25,15 +25,15 @@ framework::TaskPool& file_worker() {
     return worker;
 }
 
-// Answers the gate refusal at once; otherwise hands the body, with the right to answer, to the
-// file worker. Arguments are read before either.
+// Once the arguments are read (a failed read has answered already), answers the gate refusal at
+// once, or hands the body with the right to answer to the file worker.
 template <class Body>
-void answer_in_order(CommandArgs& args, CommandCall& call, std::string_view panel_url, Body body) {
-    if (!args.ok()) {
+void answer_in_order(bool args_read, CommandCall& call, std::string_view panel_url, Body body) {
+    if (!args_read) {
         return;
     }
     if (auto gate = require_file_manager_app(panel_url); !gate) {
-        args.answer([&] { return framework::Answer(std::unexpected(std::move(gate.error()))); });
+        call.resolver.reject(std::move(gate.error()));
         return;
     }
     file_worker().spawn(
@@ -47,7 +47,7 @@ void run_copy(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
     auto sources = args.text_list("sources");
     auto dest = args.text("dest");
-    answer_in_order(args, call, panel, [sources = std::move(sources), dest = std::move(dest), panel = std::string(panel)] {
+    answer_in_order(args.ok(), call, panel, [sources = std::move(sources), dest = std::move(dest), panel = std::string(panel)] {
         return fm_copy(sources, dest, panel);
     });
 }
@@ -55,20 +55,20 @@ void run_copy(CommandCall& call, std::string_view panel) {
 void run_list(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
     auto path = args.text("path");
-    answer_in_order(args, call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_list(path, panel); });
+    answer_in_order(args.ok(), call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_list(path, panel); });
 }
 
 void run_mkdir(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
     auto path = args.text("path");
-    answer_in_order(args, call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_mkdir(path, panel); });
+    answer_in_order(args.ok(), call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_mkdir(path, panel); });
 }
 
 void run_move(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
     auto sources = args.text_list("sources");
     auto dest = args.text("dest");
-    answer_in_order(args, call, panel, [sources = std::move(sources), dest = std::move(dest), panel = std::string(panel)] {
+    answer_in_order(args.ok(), call, panel, [sources = std::move(sources), dest = std::move(dest), panel = std::string(panel)] {
         return fm_move(sources, dest, panel);
     });
 }
@@ -76,39 +76,38 @@ void run_move(CommandCall& call, std::string_view panel) {
 void run_new_file(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
     auto path = args.text("path");
-    answer_in_order(args, call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_new_file(path, panel); });
+    answer_in_order(args.ok(), call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_new_file(path, panel); });
 }
 
 void run_open(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
     auto path = args.text("path");
-    answer_in_order(args, call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_open(path, panel); });
+    answer_in_order(args.ok(), call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_open(path, panel); });
 }
 
 void run_preview(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
     auto path = args.text("path");
-    answer_in_order(args, call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_preview(path, panel); });
+    answer_in_order(args.ok(), call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_preview(path, panel); });
 }
 
 void run_props(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
     auto path = args.text("path");
-    answer_in_order(args, call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_props(path, panel); });
+    answer_in_order(args.ok(), call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_props(path, panel); });
 }
 
 void run_rename(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
     auto path = args.text("path");
     auto name = args.text("name");
-    answer_in_order(args, call, panel, [path = std::move(path), name = std::move(name), panel = std::string(panel)] {
+    answer_in_order(args.ok(), call, panel, [path = std::move(path), name = std::move(name), panel = std::string(panel)] {
         return fm_rename(path, name, panel);
     });
 }
 
 void run_roots(CommandCall& call, std::string_view panel) {
-    CommandArgs args(call);
-    answer_in_order(args, call, panel, [panel = std::string(panel)] { return fm_roots(panel); });
+    answer_in_order(true, call, panel, [panel = std::string(panel)] { return fm_roots(panel); });
 }
 
 void run_search(CommandCall& call, std::string_view panel) {
@@ -116,7 +115,7 @@ void run_search(CommandCall& call, std::string_view panel) {
     auto root = args.text("root");
     auto query = args.text("query");
     const auto limit = args.opt_u64("limit");
-    answer_in_order(args, call, panel, [root = std::move(root), query = std::move(query), limit, panel = std::string(panel)] {
+    answer_in_order(args.ok(), call, panel, [root = std::move(root), query = std::move(query), limit, panel = std::string(panel)] {
         return fm_search(root, query, limit, panel);
     });
 }
@@ -124,7 +123,7 @@ void run_search(CommandCall& call, std::string_view panel) {
 void run_trash(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
     auto paths = args.text_list("paths");
-    answer_in_order(args, call, panel, [paths = std::move(paths), panel = std::string(panel)] { return fm_trash(paths, panel); });
+    answer_in_order(args.ok(), call, panel, [paths = std::move(paths), panel = std::string(panel)] { return fm_trash(paths, panel); });
 }
 
 struct FileCommand {

@@ -179,7 +179,8 @@ std::string substitute(std::string text, const std::vector<std::pair<std::string
 // line break in the source after each newline.
 std::string cpp_literal(std::string_view text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c == '\n') {
             out += "\\n\"\n\"";
         } else if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {

@@ -4,11 +4,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,44 @@ inline std::string trash_path(const std::string& part, const std::string& name) 
 inline void remove_from_trash(const std::string& name) {
     std::filesystem::remove_all(trash_path("files", name));
     std::filesystem::remove(trash_path("info", name + ".trashinfo"));
+}
+
+// Runs check in a child process as the user nobody and hands back the text it answers; nothing
+// when this process cannot drop to that user. As root a permission test would prove nothing, since
+// root reads every folder whatever its mode.
+template <class Check>
+std::optional<std::string> as_nobody(Check check) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() != 0) {
+        return check();
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            ::_exit(1);
+        }
+        const std::string text = check();
+        const bool written = ::write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 // Real files in a private folder. CTest points HOME, XDG_DATA_HOME and TMPDIR at one folder on

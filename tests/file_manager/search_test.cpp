@@ -1,5 +1,6 @@
 #include "file_manager/search.hpp"
 
+#include "file_manager/listing.hpp"
 #include "fm_fixture.hpp"
 
 #include <vector>
@@ -122,16 +123,21 @@ TEST_F(FmProps, CapStopsCounting) {
     EXPECT_EQ(props->at("contains"), (json{{"bytes", 3}, {"dirs", 0}, {"files", 3}}));
 }
 
-TEST_F(FmProps, UnreadableFolderCountsNothing) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads every folder whatever its mode";
-    }
+TEST_F(FmProps, UnreadableFoldersCountNothingAndFailToList) {
     write("locked/x", "data");
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(path("locked").c_str(), 0), 0);
-    const auto props = fm::fm_props(path("locked"), kFileManagerPanel);
+    const std::string locked = path("locked");
+    const auto answers = as_nobody([&] {
+        const auto props = fm::fm_props(locked, kFileManagerPanel);
+        const auto listed = fm::fm_list(locked, kFileManagerPanel);
+        return (props ? props->at("contains").dump() : props.error()) + "|" + (listed ? listed->dump() : listed.error());
+    });
     ::chmod(path("locked").c_str(), 0700);
-    ASSERT_TRUE(props);
-    EXPECT_EQ(props->at("contains"), (json{{"bytes", 0}, {"dirs", 0}, {"files", 0}}));
+    if (!answers) {
+        GTEST_SKIP() << "cannot run a check as the user nobody here";
+    }
+    EXPECT_EQ(*answers, R"({"bytes":0,"dirs":0,"files":0}|Permission denied (os error 13))");
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ class WindowCommandsTest(unittest.TestCase):
 
 class SpeechBridgeTest(unittest.TestCase):
     def test_page_speech_reaches_the_speech_tool(self):
-        record_args = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "main", "fixtures", "record-args")
+        record_args = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "record-args")
         with tempfile.TemporaryDirectory() as tools:
             os.symlink(os.path.abspath(record_args), os.path.join(tools, "spd-say"))
             log = os.path.join(tools, "runs.log")

@@ -1,6 +1,6 @@
 #include "platform/linux/startup_stand_in.hpp"
 
-#include "temp_tree.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ std::string entry(const std::string& name, const std::string& exec, const std::s
 }
 
 TEST(AutostartEntries, UserFilesHideSystemFiles) {
-    TempTree tree;
+    test_support::TempFolder tree;
     tree.write("user/sync.desktop", entry("My Sync", "sync-client --user %U"));
     tree.write("user/removed.desktop", entry("Removed", "gone", "Hidden=true\n"));
     tree.write("system/sync.desktop", entry("System Sync", "sync-client"));

@@ -1,6 +1,6 @@
-#include "../framework/call_fixture.hpp"
-#include "../system_monitor/fixture_tree.hpp"
-#include "../system_monitor/machine_fixture.hpp"
+#include "support/call_fixture.hpp"
+#include "support/fixture_tree.hpp"
+#include "machine_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
 #include "main/command_road.hpp"
@@ -32,7 +32,7 @@ TEST(SysmonCommands, WithoutMachineStateTheStateTextAnswers) {
 }
 
 TEST(SysmonCommands, AnswerFromTheRegisteredMachineState) {
-    FixtureTree tree("proc-basic");
+    test_support::FixtureTree tree("proc-basic");
     MachineFixture fixture;
     framework::App app;
     app.states().manage(fixture.build(tree.root()));

@@ -1,6 +1,6 @@
 #include "system_monitor/program_run.hpp"
 
-#include "../platform/path_script.hpp"
+#include "support/path_script.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ TEST(SysmonRun, BlankTextIsEmpty) {
 }
 
 TEST(SysmonRun, PassesTheTrimmedTextAsOneArgument) {
-    const PathScript cmd("cmd", "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"");
+    const test_support::PathScript cmd("cmd", "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"");
     EXPECT_EQ(sysmon::sysmon_run("  /opt/my tools/run me  "), nullptr);
     EXPECT_EQ(cmd.read("args"), "/c|start||/opt/my tools/run me|");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -26,7 +27,12 @@ struct RunOptions {
   std::optional<std::string> stdin_text;
   // Variables set (or replaced) in the child's copy of the environment.
   std::vector<std::pair<std::string, std::string>> env_overrides;
+  // Standard output and standard error together may hold this much; a program that prints
+  // more is killed and the run fails with kOutputTooLargeText.
+  std::size_t output_limit = 16 * 1024 * 1024;
 };
+
+inline constexpr std::string_view kOutputTooLargeText = "the program printed more than the output limit";
 
 // Runs a program to its end and captures its output. A bare name is looked
 // up on PATH first, then among the built-in stand-ins; a name found nowhere
@@ -34,6 +40,11 @@ struct RunOptions {
 // error text.
 std::expected<RunResult, std::string> run_and_wait(std::string_view program, const std::vector<std::string>& args,
                                                    const RunOptions& options = {});
+
+// Ends the programs that run_and_wait is still waiting for (their whole process groups) and
+// waits, up to the grace time, until their waiting threads have reaped them. For an orderly
+// shutdown; runs started afterwards are killed at once.
+void end_waited_programs(std::chrono::milliseconds grace);
 
 // Starts a program in a session of its own with its standard streams on
 // /dev/null and does not wait for it; a helper thread reaps it when it ends.

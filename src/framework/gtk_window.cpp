@@ -11,6 +11,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
+
 namespace framework {
 
 namespace {
@@ -68,6 +70,16 @@ gboolean on_tls_failed(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertifi
     }
     LoadFailure failure{uri == nullptr ? "" : uri, "tls", static_cast<int>(flags), "the certificate is not trusted"};
     return handle->load_failed(failure) ? TRUE : FALSE;
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    // Ended on purpose by our own call: nothing to recover.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+        return;
+    }
+    if (auto handle = handle_of(data)) {
+        handle->web_process_ended(static_cast<int>(reason));
+    }
 }
 
 gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
@@ -195,6 +207,7 @@ std::shared_ptr<GtkWindowHandle> GtkWindowHandle::build(GtkHost& host, const Win
     connect(view, "notify::uri", on_uri_changed, handle);
     connect(view, "load-failed", on_view_load_failed, handle);
     connect(view, "load-failed-with-tls-errors", on_tls_failed, handle);
+    connect(view, "web-process-terminated", on_web_process_terminated, handle);
     connect(window, "focus-in-event", on_focus_in, handle);
     connect(window, "destroy", on_destroy, handle);
 
@@ -401,6 +414,23 @@ bool GtkWindowHandle::load_failed(const LoadFailure& failure) {
     return handled;
 }
 
+void GtkWindowHandle::web_process_ended(int reason) {
+    if (destroyed_.load()) {
+        return;
+    }
+    if (reload_budget_.take(ReloadBudget::Clock::now())) {
+        std::fprintf(stderr, "window %s: the page's web process ended (%s); loading it again\n", label_.c_str(),
+                     reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory" : "crashed");
+        webkit_web_view_reload(view_);
+        return;
+    }
+    // It keeps dying: the window's failure handlers show their notice in place of a stale frame.
+    const char* uri = webkit_web_view_get_uri(view_);
+    std::fprintf(stderr, "window %s: the page's web process keeps ending; not loading it again\n", label_.c_str());
+    (void)load_failed(LoadFailure{uri == nullptr ? "" : uri, std::string(kWebProcessEndedDomain), reason,
+                                  "the page's web process ended"});
+}
+
 void GtkWindowHandle::focused() {
     for (const auto& handler : focus_handlers_) {
         handler();
@@ -448,6 +478,12 @@ void GtkWindowHandle::evaluate(const std::string& script) {
         return;
     }
     webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void GtkWindowHandle::destroy_now() {
+    if (!destroyed_.load()) {
+        gtk_widget_destroy(GTK_WIDGET(window_));
+    }
 }
 
 }  // namespace framework

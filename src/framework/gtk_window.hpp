@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/reload_budget.hpp"
 #include "framework/window.hpp"
 
 #include <atomic>
@@ -58,10 +59,14 @@ public:
     void committed(std::string url);
     void uri_changed(std::string url);
     bool load_failed(const LoadFailure& failure);
+    // The page's web process died: reload the page, or past the budget tell the failure handlers.
+    void web_process_ended(int reason);
     void focused();
     void destroyed();
     void message(void* value, void* reply);
     void evaluate(const std::string& script);
+    // Destroys the window at once, without a delete event that the loop would deliver later.
+    void destroy_now();
 
 private:
     template <class Work>
@@ -80,6 +85,9 @@ private:
 
     mutable std::mutex url_mutex_;
     std::string committed_url_;
+
+    // Three reloads within half a minute.
+    ReloadBudget reload_budget_{3, std::chrono::seconds(30)};
 
     std::vector<std::function<bool(const LoadFailure&)>> load_failed_handlers_;
     std::vector<std::function<void()>> focus_handlers_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct _WebKitWebView;
 
@@ -49,6 +50,9 @@ struct WindowOptions {
     // Runs in the top frame at the start of every document, after the page interface.
     std::string init_script;
 };
+
+// The error domain of a failure reported when the page's web process keeps ending.
+inline constexpr std::string_view kWebProcessEndedDomain = "web-process";
 
 // Why a navigation of the web view failed.
 struct LoadFailure {
@@ -96,8 +100,10 @@ public:
     virtual WindowResult load_html(std::string html, std::optional<std::string> base_url) = 0;
     // Runs the work with the platform web view on the windows' thread.
     virtual WindowResult with_webview(std::function<void(_WebKitWebView*)> work) = 0;
-    // Called on the windows' thread when a navigation fails; answering true
-    // keeps the web view's own error page away.
+    // Called on the windows' thread when a navigation fails, and when the page's
+    // web process keeps ending (domain kWebProcessEndedDomain, the page then is
+    // not reloaded any more); answering true keeps the web view's own error
+    // page away.
     virtual WindowResult on_load_failed(std::function<bool(const LoadFailure&)> handler) = 0;
     // Called on the windows' thread whenever the window gains the focus.
     virtual WindowResult on_focus(std::function<void()> handler) = 0;

@@ -51,6 +51,12 @@ void end_waited_programs(std::chrono::milliseconds grace);
 // Only real programs are started this way: stand-ins are not consulted.
 std::expected<int, std::string> spawn_detached(std::string_view program, const std::vector<std::string>& args);
 
+// Starts a program without waiting for it, looked up like run_and_wait: a program found on
+// PATH (or given by path) runs as spawn_detached starts it; a stand-in runs at once, and when
+// it exits with a code other than 0 its error output is the answer's failure text. A failure
+// to start answers the system's error text.
+std::expected<void, std::string> start_without_waiting(std::string_view program, const std::vector<std::string>& args);
+
 // Answers for a program that Linux lacks (keyed by its Windows name such as
 // "taskkill.exe"), taking the same arguments and printing what it prints.
 using StandIn = std::function<RunResult(const std::vector<std::string>& args)>;

@@ -331,6 +331,14 @@ Pumped pump(Child& child, std::string_view stdin_text, RunResult& result,
   return Pumped::ended;
 }
 
+// A session of its own, standard streams on /dev/null; a helper thread reaps it.
+std::expected<pid_t, std::string> start_detached(const std::string& path, const std::vector<std::string>& args) {
+  const auto pid = start_child(path, args, ChildStreams{}, true, {});
+  if (!pid) return std::unexpected(pid.error());
+  std::thread([child = *pid] { wait_for(child); }).detach();
+  return *pid;
+}
+
 }  // namespace
 
 void register_stand_in(std::string name, StandIn stand_in) {
@@ -394,13 +402,26 @@ void end_waited_programs(std::chrono::milliseconds grace) {
   waited.emptied.wait_for(lock, grace, [&waited] { return waited.groups.empty(); });
 }
 
+std::expected<void, std::string> start_without_waiting(std::string_view program,
+                                                      const std::vector<std::string>& args) {
+  const auto target = resolve(program, args, true);
+  if (!target) return std::unexpected(target.error());
+  if (target->stand_in) {
+    const RunResult result = (*target->stand_in)(args);
+    if (result.exit_code == 0) return {};
+    std::string text = result.err;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return std::unexpected(text.empty() ? "exit code " + std::to_string(result.exit_code) : text);
+  }
+  const auto pid = start_detached(target->path, args);
+  if (!pid) return std::unexpected(pid.error());
+  return {};
+}
+
 std::expected<int, std::string> spawn_detached(std::string_view program, const std::vector<std::string>& args) {
   const auto target = resolve(program, args, false);
   if (!target) return std::unexpected(target.error());
-  const auto pid = start_child(target->path, args, ChildStreams{}, true, {});
-  if (!pid) return std::unexpected(pid.error());
-  std::thread([child = *pid] { wait_for(child); }).detach();
-  return *pid;
+  return start_detached(target->path, args);
 }
 
 }  // namespace platform

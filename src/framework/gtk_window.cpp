@@ -366,6 +366,36 @@ std::expected<bool, std::string> GtkWindowHandle::is_decorated() const {
     return read<bool>([this] { return gtk_window_get_decorated(window_) == TRUE; });
 }
 
+std::expected<bool, std::string> GtkWindowHandle::is_focused() const {
+    return read<bool>([this] { return gtk_window_is_active(window_) == TRUE; });
+}
+
+std::expected<bool, std::string> GtkWindowHandle::is_resizable() const {
+    return read<bool>([this] { return gtk_window_get_resizable(window_) == TRUE; });
+}
+
+std::expected<bool, std::string> GtkWindowHandle::is_closable() const {
+    return read<bool>([this] { return gtk_window_get_deletable(window_) == TRUE; });
+}
+
+std::expected<bool, std::string> GtkWindowHandle::is_enabled() const {
+    return read<bool>([this] { return gtk_widget_is_sensitive(GTK_WIDGET(window_)) == TRUE; });
+}
+
+std::expected<bool, std::string> GtkWindowHandle::is_always_on_top() const {
+    return read<bool>([this] { return (window_state(window_) & GDK_WINDOW_STATE_ABOVE) != 0; });
+}
+
+WindowResult GtkWindowHandle::toggle_maximize() {
+    return act([this] {
+        if (gtk_window_is_maximized(window_) == TRUE) {
+            gtk_window_unmaximize(window_);
+        } else {
+            gtk_window_maximize(window_);
+        }
+    });
+}
+
 WindowResult GtkWindowHandle::navigate(std::string url) {
     return act([this, &url] { webkit_web_view_load_uri(view_, url.c_str()); });
 }

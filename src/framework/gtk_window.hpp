@@ -48,6 +48,12 @@ public:
     std::expected<bool, std::string> is_fullscreen() const override;
     std::expected<bool, std::string> is_minimized() const override;
     std::expected<bool, std::string> is_decorated() const override;
+    std::expected<bool, std::string> is_focused() const override;
+    std::expected<bool, std::string> is_resizable() const override;
+    std::expected<bool, std::string> is_closable() const override;
+    std::expected<bool, std::string> is_enabled() const override;
+    std::expected<bool, std::string> is_always_on_top() const override;
+    WindowResult toggle_maximize() override;
 
     WindowResult navigate(std::string url) override;
     WindowResult load_html(std::string html, std::optional<std::string> base_url) override;

@@ -94,6 +94,13 @@ public:
     virtual std::expected<bool, std::string> is_fullscreen() const = 0;
     virtual std::expected<bool, std::string> is_minimized() const = 0;
     virtual std::expected<bool, std::string> is_decorated() const = 0;
+    virtual std::expected<bool, std::string> is_focused() const = 0;
+    virtual std::expected<bool, std::string> is_resizable() const = 0;
+    virtual std::expected<bool, std::string> is_closable() const = 0;
+    virtual std::expected<bool, std::string> is_enabled() const = 0;
+    virtual std::expected<bool, std::string> is_always_on_top() const = 0;
+    // Maximises a restored window and restores a maximised one.
+    virtual WindowResult toggle_maximize() = 0;
 
     virtual WindowResult navigate(std::string url) = 0;
     // Shows the markup as a document of the base address, or of no origin without one.

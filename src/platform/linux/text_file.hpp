@@ -11,6 +11,10 @@ namespace platform::linux_files {
 // On failure it answers nothing and leaves errno set by the failing call.
 std::optional<std::string> read_text(const std::string& path);
 
+// Reads a small open file from its start with one pread into buffer, which grows and reads again
+// only when the file fills it. On failure it answers nothing and leaves errno set.
+std::optional<std::string_view> pread_whole(int fd, std::string& buffer);
+
 // Reads a small file relative to an open directory with one pread into buffer, which grows and
 // reads again from the start only when the file fills it; a short read is the whole file, as
 // /proc and /sys generate their text at once. The answer points into buffer.

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using framework::Answer;
@@ -21,7 +26,7 @@ Answer route(framework::App& app, const std::string& name) {
     framework::route_call(
         framework_test::make_call(name, json::object(), recorder.resolver(), framework_test::caller("main"), &app),
         shell::command_dispatcher, framework::core_plugins);
-    return recorder.answers().at(0);
+    return recorder.wait_for(1).at(0);
 }
 
 TEST(EntriesSysmon, WithoutMachineStateTheStateTextAnswers) {
@@ -45,6 +50,42 @@ TEST(EntriesSysmon, AnswerFromTheRegisteredMachineState) {
     const Answer processes = route(app, "sysmon_processes");
     ASSERT_TRUE(processes) << processes.error();
     EXPECT_EQ((*processes)["self"], 40);
+}
+
+TEST(EntriesSysmon, CallsAreAnsweredOffTheCallingThreadInTheirOrder) {
+    FixtureTree tree("proc-basic");
+    MachineFixture fixture;
+    framework::App app;
+    app.states().manage(fixture.build(tree.root()));
+    std::mutex mutex;
+    std::vector<std::string> order;
+    std::vector<std::thread::id> threads;
+    const auto recorded = [&](std::string name) {
+        return framework::Resolver([&, name](Answer answer) {
+            std::lock_guard lock(mutex);
+            EXPECT_TRUE(answer) << name;
+            order.push_back(name);
+            threads.push_back(std::this_thread::get_id());
+        });
+    };
+    std::vector<std::string> sent;
+    for (int i = 0; i < 20; ++i) {
+        sent.push_back(i % 2 == 0 ? "sysmon_processes" : "sysmon_snapshot");
+    }
+    AnswerRecorder last;
+    for (const auto& name : sent) {
+        framework::route_call(framework_test::make_call(name, json::object(), recorded(name), framework_test::caller("main"), &app),
+                              shell::command_dispatcher, framework::core_plugins);
+    }
+    framework::route_call(framework_test::make_call("sysmon_snapshot", json::object(), last.resolver(),
+                                                    framework_test::caller("main"), &app),
+                          shell::command_dispatcher, framework::core_plugins);
+    ASSERT_EQ(last.wait_for(1).size(), 1u);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(order, sent);
+    for (const auto& id : threads) {
+        EXPECT_NE(id, std::this_thread::get_id());
+    }
 }
 
 }  // namespace

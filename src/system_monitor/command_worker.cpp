@@ -1,11 +1,12 @@
-#include "main/sysmon_worker.hpp"
+#include "system_monitor/command_worker.hpp"
 
+#include "framework/resolver.hpp"
 #include "framework/task_pool.hpp"
 
 #include <chrono>
 #include <string>
 
-namespace shell {
+namespace sysmon {
 namespace {
 
 // One thread at most, so the queue runs in the order of the calls; it ends when the page has
@@ -18,11 +19,11 @@ framework::TaskPool& worker() {
 
 }  // namespace
 
-void run_in_order(framework::CommandCall& call, void (*entry)(framework::CommandCall&)) {
+void run_in_order(framework::CommandCall& call, framework::CommandEntry entry) {
     worker().spawn([entry, owned = std::move(call)]() mutable {
         const std::string name = owned.name;
         framework::answer_guarded(name, owned.resolver, [&] { entry(owned); });
     });
 }
 
-}  // namespace shell
+}  // namespace sysmon

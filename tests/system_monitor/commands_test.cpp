@@ -1,12 +1,9 @@
-#include "main/entries_sysmon.hpp"
-
 #include "../framework/call_fixture.hpp"
 #include "../system_monitor/fixture_tree.hpp"
 #include "../system_monitor/machine_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
-#include "framework/core_plugins.hpp"
-#include "main/command_dispatcher.hpp"
+#include "main/command_road.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +22,11 @@ Answer route(framework::App& app, const std::string& name) {
     AnswerRecorder recorder;
     framework::route_call(
         framework_test::make_call(name, json::object(), recorder.resolver(), framework_test::caller("main"), &app),
-        shell::command_dispatcher, framework::core_plugins);
+        shell::command_road());
     return recorder.wait_for(1).at(0);
 }
 
-TEST(EntriesSysmon, WithoutMachineStateTheStateTextAnswers) {
+TEST(SysmonCommands, WithoutMachineStateTheStateTextAnswers) {
     framework::App app;
     for (const std::string name : {"sysmon_snapshot", "sysmon_processes"}) {
         const Answer answer = route(app, name);
@@ -39,7 +36,7 @@ TEST(EntriesSysmon, WithoutMachineStateTheStateTextAnswers) {
     }
 }
 
-TEST(EntriesSysmon, AnswerFromTheRegisteredMachineState) {
+TEST(SysmonCommands, AnswerFromTheRegisteredMachineState) {
     FixtureTree tree("proc-basic");
     MachineFixture fixture;
     framework::App app;
@@ -52,7 +49,7 @@ TEST(EntriesSysmon, AnswerFromTheRegisteredMachineState) {
     EXPECT_EQ((*processes)["self"], 40);
 }
 
-TEST(EntriesSysmon, CallsAreAnsweredOffTheCallingThreadInTheirOrder) {
+TEST(SysmonCommands, CallsAreAnsweredOffTheCallingThreadInTheirOrder) {
     FixtureTree tree("proc-basic");
     MachineFixture fixture;
     framework::App app;
@@ -75,11 +72,11 @@ TEST(EntriesSysmon, CallsAreAnsweredOffTheCallingThreadInTheirOrder) {
     AnswerRecorder last;
     for (const auto& name : sent) {
         framework::route_call(framework_test::make_call(name, json::object(), recorded(name), framework_test::caller("main"), &app),
-                              shell::command_dispatcher, framework::core_plugins);
+                              shell::command_road());
     }
     framework::route_call(framework_test::make_call("sysmon_snapshot", json::object(), last.resolver(),
                                                     framework_test::caller("main"), &app),
-                          shell::command_dispatcher, framework::core_plugins);
+                          shell::command_road());
     ASSERT_EQ(last.wait_for(1).size(), 1u);
     std::lock_guard lock(mutex);
     EXPECT_EQ(order, sent);

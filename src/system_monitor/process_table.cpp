@@ -36,6 +36,8 @@ private:
     std::atomic<std::int64_t> spare_;
 };
 
+std::atomic<std::size_t> program_held{0};
+
 std::int64_t held_descriptors(const ProcessEntry& entry) {
     return (entry.stat_fd.get() >= 0 ? 1 : 0) + (entry.io_fd.get() >= 0 ? 1 : 0);
 }
@@ -66,7 +68,7 @@ enum class Figure { read, unreadable, vanished };
 // budget allows). A held descriptor reads as ESRCH once the process is reaped, so a vanished
 // process is told apart from an unreadable figure without another lookup.
 template <typename Parse>
-Figure read_figure(LazyDir& dir, const char* name, base::UniqueFd& held, DescriptorBudget& budget, Parse&& parse) {
+Figure read_figure(LazyDir& dir, const char* name, HeldFd& held, DescriptorBudget& budget, Parse&& parse) {
     if (held.get() >= 0) {
         const auto text = platform::read_held(held.get());
         if (!text) {
@@ -87,8 +89,8 @@ Figure read_figure(LazyDir& dir, const char* name, base::UniqueFd& held, Descrip
         return errno == ESRCH ? Figure::vanished : Figure::unreadable;
     }
     const bool parsed = parse(*text);
-    if (budget.take()) {
-        held = std::move(fd);
+    if (budget.take() && !held.hold(fd)) {
+        budget.give_back(1);
     }
     return parsed ? Figure::read : Figure::unreadable;
 }
@@ -145,13 +147,13 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
         stat = platform::parse_process_stat(text);
         return stat.has_value();
     };
-    const auto drop = [&context](base::UniqueFd& fd) {
+    const auto drop = [&context](HeldFd& fd) {
         if (fd.get() >= 0) {
             fd.reset();
             context.budget.give_back(1);
         }
     };
-    base::UniqueFd stat_fd = known != nullptr ? std::move(known->stat_fd) : base::UniqueFd();
+    HeldFd stat_fd = known != nullptr ? std::move(known->stat_fd) : HeldFd();
     const bool was_held = stat_fd.get() >= 0;
     Figure got = read_figure(dir, "stat", stat_fd, context.budget, parse_stat);
     if (got == Figure::read && known != nullptr && stat->start_ticks != known->start_ticks) {
@@ -234,6 +236,23 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
 }
 
 }  // namespace
+
+bool HeldFd::hold(base::UniqueFd& fd) {
+    if (program_held.fetch_add(1, std::memory_order_relaxed) >= default_descriptor_cap()) {
+        program_held.fetch_sub(1, std::memory_order_relaxed);
+        return false;
+    }
+    reset();
+    fd_ = std::move(fd);
+    return true;
+}
+
+void HeldFd::reset() {
+    if (fd_.get() >= 0) {
+        fd_.reset();
+        program_held.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
 
 std::size_t default_descriptor_cap() {
     static const std::size_t cap = [] {

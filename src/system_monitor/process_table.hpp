@@ -16,6 +16,33 @@ namespace sysmon {
 
 using Clock = std::chrono::steady_clock;
 
+// A figure file that a table holds open between refreshes. Every table of the program counts
+// against one cap (default_descriptor_cap), so that held files never leave the program
+// without descriptors for anything else.
+class HeldFd {
+public:
+    HeldFd() = default;
+    HeldFd(HeldFd&& other) noexcept : fd_(std::move(other.fd_)) {}
+    HeldFd& operator=(HeldFd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::move(other.fd_);
+        }
+        return *this;
+    }
+    HeldFd(const HeldFd&) = delete;
+    HeldFd& operator=(const HeldFd&) = delete;
+    ~HeldFd() { reset(); }
+
+    // Takes fd over when the cap allows; otherwise fd stays with the caller.
+    bool hold(base::UniqueFd& fd);
+    int get() const { return fd_.get(); }
+    void reset();
+
+private:
+    base::UniqueFd fd_;
+};
+
 // One process of the table. A process is its id together with its start time: an id that
 // the kernel hands out again is a new process with figures of its own.
 struct ProcessEntry {
@@ -43,12 +70,12 @@ struct ProcessEntry {
     platform::IoCounters io_previous;
     // The stat and io files held open between refreshes, so a refresh costs one read each and
     // no lookups; both stay closed for processes past the table's descriptor cap.
-    base::UniqueFd stat_fd;
-    base::UniqueFd io_fd;
+    HeldFd stat_fd;
+    HeldFd io_fd;
 };
 
-// How many descriptors a table may hold open: the soft limit, raised once toward the hard
-// limit, less a reserve for the rest of the program.
+// How many descriptors the tables may hold open together: the soft limit, raised once toward
+// the hard limit, less a reserve for the rest of the program.
 std::size_t default_descriptor_cap();
 
 // Ascending by id.
@@ -59,7 +86,7 @@ struct ProcessTable {
     // started at the first such refresh; smaller ones are read by the caller alone, as a few
     // hundred held reads cost less than waking the helpers.
     std::size_t parallel_chunk = 512;
-    // Processes past the cap open their files for each refresh.
+    // Processes past this table's cap, or the program's, open their files for each refresh.
     std::size_t descriptor_cap = default_descriptor_cap();
     std::unique_ptr<ReadPool> pool;
 };

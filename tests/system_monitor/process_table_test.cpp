@@ -185,7 +185,7 @@ TEST_F(ProcessTableTest, ProcessesPastTheDescriptorCapAreReadAsFully) {
     both();
     std::size_t held = 0;
     for (const auto& entry : capped.entries) {
-        held += (entry.stat_fd.get() >= 0 ? 1 : 0) + (entry.io_fd.get() >= 0 ? 1 : 0);
+        held += (entry.stat_fd.get() >= 0 ? 1u : 0u) + (entry.io_fd.get() >= 0 ? 1u : 0u);
     }
     EXPECT_EQ(held, 3u);
     ASSERT_EQ(capped.entries.size(), table.entries.size());
@@ -199,7 +199,7 @@ TEST_F(ProcessTableTest, ProcessesPastTheDescriptorCapAreReadAsFully) {
     both();
     held = 0;
     for (const auto& entry : capped.entries) {
-        held += (entry.stat_fd.get() >= 0 ? 1 : 0) + (entry.io_fd.get() >= 0 ? 1 : 0);
+        held += (entry.stat_fd.get() >= 0 ? 1u : 0u) + (entry.io_fd.get() >= 0 ? 1u : 0u);
     }
     EXPECT_EQ(held, 3u);
 }

@@ -74,7 +74,7 @@ std::expected<nlohmann::json, std::string> fm_open(const std::string& path, std:
     if (auto checked = admit(panel_url, {path}); !checked) {
         return std::unexpected(std::move(checked.error()));
     }
-    if (auto started = platform::start_program("explorer.exe", {path}); !started) {
+    if (auto started = platform::start_without_waiting("explorer.exe", {path}); !started) {
         return std::unexpected(std::move(started.error()));
     }
     return nullptr;

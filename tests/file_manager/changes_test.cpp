@@ -4,7 +4,7 @@
 #include "fm_fixture.hpp"
 #include "platform/windows_stand_ins.hpp"
 
-#include "../platform/path_script.hpp"
+#include "support/path_script.hpp"
 
 #include <chrono>
 #include <cstdlib>
@@ -120,7 +120,7 @@ protected:
     static void SetUpTestSuite() { platform::register_windows_stand_ins(); }
 
     // Waits for the detached opener to write its record.
-    std::string record(const PathScript& script) const {
+    std::string record(const test_support::PathScript& script) const {
         for (int i = 0; i < 200 && script.read("args").empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -129,7 +129,7 @@ protected:
 };
 
 TEST_F(FmOpen, PassesOneAbsolutePath) {
-    const PathScript script("xdg-open", "printf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/args.tmp\"; "
+    const test_support::PathScript script("xdg-open", "printf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/args.tmp\"; "
                                         "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"");
     const std::string odd = "-x \"quoted\" name.txt";
     write(odd);
@@ -142,7 +142,7 @@ TEST_F(FmOpen, PassesOneAbsolutePath) {
 }
 
 TEST_F(FmOpen, MissingPathStillOpens) {
-    const PathScript script("xdg-open", "printf '%s' \"$1\" > \"$(dirname \"$0\")/args\"");
+    const test_support::PathScript script("xdg-open", "printf '%s' \"$1\" > \"$(dirname \"$0\")/args\"");
     EXPECT_EQ(fm::fm_open(path("not there"), kFileManagerPanel), json(nullptr));
     EXPECT_EQ(record(script), path("not there"));
 }

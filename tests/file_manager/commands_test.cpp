@@ -1,6 +1,6 @@
 #include "file_manager/commands.hpp"
 
-#include "../framework/call_fixture.hpp"
+#include "support/call_fixture.hpp"
 #include "fm_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "../platform/temp_tree.hpp"
+#include "support/fifo_feeder.hpp"
+#include "support/temp_folder.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,11 +92,10 @@ protected:
         tree_.link(relative, target);
         return path(relative);
     }
-    std::string fifo(const std::string& relative) const {
-        const std::string file = path(relative);
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-        EXPECT_EQ(::mkfifo(file.c_str(), 0600), 0);
-        return file;
+    // A FIFO that feeds a reader who waits on it after a second, so a fault ends the wait.
+    std::unique_ptr<test_support::FifoFeeder> fifo(const std::string& relative) const {
+        std::filesystem::create_directories(std::filesystem::path(path(relative)).parent_path());
+        return std::make_unique<test_support::FifoFeeder>(path(relative), "fed");
     }
     // A file of the given size that takes no room on the disk.
     std::string sparse(const std::string& relative, off_t size) const {
@@ -112,5 +113,5 @@ protected:
     }
 
 private:
-    TempTree tree_;
+    test_support::TempFolder tree_{"tl-fm"};
 };

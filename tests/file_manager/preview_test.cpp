@@ -2,9 +2,6 @@
 
 #include "fm_fixture.hpp"
 
-#include <chrono>
-#include <future>
-
 namespace {
 
 using nlohmann::json;
@@ -67,10 +64,9 @@ TEST_F(FmPreview, FailuresAndSpecialFiles) {
               std::unexpected("file commands are only available in the File Manager app"));
 
     // A pipe or device is answered without being opened: neither may block or run on.
-    const std::string pipe = fifo("x.txt");
-    auto answer = std::async(std::launch::async, [&] { return fm::fm_preview(pipe, kFileManagerPanel); });
-    ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    EXPECT_EQ(answer.get(), json({{"kind", "binary"}}));
+    const auto pipe = fifo("x.txt");
+    EXPECT_EQ(preview(path("x.txt")), (json{{"kind", "binary"}}));
+    EXPECT_FALSE(pipe->fed()) << "the preview waited for a writer";
     EXPECT_EQ(preview(link("zero.png", "/dev/zero")), (json{{"kind", "binary"}}));
 }
 

@@ -108,10 +108,9 @@ TEST_F(FmCopy, LinkLoopsAndSpecialFilesEndTheCopy) {
     EXPECT_EQ(chased.get(), std::unexpected("Too many levels of symbolic links (os error 40)"));
 
     write("special/a.txt", "a");
-    fifo("special/pipe");
-    auto piped = std::async(std::launch::async, [&] { return fm::copy_path_recursive(path("special"), path("s2")); });
-    ASSERT_EQ(piped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_EQ(piped.get(), std::unexpected("cannot copy a special file"));
+    const auto pipe = fifo("special/pipe");
+    EXPECT_EQ(fm::copy_path_recursive(path("special"), path("s2")), std::unexpected("cannot copy a special file"));
+    EXPECT_FALSE(pipe->fed()) << "the copy waited for a writer";
     EXPECT_FALSE(exists("s2/pipe"));
     EXPECT_EQ(fm::copy_path_recursive("/dev/zero", path("zero")), std::unexpected("cannot copy a special file"));
     EXPECT_FALSE(exists("zero"));

@@ -36,12 +36,10 @@ bool is_stale(int dir_fd) {
 
 }  // namespace
 
-DeviceLock::DeviceLock(base::UniqueFd dir, dev_t device, ino_t inode)
-    : dir_(std::move(dir)), device_(device), inode_(inode) {}
+DeviceLock::DeviceLock(base::UniqueFd dir, base::UniqueFd file) : dir_(std::move(dir)), file_(std::move(file)) {}
 
 DeviceLock::DeviceLock(DeviceLock&& other) noexcept
-    : dir_(std::move(other.dir_)), device_(other.device_), inode_(other.inode_),
-      held_(std::exchange(other.held_, false)) {}
+    : dir_(std::move(other.dir_)), file_(std::move(other.file_)), held_(std::exchange(other.held_, false)) {}
 
 DeviceLock::~DeviceLock() {
     release();
@@ -52,11 +50,13 @@ void DeviceLock::release() {
         return;
     }
     held_ = false;
-    struct stat info {};
-    if (::fstatat(dir_.get(), kLockName, &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev == device_ &&
-        info.st_ino == inode_) {
+    struct stat mine {};
+    struct stat there {};
+    if (::fstat(file_.get(), &mine) == 0 && ::fstatat(dir_.get(), kLockName, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        mine.st_dev == there.st_dev && mine.st_ino == there.st_ino) {
         (void)::unlinkat(dir_.get(), kLockName, 0);
     }
+    file_.reset();
 }
 
 std::expected<DeviceLock, LockFailure> acquire_device_lock(const std::string& dir, std::chrono::nanoseconds timeout) {
@@ -71,9 +71,7 @@ std::expected<DeviceLock, LockFailure> acquire_device_lock(const std::string& di
         if (file.get() >= 0) {
             const std::string pid = std::to_string(::getpid());
             (void)!::write(file.get(), pid.data(), pid.size());
-            struct stat info {};
-            (void)::fstat(file.get(), &info);
-            return DeviceLock(std::move(*folder), info.st_dev, info.st_ino);
+            return DeviceLock(std::move(*folder), std::move(file));
         }
         if (errno != EEXIST) {
             return std::unexpected(LockFailure{false, base::os_error_text(errno)});

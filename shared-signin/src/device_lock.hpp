@@ -14,7 +14,7 @@ namespace shared_signin {
 // "device.lock" in the sign-in folder, holding the holder's pid. Released when dropped.
 class DeviceLock {
 public:
-    DeviceLock(base::UniqueFd dir, dev_t device, ino_t inode);
+    DeviceLock(base::UniqueFd dir, base::UniqueFd file);
     DeviceLock(DeviceLock&& other) noexcept;
     DeviceLock& operator=(DeviceLock&&) = delete;
     DeviceLock(const DeviceLock&) = delete;
@@ -28,8 +28,8 @@ public:
 
 private:
     base::UniqueFd dir_;
-    dev_t device_;
-    ino_t inode_;
+    // Kept open while held, so the file's inode cannot be reused by a later lock file.
+    base::UniqueFd file_;
     bool held_ = true;
 };
 

@@ -8,6 +8,7 @@ add_library(tl_framework_gtk STATIC
   program_identity.cpp
   run_app.cpp
   web_context.cpp
+  website_data.cpp
 )
 target_include_directories(tl_framework_gtk PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tl_framework_gtk PUBLIC tl_framework tl_context tl_base PkgConfig::GTK PkgConfig::WEBKIT PkgConfig::GLIB)

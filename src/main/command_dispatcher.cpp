@@ -4,6 +4,7 @@
 #include "framework/app.hpp"
 #include "main/entries_shell.hpp"
 #include "main/entries_shell_commands.hpp"
+#include "main/entries_signin.hpp"
 #include "main/entries_sysmon.hpp"
 #include "main/entries_sysmon_actions.hpp"
 
@@ -65,11 +66,11 @@ constexpr std::array<Route, context::kDispatchedCommands.size()> kRoutes{{
     {"tolvi_rd_new_password", nullptr},
     {"tolvi_rd_set_password", nullptr},
     {"tolvi_rd_start", nullptr},
-    {"tolvi_signin_forget", nullptr},
-    {"tolvi_signin_forget_here", nullptr},
-    {"tolvi_signin_mint", nullptr},
-    {"tolvi_signin_share", nullptr},
-    {"tolvi_signin_state", nullptr},
+    {"tolvi_signin_forget", entry_tolvi_signin_forget},
+    {"tolvi_signin_forget_here", entry_tolvi_signin_forget_here},
+    {"tolvi_signin_mint", entry_tolvi_signin_mint},
+    {"tolvi_signin_share", entry_tolvi_signin_share},
+    {"tolvi_signin_state", entry_tolvi_signin_state},
     {"tolvi_update_begin", nullptr},
     {"tolvi_update_chunk", nullptr},
     {"tolvi_update_install", nullptr},

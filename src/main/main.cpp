@@ -1,3 +1,4 @@
+#include "api_client.hpp"
 #include "base/invoke_key.hpp"
 #include "context/access_tables.hpp"
 #include "context/app_config.hpp"
@@ -13,16 +14,22 @@
 #include "main/webview_env.hpp"
 #include "platform/reg_stand_in.hpp"
 #include "platform/windows_stand_ins.hpp"
+#include "signin/oneshot.hpp"
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 int main(int argc, char** argv) {
+    shared_signin::init_signin_http();
     shell::run_on_context_thread([] { return context::access_tables().has_value(); });
 
     framework::set_program_identity(context::kIdentifier);
 
-    // The one-shot sign-in modes are looked for here, before the shell proper starts.
+    // The one-shot sign-in modes end the process here, before anything of the shell starts.
+    if (const auto code = signin::run_oneshot_mode(std::span<char* const>(argv, static_cast<std::size_t>(argc)))) {
+        return *code;
+    }
 
     if (!shell::set_webview_environment()) {
         shell::fatal_exit("could not set the web view's environment");

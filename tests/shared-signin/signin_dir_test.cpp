@@ -3,6 +3,7 @@
 #include "signout_marker.hpp"
 
 #include "../platform/temp_tree.hpp"
+#include "../support/env_guard.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +22,6 @@ namespace shared_signin {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Sets or unsets an environment variable for the life of the guard.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        value ? (void)::setenv(name, value->c_str(), 1) : (void)::unsetenv(name);
-    }
-    ~EnvGuard() { old_ ? (void)::setenv(name_, old_->c_str(), 1) : (void)::unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 std::string read_file(const std::string& path) {
     std::ifstream file(path);

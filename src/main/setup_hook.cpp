@@ -83,7 +83,7 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
         (void)install_offline_handler(*main, app_title(), args.panel_url);
     }
 
-    signin::watch_signout(*main, host, args.panel_url);
+    signin::watch_signout(*main, args.panel_url);
     start_splash_watchdog(*main, host);
     return {};
 }

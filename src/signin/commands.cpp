@@ -60,7 +60,7 @@ void entry_forget_here(CommandCall& call) {
         if (!window) {
             return std::unexpected(std::string(framework::kWindowGoneText));
         }
-        FrameworkWindow target(std::move(window), *host);
+        FrameworkWindow target(std::move(window));
         return signin_forget_here(true, fresh_context(), target, context::panel_start_url());
     });
 }

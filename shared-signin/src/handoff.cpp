@@ -1,22 +1,13 @@
 #include "handoff.hpp"
 
 #include "api_client.hpp"
+#include "base/ascii.hpp"
 
 namespace shared_signin {
 namespace {
 
-bool is_unreserved(unsigned char byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-           byte == '-' || byte == '.' || byte == '_' || byte == '~';
-}
-
-std::string_view trim(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\n\r\v\f";
-    const auto first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+bool is_unreserved(char c) {
+    return base::is_ascii_alnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 }  // namespace
@@ -27,7 +18,7 @@ std::string percent_encode(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (is_unreserved(byte)) {
+        if (is_unreserved(c)) {
             out += c;
         } else {
             out += '%';
@@ -39,7 +30,7 @@ std::string percent_encode(std::string_view text) {
 }
 
 std::string next_path(std::string_view address) {
-    std::string_view rest = trim(address);
+    std::string_view rest = base::trim_ascii_space(address);
     if (const auto scheme_end = rest.find("://"); scheme_end != std::string_view::npos) {
         rest.remove_prefix(scheme_end + 3);
     }

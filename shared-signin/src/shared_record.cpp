@@ -1,5 +1,6 @@
 #include "shared_record.hpp"
 
+#include "base/ascii.hpp"
 #include "base/json_text.hpp"
 #include "signin_dir.hpp"
 
@@ -14,15 +15,9 @@ namespace {
 
 constexpr std::string_view kLabel = "Tolvi shared sign-in";
 
-bool is_ascii_alnum(unsigned char byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9');
-}
-
 bool valid_user_id(std::string_view user_id) {
-    return !user_id.empty() && user_id.size() <= 64 && std::ranges::all_of(user_id, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return is_ascii_alnum(byte) || byte == '_' || byte == '-';
-    });
+    return !user_id.empty() && user_id.size() <= 64 &&
+           std::ranges::all_of(user_id, [](char c) { return base::is_ascii_alnum(c) || c == '_' || c == '-'; });
 }
 
 bool valid_refresh_token(std::string_view token) {
@@ -185,8 +180,7 @@ StoreConfig store_config() {
 
 bool has_non_token68(std::string_view bytes) {
     return std::ranges::any_of(bytes, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return !is_ascii_alnum(byte) && std::string_view("+-./=_~").find(c) == std::string_view::npos;
+        return !base::is_ascii_alnum(c) && std::string_view("+-./=_~").find(c) == std::string_view::npos;
     });
 }
 

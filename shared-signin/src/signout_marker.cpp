@@ -1,5 +1,6 @@
 #include "signout_marker.hpp"
 
+#include "base/ascii.hpp"
 #include "signin_dir.hpp"
 
 #include <fcntl.h>
@@ -17,19 +18,10 @@ constexpr const char* kMarkerName = "signed-out-at";
 // Far more than any decimal i64 with white space around it.
 constexpr std::size_t kMarkerReadCap = 256;
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 }  // namespace
 
 std::optional<std::int64_t> parse_marker(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_space(text.back())) {
-        text.remove_suffix(1);
-    }
+    text = base::trim_ascii_space(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';

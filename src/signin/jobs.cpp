@@ -1,5 +1,6 @@
 #include "signin/jobs.hpp"
 
+#include "base/ascii.hpp"
 #include "device_lock.hpp"
 #include "signin/shared_switch.hpp"
 #include "signin/signin_log.hpp"
@@ -8,7 +9,7 @@ namespace signin {
 namespace {
 
 bool is_blank(std::string_view text) {
-    return text.find_first_not_of(" \t\n\r\v\f") == std::string_view::npos;
+    return base::trim_ascii_space(text).empty();
 }
 
 // Keeps a session as the shared record: the write is the last step, so a failure

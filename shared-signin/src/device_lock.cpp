@@ -76,8 +76,9 @@ std::expected<DeviceLock, LockFailure> acquire_device_lock(const std::string& di
         if (errno != EEXIST) {
             return std::unexpected(LockFailure{false, base::os_error_text(errno)});
         }
-        if (is_stale(folder->get())) {
-            (void)::unlinkat(folder->get(), kLockName, 0);
+        // A stale lock that cannot be removed (a folder in its place, say) is waited
+        // out like a fresh one, so the loop cannot spin for ever.
+        if (is_stale(folder->get()) && ::unlinkat(folder->get(), kLockName, 0) == 0) {
             continue;
         }
         if (std::chrono::steady_clock::now() - started >= timeout) {

@@ -151,6 +151,17 @@ TEST(DeviceLock, FreshLockMakesBusyAfterTheTimeoutAndStaleOneIsTaken) {
     EXPECT_LT(std::chrono::steady_clock::now() - again, 200ms);
 }
 
+TEST(DeviceLock, StaleLockThatCannotBeRemovedIsWaitedOut) {
+    TempTree tree;
+    const std::string dir = tree.path("signin");
+    std::filesystem::create_directories(dir + "/device.lock/inside");
+    ::chmod(dir.c_str(), 0700);
+    set_age(dir + "/device.lock", 21s);
+    auto lock = acquire_device_lock(dir, 200ms);
+    ASSERT_FALSE(lock.has_value());
+    EXPECT_TRUE(lock.error().busy);
+}
+
 TEST(DeviceLock, HolderPastTheStaleTimeLeavesTheNewHoldersLock) {
     TempTree tree;
     const std::string dir = tree.path("signin");

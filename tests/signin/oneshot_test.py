@@ -5,6 +5,7 @@ unlocked gnome-keyring, where secret-tool plants and reads the shared record.
 """
 
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -31,6 +32,7 @@ class OneShotModesTest(unittest.TestCase):
     def setUp(self):
         clear()
         self.dir = tempfile.mkdtemp(prefix="tl-signin-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
         # No display, and no way out to the network: the panel's origin is never reached.
         self.env = {name: os.environ[name] for name in ("PATH", "HOME", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
                                                        "ASAN_OPTIONS", "UBSAN_OPTIONS") if name in os.environ}
@@ -42,7 +44,10 @@ class OneShotModesTest(unittest.TestCase):
 
     def marker(self):
         path = os.path.join(self.dir, "signed-out-at")
-        return int(open(path).read()) if os.path.exists(path) else 0
+        if not os.path.exists(path):
+            return 0
+        with open(path, encoding="ascii") as marker:
+            return int(marker.read())
 
     def test_state_reads_the_record(self):
         for text, expected in [(None, "signed out"), (RECORD, "signed in"), ('{"v":2}', "signed out")]:

@@ -1,7 +1,7 @@
 #include "api_client.hpp"
 #include "handoff.hpp"
 
-#include "../support/fake_panel.hpp"
+#include "support/fake_panel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 class ApiClient : public testing::Test {
 protected:
-    static void SetUpTestSuite() { panel_ = new FakePanel(); }
+    static void SetUpTestSuite() { panel_ = new test_support::FakePanel(); }
     static void TearDownTestSuite() { delete panel_; }
 
     static ClientConfig client() {
@@ -22,9 +22,9 @@ protected:
         return config;
     }
 
-    static FakePanel* panel_;
+    static test_support::FakePanel* panel_;
 };
-FakePanel* ApiClient::panel_ = nullptr;
+test_support::FakePanel* ApiClient::panel_ = nullptr;
 
 const std::string kTicket16 = "0123456789abcdef";
 
@@ -136,7 +136,7 @@ TEST_F(ApiClient, TrustAndProtocolChecksStayOn) {
     EXPECT_EQ(mint_ticket(plain, "a"), std::unexpected(NetError::Unavailable));
     EXPECT_TRUE(panel_->requests().empty());
 
-    FakePanel elsewhere("wrong-host");
+    test_support::FakePanel elsewhere("wrong-host");
     elsewhere.reply("/api/sso/ticket", 200, {{"ticket", kTicket16}});
     ClientConfig wrong_name = client();
     wrong_name.endpoint = {elsewhere.origin(), elsewhere.wrong_host_certificate()};

@@ -1,6 +1,6 @@
 #include "shared_record.hpp"
 
-#include "../support/memory_store.hpp"
+#include "support/memory_store.hpp"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ TEST(SharedRecord, ReaderIsStrict) {
 }
 
 TEST(SharedRecord, StoreReadsWritesAndDeletes) {
-    auto memory = std::make_shared<MemoryStore>();
+    auto memory = std::make_shared<test_support::MemoryStore>();
     StoreConfig config = store_config();
     config.backend = memory;
     EXPECT_EQ(config.service, "tolvi.desktop.signin");

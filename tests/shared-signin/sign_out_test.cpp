@@ -2,9 +2,9 @@
 #include "sign_out.hpp"
 #include "signout_marker.hpp"
 
-#include "../platform/temp_tree.hpp"
-#include "../support/fake_panel.hpp"
-#include "../support/memory_store.hpp"
+#include "support/temp_folder.hpp"
+#include "support/fake_panel.hpp"
+#include "support/memory_store.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ const std::string kRecord = R"({"v":1,"user_id":"u1","refresh_token":"0123456789
 
 class SignOut : public testing::Test {
 protected:
-    static void SetUpTestSuite() { panel_ = new FakePanel(); }
+    static void SetUpTestSuite() { panel_ = new test_support::FakePanel(); }
     static void TearDownTestSuite() { delete panel_; }
 
     SigninContext context() {
@@ -28,11 +28,11 @@ protected:
         return built;
     }
 
-    static FakePanel* panel_;
-    TempTree tree_;
-    std::shared_ptr<MemoryStore> store_ = std::make_shared<MemoryStore>();
+    static test_support::FakePanel* panel_;
+    test_support::TempFolder tree_;
+    std::shared_ptr<test_support::MemoryStore> store_ = std::make_shared<test_support::MemoryStore>();
 };
-FakePanel* SignOut::panel_ = nullptr;
+test_support::FakePanel* SignOut::panel_ = nullptr;
 
 TEST_F(SignOut, WithARecordTellsTheServerDeletesAndMarks) {
     for (const int status : {200, 401}) {

@@ -2,8 +2,8 @@
 #include "signin_dir.hpp"
 #include "signout_marker.hpp"
 
-#include "../platform/temp_tree.hpp"
-#include "../support/env_guard.hpp"
+#include "support/temp_folder.hpp"
+#include "support/env_guard.hpp"
 
 #include <gtest/gtest.h>
 
@@ -52,22 +52,22 @@ TEST(SigninDir, ComesFromTheEnvironment) {
         {std::nullopt, "", std::nullopt, "/var/tmpx", "/var/tmpx/tolvi-signin-84222325"},
         {std::nullopt, std::nullopt, "/home/\xff", "/var/tmpx", "/var/tmpx/tolvi-signin-84222325"},
     };
-    TempTree temporary;
+    test_support::TempFolder temporary;
     for (auto c : cases) {
         if (c.tmpdir) {
             c.tmpdir = temporary.root();
             c.expected.replace(0, std::string("/var/tmpx").size(), temporary.root());
         }
-        EnvGuard chosen("TOLVI_SIGNIN_DIR", c.chosen);
-        EnvGuard runtime("XDG_RUNTIME_DIR", c.runtime);
-        EnvGuard home("HOME", c.home);
-        EnvGuard tmpdir("TMPDIR", c.tmpdir);
+        test_support::EnvGuard chosen("TOLVI_SIGNIN_DIR", c.chosen);
+        test_support::EnvGuard runtime("XDG_RUNTIME_DIR", c.runtime);
+        test_support::EnvGuard home("HOME", c.home);
+        test_support::EnvGuard tmpdir("TMPDIR", c.tmpdir);
         EXPECT_EQ(signin_dir(), c.expected);
     }
 }
 
 TEST(SigninDir, OnlyAPrivateFolderOfThisUserIsUsed) {
-    TempTree tree;
+    test_support::TempFolder tree;
     const std::string dir = tree.path("signin");
     ASSERT_TRUE(open_signin_dir(dir, true).has_value());
     struct stat info {};
@@ -100,7 +100,7 @@ TEST(SignoutMarker, ParsesOneSignedNumber) {
 }
 
 TEST(SignoutMarker, GrowsAndIsNeverFollowedThroughALink) {
-    TempTree tree;
+    test_support::TempFolder tree;
     const std::string dir = tree.path("signin");
     EXPECT_EQ(read_signed_out_at(dir), 0);
     const auto first = mark_signed_out(dir);
@@ -122,7 +122,7 @@ TEST(SignoutMarker, GrowsAndIsNeverFollowedThroughALink) {
 }
 
 TEST(DeviceLock, HoldsThePidAndIsGoneAfterRelease) {
-    TempTree tree;
+    test_support::TempFolder tree;
     const std::string dir = tree.path("a/b/signin");
     {
         auto lock = acquire_device_lock(dir, 3s);
@@ -133,7 +133,7 @@ TEST(DeviceLock, HoldsThePidAndIsGoneAfterRelease) {
 }
 
 TEST(DeviceLock, FreshLockMakesBusyAfterTheTimeoutAndStaleOneIsTaken) {
-    TempTree tree;
+    test_support::TempFolder tree;
     const std::string dir = tree.path("signin");
     tree.write("signin/device.lock", "1");
     ::chmod(dir.c_str(), 0700);
@@ -152,7 +152,7 @@ TEST(DeviceLock, FreshLockMakesBusyAfterTheTimeoutAndStaleOneIsTaken) {
 }
 
 TEST(DeviceLock, StaleLockThatCannotBeRemovedIsWaitedOut) {
-    TempTree tree;
+    test_support::TempFolder tree;
     const std::string dir = tree.path("signin");
     std::filesystem::create_directories(dir + "/device.lock/inside");
     ::chmod(dir.c_str(), 0700);
@@ -163,7 +163,7 @@ TEST(DeviceLock, StaleLockThatCannotBeRemovedIsWaitedOut) {
 }
 
 TEST(DeviceLock, HolderPastTheStaleTimeLeavesTheNewHoldersLock) {
-    TempTree tree;
+    test_support::TempFolder tree;
     const std::string dir = tree.path("signin");
     auto first = acquire_device_lock(dir, 3s);
     ASSERT_TRUE(first.has_value());
@@ -177,7 +177,7 @@ TEST(DeviceLock, HolderPastTheStaleTimeLeavesTheNewHoldersLock) {
 }
 
 TEST(DeviceLock, TwoProcessesTakeItInTurn) {
-    TempTree tree;
+    test_support::TempFolder tree;
     const std::string dir = tree.path("signin");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);

@@ -1,6 +1,6 @@
-#include "../framework/call_fixture.hpp"
-#include "../platform/temp_tree.hpp"
-#include "../support/env_guard.hpp"
+#include "support/call_fixture.hpp"
+#include "support/temp_folder.hpp"
+#include "support/env_guard.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
 #include "main/command_road.hpp"
@@ -24,9 +24,9 @@ protected:
         return recorder.wait_for(1).at(0);
     }
 
-    TempTree tree_;
-    EnvGuard dir_{"TOLVI_SIGNIN_DIR", tree_.path("signin")};
-    EnvGuard on_{"TOLVI_SHARED_SIGNIN", std::nullopt};
+    test_support::TempFolder tree_;
+    test_support::EnvGuard dir_{"TOLVI_SIGNIN_DIR", tree_.path("signin")};
+    test_support::EnvGuard on_{"TOLVI_SHARED_SIGNIN", std::nullopt};
     framework::App app_;
 };
 
@@ -56,7 +56,7 @@ TEST_F(SigninCommands, OnlyTheOwnPageIsAnswered) {
 TEST_F(SigninCommands, ForgetSignsOutFromAnyPage) {
     EXPECT_EQ(route("tolvi_signin_forget", json::object(), "tolvi-battle-1"),
               std::unexpected(std::string("no-vault")));
-    EnvGuard off("TOLVI_SHARED_SIGNIN", "0");
+    test_support::EnvGuard off("TOLVI_SHARED_SIGNIN", "0");
     EXPECT_EQ(route("tolvi_signin_forget", json::object(), "tolvi-battle-1"), json(false));
     EXPECT_EQ(route("tolvi_signin_mint", {{"access", "a"}}), json(false));
 }

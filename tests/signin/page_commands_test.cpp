@@ -38,7 +38,7 @@ TEST_F(PageCommands, OtherPagesAreRefusedButForgetWorks) {
 }
 
 TEST_F(PageCommands, SwitchedOffAnswersFalseAndForgetHereStillResets) {
-    EnvGuard off("TOLVI_SHARED_SIGNIN", " 0 ");
+    test_support::EnvGuard off("TOLVI_SHARED_SIGNIN", " 0 ");
     store_record();
     EXPECT_EQ(word_of(signin_state(true, context())), R"({"signed_in":false})");
     EXPECT_EQ(word_of(signin_mint(true, context(), "a")), "false");

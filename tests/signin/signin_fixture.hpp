@@ -4,10 +4,10 @@
 #include "signin/last_signout.hpp"
 #include "signin/signout_watch.hpp"
 
-#include "../platform/temp_tree.hpp"
-#include "../support/env_guard.hpp"
-#include "../support/fake_panel.hpp"
-#include "../support/memory_store.hpp"
+#include "support/temp_folder.hpp"
+#include "support/env_guard.hpp"
+#include "support/fake_panel.hpp"
+#include "support/memory_store.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ protected:
     static inline const std::string kRecord =
         R"({"v":1,"user_id":"u1","refresh_token":"0123456789abcdef","updated_at":1})";
 
-    static void SetUpTestSuite() { panel_ = new FakePanel(); }
+    static void SetUpTestSuite() { panel_ = new test_support::FakePanel(); }
     static void TearDownTestSuite() { delete panel_; }
     void SetUp() override {
         signin::last_signout_seen = 0;
@@ -74,9 +74,9 @@ protected:
     }
     std::optional<std::string> stored() const { return store_->secret(); }
 
-    static FakePanel* panel_;
-    TempTree tree_;
-    std::shared_ptr<MemoryStore> store_ = std::make_shared<MemoryStore>();
-    EnvGuard switch_on_{"TOLVI_SHARED_SIGNIN", std::nullopt};
+    static test_support::FakePanel* panel_;
+    test_support::TempFolder tree_;
+    std::shared_ptr<test_support::MemoryStore> store_ = std::make_shared<test_support::MemoryStore>();
+    test_support::EnvGuard switch_on_{"TOLVI_SHARED_SIGNIN", std::nullopt};
 };
-inline FakePanel* SigninFixture::panel_ = nullptr;
+inline test_support::FakePanel* SigninFixture::panel_ = nullptr;

@@ -16,7 +16,7 @@ protected:
     void SetUp() override { last_signout_seen = 0; }
     std::string dir() const { return tree_.path("signin"); }
 
-    TempTree tree_;
+    test_support::TempFolder tree_;
     RecordingWindow window_;
 };
 
@@ -71,7 +71,7 @@ TEST(SharedSwitch, OnlyZeroTurnsItOff) {
         {"false", true}, {"1", true}, {"\xff", true},
     };
     for (const auto& [value, on] : cases) {
-        EnvGuard guard("TOLVI_SHARED_SIGNIN", value);
+        test_support::EnvGuard guard("TOLVI_SHARED_SIGNIN", value);
         EXPECT_EQ(shared_signin_enabled(), on) << value.value_or("(unset)");
     }
 }

@@ -104,9 +104,9 @@ TEST_F(StartupSignin, NoRecordBusyAndFailingStore) {
 }
 
 TEST_F(StartupSignin, OffDoesNothingButSayItIsOff) {
-    EnvGuard off("TOLVI_SHARED_SIGNIN", " 0 \n");
+    test_support::EnvGuard off("TOLVI_SHARED_SIGNIN", " 0 \n");
     (void)shared_signin::mark_signed_out(dir());
-    EnvGuard folder("TOLVI_SIGNIN_DIR", dir());
+    test_support::EnvGuard folder("TOLVI_SIGNIN_DIR", dir());
     EXPECT_EQ(run_and_log(run_startup_signin), "[tolvi-signin] start: off\n");
     EXPECT_EQ(last_signout_seen.load(), 0);
 }

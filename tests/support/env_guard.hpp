@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace test_support {
+
 // Sets or unsets an environment variable for the life of the guard.
 class EnvGuard {
 public:
@@ -21,3 +23,5 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+}  // namespace test_support

@@ -19,6 +19,8 @@
 
 extern char** environ;
 
+namespace test_support {
+
 // Runs tests/support/fake_panel.py for one test suite: a loopback HTTPS server
 // with a throwaway certificate, scripted replies and a log of what it received.
 class FakePanel {
@@ -100,3 +102,5 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
+
+}  // namespace test_support

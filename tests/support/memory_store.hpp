@@ -6,6 +6,8 @@
 #include <mutex>
 #include <utility>
 
+namespace test_support {
+
 // A credential store in memory whose calls can be made to fail, for the paths
 // that a real Secret Service cannot be made to take on demand.
 class MemoryStore final : public platform::CredentialStore {
@@ -57,3 +59,5 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string> secrets_;
 };
+
+}  // namespace test_support

@@ -1,5 +1,6 @@
 #include "main/command_dispatcher.hpp"
 
+#include "file_manager/commands.hpp"
 #include "main/commands.hpp"
 #include "main/pending_commands.hpp"
 #include "signin/commands.hpp"
@@ -11,6 +12,7 @@ std::span<const framework::CommandRow> command_table() {
     // A subsystem serves its commands by adding its table here.
     static const std::vector<framework::CommandRow> rows = framework::join_command_rows({
         sysmon::command_rows(),
+        fm::command_rows(),
         shell::command_rows(),
         signin::command_rows(),
         kPendingCommands,

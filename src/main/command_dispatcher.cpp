@@ -3,6 +3,7 @@
 #include "file_manager/commands.hpp"
 #include "main/commands.hpp"
 #include "main/pending_commands.hpp"
+#include "signin/commands.hpp"
 #include "system_monitor/commands.hpp"
 
 namespace shell {
@@ -13,6 +14,7 @@ std::span<const framework::CommandRow> command_table() {
         sysmon::command_rows(),
         fm::command_rows(),
         shell::command_rows(),
+        signin::command_rows(),
         kPendingCommands,
     });
     return rows;

@@ -3,6 +3,7 @@
 #include "main/commands.hpp"
 #include "main/pending_commands.hpp"
 #include "system_monitor/commands.hpp"
+#include "terminal/commands.hpp"
 
 namespace shell {
 
@@ -10,6 +11,7 @@ std::span<const framework::CommandRow> command_table() {
     // A subsystem serves its commands by adding its table here.
     static const std::vector<framework::CommandRow> rows = framework::join_command_rows({
         sysmon::command_rows(),
+        terminal::command_rows(),
         shell::command_rows(),
         kPendingCommands,
     });

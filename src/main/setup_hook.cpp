@@ -11,6 +11,7 @@
 #include "main/splash_watchdog.hpp"
 #include "system_monitor/machine_state.hpp"
 #include "system_monitor/panel_gate.hpp"
+#include "terminal/session_table.hpp"
 
 namespace shell {
 
@@ -65,6 +66,7 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
     if (registers_machine_state(context::panel_start_url())) {
         app.states().manage(sysmon::build_machine_state());
     }
+    terminal::register_session_table(app);
 
     const std::string language =
         boot_language(maker_keys(kPublisher, context::kIdentifier), context::kProductName, run_reg);

@@ -1,5 +1,7 @@
 #include "platform/pty.hpp"
 
+#include "../support/reaped.hpp"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -20,6 +22,7 @@ using namespace std::chrono_literals;
 // Reads a terminal's output on a thread of its own until it ends.
 class Output {
 public:
+    explicit Output(const platform::PtyMaster& master) : Output(clone(master)) {}
     explicit Output(platform::PtyReader reader)
         : thread_([this, reader = std::move(reader)] {
               std::array<char, 4096> buffer{};
@@ -50,6 +53,12 @@ public:
     }
 
 private:
+    static platform::PtyReader clone(const platform::PtyMaster& master) {
+        auto reader = master.clone_reader();
+        EXPECT_TRUE(reader.has_value()) << reader.error();
+        return reader ? std::move(*reader) : platform::PtyReader();
+    }
+
     std::mutex mutex_;
     std::condition_variable changed_;
     std::string text_;
@@ -89,16 +98,6 @@ std::set<std::string> descriptors_of(pid_t pid) {
     return names;
 }
 
-bool gone(pid_t pid) {
-    for (int i = 0; i < 200; ++i) {
-        if (::kill(pid, 0) < 0 && errno == ESRCH) {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
-}
-
 TEST(Pty, TheProgramRunsInANewSessionOnItsTerminalWithDefaultSignals) {
     // Libraries in the program ignore SIGPIPE; the shell must not inherit that.
     struct sigaction ignore {};
@@ -107,9 +106,7 @@ TEST(Pty, TheProgramRunsInANewSessionOnItsTerminalWithDefaultSignals) {
     ::sigaction(SIGPIPE, &ignore, &before);
     auto [master, child] = start(shell_running("tty; grep SigIgn /proc/self/status; stty size"), {7, 42});
     ::sigaction(SIGPIPE, &before, nullptr);
-    auto reader = master.clone_reader();
-    ASSERT_TRUE(reader.has_value());
-    Output output(std::move(*reader));
+    Output output(master);
     ASSERT_TRUE(output.wait_end()) << output.text();
     EXPECT_NE(output.text().find("/dev/pts/"), std::string::npos) << output.text();
     EXPECT_NE(output.text().find("SigIgn:\t0000000000000000"), std::string::npos) << output.text();
@@ -121,22 +118,26 @@ TEST(Pty, ASecondProgramInheritsOnlyItsStandardStreams) {
     auto first_reader = first.master.clone_reader();
     auto first_writer = first.master.take_writer();
     auto second = start({"sleep", {"30"}, std::nullopt, {}});
-    EXPECT_EQ(descriptors_of(second.child.pid()), (std::set<std::string>{"0", "1", "2"}));
+    // The program opens files of its own as it starts; once settled it holds only these.
+    const std::set<std::string> standard{"0", "1", "2"};
+    std::set<std::string> held;
+    for (int i = 0; i < 100 && (held = descriptors_of(second.child.pid())) != standard; ++i) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(held, standard);
     EXPECT_EQ(::getsid(second.child.pid()), second.child.pid());
     for (Started* started : {&first, &second}) {
         const pid_t pid = started->child.pid();
         started->child.kill();
         started->child.release();
-        EXPECT_TRUE(gone(pid)) << "not reaped: " << pid;
+        EXPECT_TRUE(test_support::reaped_within(pid)) << "not reaped: " << pid;
     }
 }
 
 TEST(Pty, ReleasingTheControllingSideEndsTheOutputWhileABackgroundJobHoldsTheTerminal) {
     // The job ignores the hang-up that the end of the session leader sends, as nohup would.
     auto started = start(shell_running("(trap '' HUP; exec sleep 3) & echo started; exec sleep 30"));
-    auto reader = started.master.clone_reader();
-    ASSERT_TRUE(reader.has_value());
-    Output output(std::move(*reader));
+    Output output(started.master);
     ASSERT_TRUE(output.wait_for("started"));
     started.child.kill();
     started.master = {};
@@ -145,18 +146,14 @@ TEST(Pty, ReleasingTheControllingSideEndsTheOutputWhileABackgroundJobHoldsTheTer
 
 TEST(Pty, TheOutputEndsWhenTheProgramEndsAndKeepsItsLastWords) {
     auto started = start(shell_running("printf 'last words'"));
-    auto reader = started.master.clone_reader();
-    ASSERT_TRUE(reader.has_value());
-    Output output(std::move(*reader));
+    Output output(started.master);
     ASSERT_TRUE(output.wait_end());
     EXPECT_EQ(output.text(), "last words");
 }
 
 TEST(Pty, InputReachesTheProgramAndTheWriterIsTakenOnce) {
     auto started = start(shell_running("read line; echo \"got $line\""));
-    auto reader = started.master.clone_reader();
-    ASSERT_TRUE(reader.has_value());
-    Output output(std::move(*reader));
+    Output output(started.master);
     auto writer = started.master.take_writer();
     ASSERT_TRUE(writer.has_value());
     EXPECT_EQ(started.master.take_writer().error(), platform::kWriterTaken);
@@ -167,9 +164,7 @@ TEST(Pty, InputReachesTheProgramAndTheWriterIsTakenOnce) {
 
 TEST(Pty, AWriteToAProgramThatReadsNothingGivesUpWithinItsBound) {
     auto started = start(shell_running("stty raw -echo; echo ready; exec sleep 30"));
-    auto reader = started.master.clone_reader();
-    ASSERT_TRUE(reader.has_value());
-    Output output(std::move(*reader));
+    Output output(started.master);
     ASSERT_TRUE(output.wait_for("ready"));
     auto writer = started.master.take_writer();
     ASSERT_TRUE(writer.has_value());

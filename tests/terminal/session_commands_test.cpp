@@ -1,12 +1,11 @@
 #include "terminal/session_commands.hpp"
 
+#include "../support/reaped.hpp"
 #include "recording_host.hpp"
 #include "terminal/panel_gate.hpp"
 #include "terminal/spawn_session.hpp"
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
 
 #include <thread>
 
@@ -23,16 +22,6 @@ const nlohmann::json kNull = nullptr;
 std::size_t exits(const std::vector<Event>& events) {
     return static_cast<std::size_t>(
         std::ranges::count_if(events, [](const Event& event) { return event.name == "pty-exit"; }));
-}
-
-bool reaped(pid_t pid) {
-    for (int i = 0; i < 200; ++i) {
-        if (::kill(pid, 0) < 0 && errno == ESRCH) {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
 }
 
 class Session : public testing::Test {
@@ -84,7 +73,7 @@ TEST_F(Session, KillEndsInOneExitEvenWhileABackgroundJobHoldsTheTerminal) {
     EXPECT_EQ(terminal::pty_kill(table_, id_, kTerminalApp), kNull);
     const auto events = recorded_.host->wait_exit(id_, 1s);
     EXPECT_EQ(exits(events), 1U);
-    EXPECT_TRUE(reaped(pid));
+    EXPECT_TRUE(test_support::reaped_within(pid));
     // Gone from the table: a second kill is fine, the rest find nothing.
     EXPECT_EQ(terminal::pty_kill(table_, id_, kTerminalApp), kNull);
     EXPECT_EQ(write("x"), std::unexpected(std::string("no such terminal")));

@@ -1,6 +1,6 @@
 #include "platform/pty.hpp"
 
-#include "../support/reaped.hpp"
+#include "support/reaped.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "terminal/pty_reader.hpp"
 
-#include "../platform/path_script.hpp"
-#include "recording_host.hpp"
+#include "support/path_script.hpp"
+#include "support/recording_host.hpp"
 #include "terminal/session_commands.hpp"
 #include "terminal/spawn_session.hpp"
 
@@ -9,15 +9,15 @@
 
 namespace {
 
-using terminal_test::Event;
-using terminal_test::RecordingHost;
+using test_support::Event;
+using test_support::RecordingHost;
 
 constexpr std::string_view kTerminalApp = "https://panel.tolvi.test/app/terminal";
 
 // Runs the script as the session's shell and answers every event of the session.
 std::vector<Event> events_of(const std::string& script) {
-    const PathScript shell("shell", script);
-    const auto recorded = terminal_test::recorded_app();
+    const test_support::PathScript shell("shell", script);
+    const auto recorded = test_support::recorded_app();
     terminal::SessionTable table;
     const auto spawned = terminal::spawn_session(*recorded.app, table, shell.folder() + "/shell", std::nullopt,
                                                  std::nullopt, std::nullopt, kTerminalApp);

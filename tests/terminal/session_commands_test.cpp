@@ -1,7 +1,7 @@
 #include "terminal/session_commands.hpp"
 
-#include "../support/reaped.hpp"
-#include "recording_host.hpp"
+#include "support/reaped.hpp"
+#include "support/recording_host.hpp"
 #include "terminal/panel_gate.hpp"
 #include "terminal/spawn_session.hpp"
 
@@ -12,7 +12,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using terminal_test::Event;
+using test_support::Event;
 
 constexpr std::string_view kTerminalApp = "https://panel.tolvi.test/app/terminal";
 constexpr std::string_view kMonitorApp = "https://panel.tolvi.test/app/system-monitor?standalone=1";
@@ -46,7 +46,7 @@ protected:
         return (*locked)->sessions.at(id_).child.pid();
     }
 
-    terminal_test::RecordedApp recorded_ = terminal_test::recorded_app();
+    test_support::RecordedApp recorded_ = test_support::recorded_app();
     terminal::SessionTable table_;
     std::uint32_t id_ = 0;
 };

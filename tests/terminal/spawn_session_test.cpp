@@ -1,8 +1,8 @@
 #include "terminal/spawn_session.hpp"
 
-#include "../platform/path_script.hpp"
+#include "support/path_script.hpp"
 #include "base/nul_text.hpp"
-#include "recording_host.hpp"
+#include "support/recording_host.hpp"
 #include "terminal/panel_gate.hpp"
 #include "terminal/session_commands.hpp"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using terminal_test::RecordingHost;
+using test_support::RecordingHost;
 
 constexpr std::string_view kTerminalApp = "https://panel.tolvi.test/app/terminal";
 constexpr std::string_view kMonitorApp = "https://panel.tolvi.test/app/system-monitor?standalone=1";
@@ -74,7 +74,7 @@ TEST(ShellArgument, FollowsTheEndingOfTheWholeTextInAnyCase) {
 }
 
 TEST(WorkingFolder, AFolderIsKeptAndAnythingElseFallsBackToHome) {
-    const PathScript files("file", "true");
+    const test_support::PathScript files("file", "true");
     const ScopedEnv home("HOME", "/home/someone");
     EXPECT_EQ(terminal::working_folder(files.folder()), files.folder());
     EXPECT_EQ(terminal::working_folder(files.folder() + "/file"), "/home/someone");
@@ -106,9 +106,9 @@ protected:
         return output;
     }
 
-    terminal_test::RecordedApp recorded_ = terminal_test::recorded_app();
+    test_support::RecordedApp recorded_ = test_support::recorded_app();
     terminal::SessionTable table_;
-    PathScript path_{"powershell.exe", kReportingShell};
+    test_support::PathScript path_{"powershell.exe", kReportingShell};
 };
 
 TEST_F(Spawn, AStandInPowerShellOnPathGetsItsArgumentTheTerminalVariablesAndTheFolder) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace terminal_test {
+namespace test_support {
 
 struct Event {
     std::string name;
@@ -105,4 +105,4 @@ inline RecordedApp recorded_app() {
     return {apps->back().get(), hosts->back().get()};
 }
 
-}  // namespace terminal_test
+}  // namespace test_support

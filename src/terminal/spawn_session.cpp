@@ -58,7 +58,8 @@ std::expected<nlohmann::json, std::string> spawn_session(framework::App& app, Se
     if (auto gate = require_terminal_app(panel_start_url); !gate) {
         return std::unexpected(std::move(gate.error()));
     }
-    if (shell && base::contains_nul(*shell)) {
+    // Every system call would cut the text at the NUL and start or enter something else.
+    if ((shell && base::contains_nul(*shell)) || (cwd && base::contains_nul(*cwd))) {
         return std::unexpected(std::string(base::kNulInTextRefusal));
     }
     auto pair = platform::open_pty(terminal_size(cols, rows));

@@ -122,7 +122,6 @@ TEST_F(Spawn, AStandInPowerShellOnPathGetsItsArgumentTheTerminalVariablesAndTheF
 TEST_F(Spawn, AFolderThatIsNotOneFallsBackToHomeAndWithoutHomeToOurOwn) {
     const ScopedEnv home("HOME", "/");
     EXPECT_NE(run("powershell.exe", path_.folder() + "/powershell.exe").find("cwd:/\r"), std::string::npos);
-    EXPECT_NE(run("powershell.exe", std::string("/tmp\0x", 6)).find("cwd:/\r"), std::string::npos);
     const ScopedEnv no_home("HOME", std::nullopt);
     const std::string own = std::filesystem::current_path().string();
     EXPECT_NE(run("powershell.exe", "/nonexistent").find("cwd:" + own + "\r"), std::string::npos);
@@ -153,6 +152,9 @@ TEST_F(Spawn, IdsCountSuccessfulSpawnsOnly) {
     EXPECT_EQ(spawn("/nonexistent"), std::unexpected(std::string("No such file or directory (os error 2)")));
     EXPECT_EQ(spawn("no-such-shell"), std::unexpected(std::string("program not found")));
     EXPECT_EQ(spawn(std::string("/bin/sh\0 -c reboot", 18)), std::unexpected(std::string(base::kNulInTextRefusal)));
+    EXPECT_EQ(terminal::spawn_session(*recorded_.app, table_, "powershell.exe", std::string("/tmp\0/x", 7),
+                                      std::nullopt, std::nullopt, kTerminalApp),
+              std::unexpected(std::string(base::kNulInTextRefusal)));
     const auto second = spawn("powershell.exe");
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(second->at("id"), 2);

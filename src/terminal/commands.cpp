@@ -51,14 +51,18 @@ void entry_kill(CommandCall& call) {
     args.answer([&] { return pty_kill(*state, id); });
 }
 
-// Synchronous: each holds the table lock for its own short work, and a write waits a
-// bounded time at most.
+// Names the terminal's own worker.
+struct Worker;
+
+// Every command runs in order on the terminal's worker: a write that waits for a program
+// that reads no input holds up the later terminal calls, never the window, and input,
+// resizing and killing keep the order the page sent them in.
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"pty_kill", false, entry_kill},
-    {"pty_resize", false, entry_resize},
-    {"pty_shells", false, entry_shells},
-    {"pty_spawn", false, entry_spawn},
-    {"pty_write", false, entry_write},
+    {"pty_kill", false, framework::in_order<Worker, entry_kill>},
+    {"pty_resize", false, framework::in_order<Worker, entry_resize>},
+    {"pty_shells", false, framework::in_order<Worker, entry_shells>},
+    {"pty_spawn", false, framework::in_order<Worker, entry_spawn>},
+    {"pty_write", false, framework::in_order<Worker, entry_write>},
 });
 static_assert(framework::rows_in_order(kRows));
 

@@ -20,7 +20,7 @@ Answer route(framework::App& app, const std::string& name, json args) {
     framework::route_call(
         framework_test::make_call(name, std::move(args), recorder.resolver(), framework_test::caller("main"), &app),
         shell::command_road());
-    return recorder.answers().at(0);
+    return recorder.wait_for(1).at(0);
 }
 
 // This build's panel address names the System Monitor, as the shipped one does.

@@ -5,6 +5,7 @@
 #include "main/pending_commands.hpp"
 #include "signin/commands.hpp"
 #include "system_monitor/commands.hpp"
+#include "terminal/commands.hpp"
 
 namespace shell {
 
@@ -13,6 +14,7 @@ std::span<const framework::CommandRow> command_table() {
     static const std::vector<framework::CommandRow> rows = framework::join_command_rows({
         sysmon::command_rows(),
         fm::command_rows(),
+        terminal::command_rows(),
         shell::command_rows(),
         signin::command_rows(),
         kPendingCommands,

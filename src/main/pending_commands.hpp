@@ -11,11 +11,6 @@ namespace shell {
 // A subsystem that lands takes its rows out of here and serves them from its
 // own table.
 inline constexpr auto kPendingCommands = std::to_array<framework::CommandRow>({
-    {"pty_kill", false, nullptr},
-    {"pty_resize", false, nullptr},
-    {"pty_shells", false, nullptr},
-    {"pty_spawn", false, nullptr},
-    {"pty_write", false, nullptr},
     {"tolvi_quarn_begin", false, nullptr},
     {"tolvi_quarn_cancel", false, nullptr},
     {"tolvi_quarn_chunk", false, nullptr},

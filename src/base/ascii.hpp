@@ -20,4 +20,8 @@ constexpr bool starts_with_ignoring_ascii_case(std::string_view text, std::strin
     return text.size() >= lower.size() && equals_ignoring_ascii_case(text.substr(0, lower.size()), lower);
 }
 
+constexpr bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view lower) {
+    return text.size() >= lower.size() && equals_ignoring_ascii_case(text.substr(text.size() - lower.size()), lower);
+}
+
 }  // namespace base

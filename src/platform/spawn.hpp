@@ -40,6 +40,10 @@ std::expected<RunResult, std::string> run_and_wait(std::string_view program, con
 // Only real programs are started this way: stand-ins are not consulted.
 std::expected<int, std::string> spawn_detached(std::string_view program, const std::vector<std::string>& args);
 
+// Starts a program without waiting for it, as spawn_detached does; a bare name that PATH
+// lacks runs its built-in stand-in instead, which starts what it stands for the same way.
+std::expected<void, std::string> start_detached(std::string_view program, const std::vector<std::string>& args);
+
 // Answers for a program that Linux lacks (keyed by its Windows name such as
 // "taskkill.exe"), taking the same arguments and printing what it prints.
 using StandIn = std::function<RunResult(const std::vector<std::string>& args)>;

@@ -2,8 +2,8 @@
 
 namespace platform {
 
-// Registers the Linux stand-ins for the Windows programs of the system monitor: taskkill.exe,
-// cmd and the PowerShell scripts of windows_scripts.hpp. Called once at start.
+// Registers the Linux stand-ins for the Windows programs that the shell runs: taskkill.exe,
+// cmd, msiexec and the PowerShell scripts. Called once at start.
 void register_windows_stand_ins();
 
 }  // namespace platform

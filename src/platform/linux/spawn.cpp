@@ -355,4 +355,16 @@ std::expected<int, std::string> spawn_detached(std::string_view program, const s
   return *pid;
 }
 
+std::expected<void, std::string> start_detached(std::string_view program, const std::vector<std::string>& args) {
+  auto target = resolve(program, args, true);
+  if (!target) return std::unexpected(std::move(target.error()));
+  if (target->stand_in) {
+    (*target->stand_in)(args);
+    return {};
+  }
+  const auto started = spawn_detached(target->path, args);
+  if (!started) return std::unexpected(started.error());
+  return {};
+}
+
 }  // namespace platform

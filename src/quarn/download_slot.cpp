@@ -1,0 +1,106 @@
+#include "quarn/download_slot.hpp"
+
+#include <cstdio>
+
+#include "base/base64_decode.hpp"
+#include "base/utf8.hpp"
+#include "platform/private_files.hpp"
+#include "quarn/installer_name.hpp"
+
+namespace quarn {
+namespace {
+
+std::unexpected<std::string> failure(std::string_view text) {
+    return std::unexpected(std::string(text));
+}
+
+}  // namespace
+
+std::string download_folder(std::string_view folder) {
+    return platform::temp_folder() + "/" + std::string(folder);
+}
+
+std::expected<std::string, std::string> begin_download(DownloadSlot& slot, std::string_view folder,
+                                                       std::string_view filename, std::optional<std::uint64_t> total) {
+    const auto name = check_installer_name(filename);
+    if (!name) {
+        return std::unexpected(name.error());
+    }
+    const std::string folder_path = download_folder(folder);
+    if (auto made = platform::ensure_private_folder(folder_path); !made) {
+        return std::unexpected(made.error());
+    }
+    std::string path = folder_path + "/" + *name;
+    if (auto created = platform::create_empty_file(path); !created) {
+        return std::unexpected(created.error());
+    }
+    auto locked = slot.lock();
+    if (!locked) {
+        return failure(kStatePoisoned);
+    }
+    **locked = PendingDownload{path, total.value_or(0), 0};
+    return base::lossy_utf8(path);
+}
+
+std::expected<PendingDownload, std::string> append_chunk(DownloadSlot& slot, std::string_view data) {
+    const auto bytes = base::decode_base64(data);
+    if (!bytes) {
+        return std::unexpected(bytes.error());
+    }
+    auto locked = slot.lock();
+    if (!locked) {
+        return failure(kStatePoisoned);
+    }
+    auto& entry = **locked;
+    if (!entry) {
+        return failure(kNoDownload);
+    }
+    if (auto appended = platform::append_to_file(entry->path, *bytes); !appended) {
+        return std::unexpected(appended.error());
+    }
+    entry->received += bytes->size();
+    return *entry;
+}
+
+std::expected<void, std::string> cancel_download(DownloadSlot& slot) {
+    auto taken = take_download(slot);
+    if (!taken && taken.error() == kStatePoisoned) {
+        return std::unexpected(taken.error());
+    }
+    if (taken) {
+        std::remove(taken->path.c_str());
+    }
+    return {};
+}
+
+std::expected<PendingDownload, std::string> peek_download(DownloadSlot& slot) {
+    auto locked = slot.lock();
+    if (!locked) {
+        return failure(kStatePoisoned);
+    }
+    if (!**locked) {
+        return failure(kNoDownload);
+    }
+    return ***locked;
+}
+
+std::expected<PendingDownload, std::string> take_download(DownloadSlot& slot) {
+    auto locked = slot.lock();
+    if (!locked) {
+        return failure(kStatePoisoned);
+    }
+    auto& entry = **locked;
+    if (!entry) {
+        return failure(kNoDownload);
+    }
+    PendingDownload taken = std::move(*entry);
+    entry.reset();
+    return taken;
+}
+
+bool is_complete(const PendingDownload& download) {
+    const auto size = platform::regular_file_size(download.path);
+    return size && *size != 0 && *size == download.received;
+}
+
+}  // namespace quarn

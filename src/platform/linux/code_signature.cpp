@@ -63,11 +63,21 @@ std::expected<void, std::string> InstallerVerifier::verify(const std::string& pa
         if (anchors_.ca_bundle.empty()) {
             return refuse(path, "no trust store configured");
         }
-        std::vector<std::string> args{"verify", "-in", path, "-CAfile", anchors_.ca_bundle};
-        for (const auto& pin : anchors_.signer_sha256) {
-            args.insert(args.end(), {"-require-leaf-hash", "sha256:" + pin});
+        const std::vector<std::string> args{"verify", "-in", path, "-CAfile", anchors_.ca_bundle};
+        if (anchors_.signer_sha256.empty()) {
+            return run_tool(path, "osslsigncode", args);
         }
-        return run_tool(path, "osslsigncode", args);
+        // osslsigncode takes one pinned signer per run; any pinned signer will do.
+        std::expected<void, std::string> verified = std::unexpected(std::string(kSignatureRefusal));
+        for (const auto& pin : anchors_.signer_sha256) {
+            auto pinned = args;
+            pinned.insert(pinned.end(), {"-require-leaf-hash", "sha256:" + pin});
+            verified = run_tool(path, "osslsigncode", pinned);
+            if (verified) {
+                break;
+            }
+        }
+        return verified;
     }
     if (base::ends_with_ignoring_ascii_case(path, ".deb")) {
         if (anchors_.deb_policies.empty() || anchors_.deb_keyrings.empty()) {

@@ -100,8 +100,8 @@ std::expected<WindowCapability, std::string> window_capability(std::string_view 
     capability.local = true;
     capability.remote = {panel->origin(), std::string(second_origin),
                          "https://" + std::string(kSubdomainPrefix) + std::string(maker_domain)};
-    for (const CommandName& command : kDispatchedCommands) {
-        capability.permissions.push_back("allow-" + permission_slug(command.name));
+    for (const std::string& command : served_command_names()) {
+        capability.permissions.push_back("allow-" + permission_slug(command));
     }
     for (std::string_view command : kPermissionOnlyCommands) {
         capability.permissions.push_back("allow-" + permission_slug(command));

@@ -25,8 +25,8 @@ ManifestTable build_manifest_table() {
     ManifestTable table;
 
     PermissionManifest& own = table[std::string(kAppManifestKey)];
-    for (const CommandName& command : kDispatchedCommands) {
-        add_command_permissions(own, command.name);
+    for (const std::string& command : served_command_names()) {
+        add_command_permissions(own, command);
     }
     for (std::string_view command : kPermissionOnlyCommands) {
         add_command_permissions(own, command);

@@ -1,6 +1,5 @@
 #include "framework/call_router.hpp"
 
-#include "context/access.hpp"
 
 namespace framework {
 namespace {
@@ -28,18 +27,16 @@ void route_plugin(CommandCall& call, const PluginHandler& plugins) {
 
 std::string not_found_text(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
-void route_call(CommandCall call, const CommandHandler& dispatcher, const PluginHandler& plugins) {
-    const context::PageOrigin origin{call.caller.local, call.caller.page_url};
-    if (auto refusal =
-            context::check_command_access(call.name, call.caller.window_label, call.caller.webview_label, origin)) {
+void route_call(CommandCall call, const CommandRoad& road) {
+    if (auto refusal = road.access(call.name, call.caller)) {
         call.resolver.reject(std::move(*refusal));
         return;
     }
     if (call.name.starts_with(kPluginKeyPrefix)) {
-        route_plugin(call, plugins);
+        route_plugin(call, road.plugins);
         return;
     }
-    if (!dispatcher(call)) {
+    if (!road.dispatcher(call)) {
         call.resolver.reject(not_found_text(call.name));
     }
 }

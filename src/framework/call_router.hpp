@@ -3,6 +3,7 @@
 #include "framework/command_call.hpp"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,15 @@ namespace framework {
 using CommandHandler = std::function<bool(CommandCall&)>;
 // Serves an admitted framework key "plugin:<plugin>|<command>".
 using PluginHandler = std::function<void(CommandCall&, std::string_view plugin, std::string_view command)>;
+// The refusal text for the key from this caller, or nothing when the call is admitted.
+using AccessCheck = std::function<std::optional<std::string>(std::string_view key, const Caller& caller)>;
+
+// What the program hands the framework at start to answer its pages' calls.
+struct CommandRoad {
+    AccessCheck access;
+    CommandHandler dispatcher;
+    PluginHandler plugins;
+};
 
 inline constexpr std::string_view kPluginKeyPrefix = "plugin:";
 
@@ -26,6 +36,6 @@ std::string not_found_text(std::string_view name);
 // The whole road of an admitted message: the access check for the caller's
 // window and page, then the framework plugins or the own commands. Every call is
 // answered exactly once, whichever way it goes.
-void route_call(CommandCall call, const CommandHandler& dispatcher, const PluginHandler& plugins);
+void route_call(CommandCall call, const CommandRoad& road);
 
 }  // namespace framework

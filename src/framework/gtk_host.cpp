@@ -9,12 +9,12 @@
 namespace framework {
 
 GtkHost::GtkHost(App& app, _WebKitWebContext* web_context, std::string invoke_key, std::string page_interface,
-                 CommandHandler dispatcher)
+                 CommandRoad road)
     : app_(app),
       web_context_(web_context),
       invoke_key_(std::move(invoke_key)),
       page_interface_(std::move(page_interface)),
-      dispatcher_(std::move(dispatcher)) {}
+      road_(std::move(road)) {}
 
 void GtkHost::run_on_main(std::move_only_function<void()> work) {
     if (on_main_thread()) {

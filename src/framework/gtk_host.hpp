@@ -21,7 +21,7 @@ class GtkWindowHandle;
 class GtkHost final : public Host {
 public:
     GtkHost(App& app, _WebKitWebContext* web_context, std::string invoke_key, std::string page_interface,
-            CommandHandler dispatcher);
+            CommandRoad road);
 
     void run_on_main(std::move_only_function<void()> work) override;
     void emit(std::string event, nlohmann::ordered_json payload) override;
@@ -33,7 +33,7 @@ public:
     _WebKitWebContext* web_context() const { return web_context_; }
     const std::string& invoke_key() const { return invoke_key_; }
     const std::string& page_interface() const { return page_interface_; }
-    const CommandHandler& dispatcher() const { return dispatcher_; }
+    const CommandRoad& road() const { return road_; }
 
     // Called on the main thread when a window's widget is gone; the last one ends the loop with code 0.
     void forget(const std::string& label);
@@ -44,7 +44,7 @@ private:
     _WebKitWebContext* web_context_;
     const std::string invoke_key_;
     const std::string page_interface_;
-    const CommandHandler dispatcher_;
+    const CommandRoad road_;
 
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<GtkWindowHandle>, std::less<>> windows_;

@@ -2,7 +2,6 @@
 
 #include "base/json_text.hpp"
 #include "framework/call_router.hpp"
-#include "framework/core_plugins.hpp"
 #include "framework/gtk_host.hpp"
 #include "framework/local_origin.hpp"
 #include "framework/main_thread.hpp"
@@ -440,7 +439,7 @@ void GtkWindowHandle::message(void* raw_value, void* raw_reply) {
         .app = &host_.app(),
         .resolver = Resolver([pending](Answer answer) { pending->send(answer); }),
     };
-    route_call(std::move(call), host_.dispatcher(), core_plugins);
+    route_call(std::move(call), host_.road());
 }
 
 void GtkWindowHandle::evaluate(const std::string& script) {

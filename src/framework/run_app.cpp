@@ -1,6 +1,6 @@
 #include "framework/run_app.hpp"
 
-#include "context/assets.hpp"
+#include "framework/core_plugins.hpp"
 #include "framework/gtk_host.hpp"
 #include "framework/main_thread.hpp"
 #include "framework/web_context.hpp"
@@ -35,7 +35,7 @@ gboolean run_setup(gpointer data) {
 }  // namespace
 
 std::string run_app(AppSettings settings) {
-    std::string page_interface(context::page_script("page_interface.js"));
+    std::string page_interface = std::move(settings.page_interface);
     const std::size_t marker = page_interface.find(kKeyMarker);
     if (marker == std::string::npos) {
         return "the page interface script is missing from this build";
@@ -52,9 +52,11 @@ std::string run_app(AppSettings settings) {
     // The process ends with _exit below, so what runs keeps living until then.
     auto* running = new Running;
     running->setup = std::move(settings.setup);
-    running->host = std::make_unique<GtkHost>(running->app, create_web_context(settings.languages, settings.data_folder),
-                                              std::move(settings.invoke_key), std::move(page_interface),
-                                              std::move(settings.dispatcher));
+    CommandRoad road{std::move(settings.access), std::move(settings.dispatcher),
+                     core_plugins(std::move(settings.identity))};
+    running->host = std::make_unique<GtkHost>(
+        running->app, create_web_context(settings.languages, settings.data_folder, std::move(settings.assets)),
+        std::move(settings.invoke_key), std::move(page_interface), std::move(road));
     running->app.set_host(running->host.get());
     g_idle_add(run_setup, running);
     gtk_main();

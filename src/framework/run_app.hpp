@@ -1,7 +1,9 @@
 #pragma once
 
 #include "framework/app.hpp"
+#include "framework/app_identity.hpp"
 #include "framework/call_router.hpp"
+#include "framework/local_assets.hpp"
 
 #include <expected>
 #include <functional>
@@ -13,7 +15,12 @@ namespace framework {
 struct AppSettings {
     // Presented by the page interface with every call.
     std::string invoke_key;
+    // The page interface script; its "@INVOKE_KEY@" is replaced by the key.
+    std::string page_interface;
+    AppIdentity identity;
+    AccessCheck access;
     CommandHandler dispatcher;
+    AssetSource assets;
     // Runs once on the event loop's thread when the loop is ready.
     std::function<std::expected<void, std::string>(App&)> setup;
     std::vector<std::string> languages;

@@ -1,6 +1,5 @@
 #include "framework/web_context.hpp"
 
-#include "context/assets.hpp"
 #include "framework/local_origin.hpp"
 
 #include <webkit2/webkit2.h>
@@ -16,14 +15,14 @@ void fail_request(WebKitURISchemeRequest* request, const char* message) {
 }
 
 // Serves the asset table; a page of another host under our scheme is not ours.
-void serve_asset(WebKitURISchemeRequest* request, gpointer) {
+void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     if (!is_local_url(uri)) {
         fail_request(request, "not a local page");
         return;
     }
     const char* path = webkit_uri_scheme_request_get_path(request);
-    auto asset = context::find_asset(path == nullptr ? "" : path);
+    auto asset = (*static_cast<const AssetSource*>(data))(path == nullptr ? "" : path);
     if (!asset) {
         fail_request(request, "no such local page");
         return;
@@ -48,9 +47,12 @@ std::string user_folder(const char* base, std::string_view name) {
     return folder;
 }
 
+void forget_assets(gpointer data) { delete static_cast<AssetSource*>(data); }
+
 }  // namespace
 
-WebKitWebContext* create_web_context(const std::vector<std::string>& languages, std::string_view folder_name) {
+WebKitWebContext* create_web_context(const std::vector<std::string>& languages, std::string_view folder_name,
+                                     AssetSource assets) {
     const std::string data = user_folder(g_get_user_data_dir(), folder_name);
     const std::string cache = user_folder(g_get_user_cache_dir(), folder_name);
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
@@ -72,7 +74,8 @@ WebKitWebContext* create_web_context(const std::vector<std::string>& languages, 
     }
 
     const std::string scheme(kLocalScheme);
-    webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve_asset, nullptr, nullptr);
+    webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve_asset, new AssetSource(std::move(assets)),
+                                           forget_assets);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());

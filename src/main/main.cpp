@@ -1,10 +1,11 @@
 #include "base/invoke_key.hpp"
-#include "context/access_tables.hpp"
 #include "context/app_config.hpp"
+#include "context/assets.hpp"
 #include "framework/program_identity.hpp"
 #include "framework/run_app.hpp"
 #include "main/app_title.hpp"
 #include "main/command_dispatcher.hpp"
+#include "main/command_road.hpp"
 #include "main/context_thread.hpp"
 #include "main/fatal_exit.hpp"
 #include "main/panel_url.hpp"
@@ -18,7 +19,7 @@
 #include <string_view>
 
 int main(int argc, char** argv) {
-    shell::run_on_context_thread([] { return context::access_tables().has_value(); });
+    shell::run_on_context_thread([] { return shell::start_command_tables().has_value(); });
 
     framework::set_program_identity(context::kIdentifier);
 
@@ -40,7 +41,11 @@ int main(int argc, char** argv) {
 
     const std::string error = framework::run_app(framework::AppSettings{
         .invoke_key = base::new_invoke_key(),
+        .page_interface = std::string(context::page_script("page_interface.js")),
+        .identity = shell::app_identity(),
+        .access = shell::check_caller_access,
         .dispatcher = shell::command_dispatcher,
+        .assets = shell::app_assets(),
         .setup = [args = std::move(args)](framework::App& app) { return shell::setup_hook(app, args); },
         .languages = shell::preferred_web_languages(),
         .data_folder = std::string(context::kIdentifier),

@@ -1,6 +1,7 @@
 // Feeds arbitrary keys, labels and page addresses to the access check and
 // traps any admission that the rules could not have given.
 
+#include "command_tables.hpp"
 #include "context/access.hpp"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const context::PageOrigin origin{local, std::string(input)};
 
     const auto& tables = context::access_tables();
-    if (!tables) {
+    if (!kCommandTablesStarted || !tables) {
         std::abort();
     }
     const bool admitted = !context::check_command_access(key, label, label, origin).has_value();

@@ -1,3 +1,4 @@
+#include "command_tables.hpp"
 #include "base/url.hpp"
 #include "context/access_tables.hpp"
 #include "context/app_config.hpp"
@@ -25,8 +26,8 @@ TEST(AccessTables, EveryGrantedKeyHasTheFourRules) {
     EXPECT_EQ(tables->allow.size(), 148u);
 
     std::vector<std::string> expected_keys;
-    for (const auto& command : context::kDispatchedCommands) {
-        expected_keys.emplace_back(command.name);
+    for (const std::string& command : context::served_command_names()) {
+        expected_keys.push_back(command);
     }
     expected_keys.insert(expected_keys.end(), context::kPermissionOnlyCommands.begin(),
                          context::kPermissionOnlyCommands.end());

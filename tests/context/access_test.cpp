@@ -1,3 +1,4 @@
+#include "command_tables.hpp"
 #include "context/access.hpp"
 #include "context/app_config.hpp"
 #include "context/permissions.hpp"

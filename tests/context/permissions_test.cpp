@@ -1,3 +1,4 @@
+#include "command_tables.hpp"
 #include "context/command_names.hpp"
 #include "context/permissions.hpp"
 
@@ -38,10 +39,7 @@ std::vector<std::string> keys_of(const auto& map) {
 }
 
 TEST(Permissions, ServedAndPermissionOnlyNamesMakeTheOwnList) {
-    std::vector<std::string> own;
-    for (const auto& command : context::kDispatchedCommands) {
-        own.emplace_back(command.name);
-    }
+    std::vector<std::string> own = context::served_command_names();
     own.insert(own.end(), context::kPermissionOnlyCommands.begin(), context::kPermissionOnlyCommands.end());
     std::ranges::sort(own);
     EXPECT_EQ(own, kOwnCommands);

@@ -1,7 +1,9 @@
 #include "framework/call_router.hpp"
 
 #include "call_fixture.hpp"
+#include "context/access.hpp"
 #include "context/app_config.hpp"
+#include "context/command_names.hpp"
 #include "framework/app.hpp"
 #include "framework/core_plugins.hpp"
 
@@ -22,11 +24,30 @@ bool serve_snapshot(framework::CommandCall& call) {
     return true;
 }
 
+// The permission tables of this build, granting the one served name.
+std::optional<std::string> check_access(std::string_view key, const framework::Caller& who) {
+    static const bool handed = [] {
+        const std::string_view served[] = {"sysmon_snapshot"};
+        return context::use_command_names(served).has_value();
+    }();
+    if (!handed) {
+        return "the served names were not taken";
+    }
+    return context::check_command_access(key, who.window_label, who.webview_label,
+                                         context::PageOrigin{who.local, who.page_url});
+}
+
+const framework::CommandRoad kRoad{
+    check_access, serve_snapshot,
+    framework::core_plugins({std::string(context::kProductName), std::string(context::kVersionText),
+                             std::string(context::kIdentifier)}),
+};
+
 Answer route(framework::App& app, framework::Caller who, std::string key, json payload) {
     AnswerRecorder recorder;
     framework::route_call(
         framework_test::make_call(std::move(key), std::move(payload), recorder.resolver(), std::move(who), &app),
-        serve_snapshot, framework::core_plugins);
+        kRoad);
     const auto answers = recorder.answers();
     return answers.size() == 1 ? answers.front() : Answer(std::unexpected("not answered once"));
 }

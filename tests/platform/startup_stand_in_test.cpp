@@ -35,6 +35,17 @@ TEST(AutostartEntries, UserFilesHideSystemFiles) {
               }));
 }
 
+TEST(AutostartEntries, AFifoNamedLikeAnEntryIsPassedOver) {
+    TempTree tree;
+    tree.write("user/sync.desktop", entry("My Sync", "sync-client"));
+    const FifoFeeder fifo(tree.path("user/x.desktop"), entry("From a FIFO", "fifo"));
+
+    const auto entries = platform::autostart_entries({{tree.path("user"), true}}, "alice");
+    EXPECT_FALSE(fifo.fed()) << "the reader waited for a writer";
+    ASSERT_EQ(entries.size(), 1u) << entries.dump();
+    EXPECT_EQ(entries[0]["Name"], "My Sync");
+}
+
 TEST(AutostartFolders, FollowTheXdgVariables) {
     const char* saved_home = std::getenv("XDG_CONFIG_HOME");
     const char* saved_dirs = std::getenv("XDG_CONFIG_DIRS");

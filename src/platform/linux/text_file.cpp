@@ -4,14 +4,32 @@
 #include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::linux_files {
 namespace {
 
-std::optional<std::string> read_all(int fd) {
+std::optional<std::string> fail_closing(int fd, int error) {
+    ::close(fd);
+    errno = error;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> read_text(const std::string& path, std::size_t limit) {
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; regular files ignore it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return fail_closing(fd, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return fail_closing(fd, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     }
     std::string text;
     char buffer[4096];
@@ -21,24 +39,18 @@ std::optional<std::string> read_all(int fd) {
             if (errno == EINTR) {
                 continue;
             }
-            const int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return std::nullopt;
+            return fail_closing(fd, errno);
         }
         if (n == 0) {
             break;
+        }
+        if (text.size() + static_cast<std::size_t>(n) > limit) {
+            return fail_closing(fd, EFBIG);
         }
         text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return text;
-}
-
-}  // namespace
-
-std::optional<std::string> read_text(const std::string& path) {
-    return read_all(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 std::optional<std::string_view> read_into(int dir_fd, const char* name, std::string& buffer) {

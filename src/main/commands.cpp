@@ -1,17 +1,37 @@
-#include "main/entries_shell_commands.hpp"
+#include "main/commands.hpp"
 
 #include "context/app_config.hpp"
 #include "context/assets.hpp"
+#include "framework/command_args.hpp"
 #include "main/app_copy.hpp"
-#include "main/command_args.hpp"
 #include "main/host_window_ops.hpp"
+#include "main/readiness.hpp"
 #include "main/speech.hpp"
 #include "main/window_commands.hpp"
 #include "platform/own_executable.hpp"
 
-namespace shell {
+#include <array>
 
-void entry_tolvi_window_ctl(framework::CommandCall& call) {
+namespace shell {
+namespace {
+
+using framework::CommandArgs;
+using framework::CommandCall;
+
+// tolvi_gate_open and tolvi_gate_show behave alike.
+void entry_tolvi_gate(CommandCall& call) {
+    CommandArgs args(call);
+    const framework::Caller& caller = args.window();
+    args.answer([&] { return gate_show(call.app == nullptr ? nullptr : call.app->host(), caller); });
+}
+
+void entry_tolvi_app_ready(CommandCall& call) {
+    CommandArgs args(call);
+    const framework::Caller& caller = args.window();
+    args.answer([&] { return app_ready(caller); });
+}
+
+void entry_tolvi_window_ctl(CommandCall& call) {
     CommandArgs args(call);
     const framework::Caller& caller = args.window();
     const std::string op = args.text("op");
@@ -23,7 +43,7 @@ void entry_tolvi_window_ctl(framework::CommandCall& call) {
     });
 }
 
-void entry_tolvi_open_window(framework::CommandCall& call) {
+void entry_tolvi_open_window(CommandCall& call) {
     CommandArgs args(call);
     framework::App& app = args.app();
     OpenWindowRequest request{.url = args.text("url")};
@@ -37,18 +57,18 @@ void entry_tolvi_open_window(framework::CommandCall& call) {
     });
 }
 
-void entry_tolvi_open_app_window(framework::CommandCall& call) {
+void entry_tolvi_open_app_window(CommandCall& call) {
     CommandArgs args(call);
     const std::string url = args.text("url");
     args.answer([&] { return tolvi_open_app_window(url, context::panel_start_url(), platform::own_executable_path); });
 }
 
-void entry_tts_available(framework::CommandCall& call) {
+void entry_tts_available(CommandCall& call) {
     CommandArgs args(call);
     args.answer([] { return framework::Answer(tts_available()); });
 }
 
-void entry_tts_speak(framework::CommandCall& call) {
+void entry_tts_speak(CommandCall& call) {
     CommandArgs args(call);
     const std::string text = args.text("text");
     const auto lang = args.opt_text("lang");
@@ -56,9 +76,26 @@ void entry_tts_speak(framework::CommandCall& call) {
     args.answer([&] { return tts_speak(text, lang, rate); });
 }
 
-void entry_tts_stop(framework::CommandCall& call) {
+void entry_tts_stop(CommandCall& call) {
     CommandArgs args(call);
     args.answer([] { return tts_stop(); });
 }
+
+constexpr auto kRows = std::to_array<framework::CommandRow>({
+    {"tolvi_app_ready", false, entry_tolvi_app_ready},
+    {"tolvi_gate_open", false, entry_tolvi_gate},
+    {"tolvi_gate_show", false, entry_tolvi_gate},
+    {"tolvi_open_app_window", false, entry_tolvi_open_app_window},
+    {"tolvi_open_window", true, entry_tolvi_open_window},
+    {"tolvi_window_ctl", true, entry_tolvi_window_ctl},
+    {"tts_available", false, entry_tts_available},
+    {"tts_speak", false, entry_tts_speak},
+    {"tts_stop", false, entry_tts_stop},
+});
+static_assert(framework::rows_in_order(kRows));
+
+}  // namespace
+
+std::span<const framework::CommandRow> command_rows() { return kRows; }
 
 }  // namespace shell

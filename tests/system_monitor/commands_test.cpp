@@ -1,12 +1,9 @@
-#include "main/entries_sysmon.hpp"
-
 #include "../framework/call_fixture.hpp"
 #include "../system_monitor/fixture_tree.hpp"
 #include "../system_monitor/machine_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
-#include "framework/core_plugins.hpp"
-#include "main/command_dispatcher.hpp"
+#include "main/command_road.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +17,11 @@ Answer route(framework::App& app, const std::string& name) {
     AnswerRecorder recorder;
     framework::route_call(
         framework_test::make_call(name, json::object(), recorder.resolver(), framework_test::caller("main"), &app),
-        shell::command_dispatcher, framework::core_plugins);
+        shell::command_road());
     return recorder.answers().at(0);
 }
 
-TEST(EntriesSysmon, WithoutMachineStateTheStateTextAnswers) {
+TEST(SysmonCommands, WithoutMachineStateTheStateTextAnswers) {
     framework::App app;
     for (const std::string name : {"sysmon_snapshot", "sysmon_processes"}) {
         const Answer answer = route(app, name);
@@ -34,7 +31,7 @@ TEST(EntriesSysmon, WithoutMachineStateTheStateTextAnswers) {
     }
 }
 
-TEST(EntriesSysmon, AnswerFromTheRegisteredMachineState) {
+TEST(SysmonCommands, AnswerFromTheRegisteredMachineState) {
     FixtureTree tree("proc-basic");
     MachineFixture fixture;
     framework::App app;

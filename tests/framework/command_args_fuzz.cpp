@@ -1,4 +1,4 @@
-#include "main/command_args.hpp"
+#include "framework/command_args.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         call.app = &app;
         call.resolver = framework::Resolver([&](framework::Answer) { answered = true; });
         {
-            shell::CommandArgs args(call);
+            framework::CommandArgs args(call);
             switch (kind) {
             case 0: args.text("v"); break;
             case 1: args.opt_text("v"); break;

@@ -1,11 +1,8 @@
-#include "main/entries_shell_commands.hpp"
-
 #include "../framework/call_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
-#include "framework/core_plugins.hpp"
 #include "framework/window.hpp"
-#include "main/command_dispatcher.hpp"
+#include "main/command_road.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +16,11 @@ Answer route(framework::App& app, const std::string& name, json args) {
     framework_test::AnswerRecorder recorder;
     framework::route_call(
         framework_test::make_call(name, std::move(args), recorder.resolver(), framework_test::caller("main"), &app),
-        shell::command_dispatcher, framework::core_plugins);
+        shell::command_road());
     return recorder.wait_for(1).at(0);
 }
 
-TEST(EntriesShellCommands, ReadTheirArgumentsBeforeTheBody) {
+TEST(ShellCommands, ReadTheirArgumentsBeforeTheBody) {
     struct Case {
         std::string name;
         json args;

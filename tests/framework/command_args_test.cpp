@@ -1,4 +1,4 @@
-#include "main/command_args.hpp"
+#include "framework/command_args.hpp"
 
 #include "../framework/call_fixture.hpp"
 
@@ -17,7 +17,7 @@ enum class Kind { text, opt_text, opt_f64, opt_f32, u16, u32, u64, opt_u64, opt_
 Answer read_one(framework::Payload payload, Kind kind) {
     framework_test::AnswerRecorder recorder;
     auto call = framework_test::make_call("sysmon_kill", std::move(payload), recorder.resolver());
-    shell::CommandArgs args(call);
+    framework::CommandArgs args(call);
     const auto as_json = [](const auto& optional) { return optional ? json(*optional) : json(nullptr); };
     json value;
     switch (kind) {
@@ -163,7 +163,7 @@ TEST(CommandArgs, StateWindowAndAppAreNotReadFromThePayload) {
         framework_test::AnswerRecorder recorder;
         auto call = framework_test::make_call("pty_kill", row.payload, recorder.resolver(),
                                               framework_test::caller("main"), &app);
-        shell::CommandArgs args(call);
+        framework::CommandArgs args(call);
         const auto state = args.state<Probe>("state");
         EXPECT_EQ(args.window().window_label, "main");
         EXPECT_EQ(&args.app(), &app);
@@ -175,7 +175,7 @@ TEST(CommandArgs, StateWindowAndAppAreNotReadFromThePayload) {
 TEST(CommandArgs, TheFirstFailureAnswersAndTheBodyDoesNotRun) {
     framework_test::AnswerRecorder recorder;
     auto call = framework_test::make_call("tts_speak", json::parse(R"({"rate": "fast"})"), recorder.resolver());
-    shell::CommandArgs args(call);
+    framework::CommandArgs args(call);
     EXPECT_EQ(args.text("text"), "");
     EXPECT_EQ(args.opt_text("lang"), std::nullopt);
     EXPECT_EQ(args.opt_f32("rate"), std::nullopt);
@@ -193,7 +193,7 @@ TEST(CommandArgs, TheFirstFailureAnswersAndTheBodyDoesNotRun) {
 TEST(CommandArgs, ACallerOutsideAWindowIsRefused) {
     framework_test::AnswerRecorder recorder;
     auto call = framework_test::make_call("tolvi_app_ready", json::object(), recorder.resolver());
-    shell::CommandArgs args(call);
+    framework::CommandArgs args(call);
     args.window();
     EXPECT_FALSE(args.ok());
     EXPECT_EQ(recorder.answers(), std::vector<Answer>{std::unexpected("current web view is not a shell window")});

@@ -14,19 +14,21 @@
 #include <type_traits>
 #include <vector>
 
-namespace shell {
+namespace framework {
 
 // Reads one command's arguments in the order its entry asks for them. The first
 // argument that cannot be read answers the call with its text; from then on every
 // read gives an empty value and `answer` does not run the body.
 //
-//   shell::CommandArgs args(call);
+//   framework::CommandArgs args(call);
 //   auto state = args.state<sysmon::MachineState>("state");
 //   auto pid = args.u32("pid");
 //   args.answer([&] { return sysmon::kill(*state, pid); });
 class CommandArgs {
 public:
-    explicit CommandArgs(framework::CommandCall& call) : call_(call) {}
+    explicit CommandArgs(CommandCall& call) : call_(call) {}
+    // Every failed read answers with `refusal` in place of its own text.
+    CommandArgs(CommandCall& call, std::string refusal) : call_(call), refusal_(std::move(refusal)) {}
 
     std::string text(std::string_view key);
     std::optional<std::string> opt_text(std::string_view key);
@@ -53,14 +55,14 @@ public:
     }
 
     // The calling window and its page.
-    const framework::Caller& window();
-    framework::App& app() { return *call_.app; }
+    const Caller& window();
+    App& app() { return *call_.app; }
 
     bool ok() const { return !failed_; }
 
     // Runs the body and answers with its result, unless a read failed.
     template <class Body>
-        requires std::is_invocable_r_v<framework::Answer, Body>
+        requires std::is_invocable_r_v<Answer, Body>
     void answer(Body&& body) {
         if (!failed_) {
             call_.resolver.answer(std::forward<Body>(body)());
@@ -79,8 +81,9 @@ private:
     std::string invalid_args_text(std::string_view key, std::string_view reason) const;
     void fail(std::string text);
 
-    framework::CommandCall& call_;
+    CommandCall& call_;
+    std::optional<std::string> refusal_;
     bool failed_ = false;
 };
 
-}  // namespace shell
+}  // namespace framework

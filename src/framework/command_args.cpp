@@ -1,4 +1,4 @@
-#include "main/command_args.hpp"
+#include "framework/command_args.hpp"
 
 #include "base/json_text.hpp"
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <variant>
 
-namespace shell {
+namespace framework {
 namespace {
 
 constexpr std::string_view kNotAWindowText = "current web view is not a shell window";
@@ -193,7 +193,7 @@ std::vector<std::string> CommandArgs::text_list(std::string_view key) {
         .value_or(std::vector<std::string>());
 }
 
-const framework::Caller& CommandArgs::window() {
+const Caller& CommandArgs::window() {
     if (!failed_ && call_.caller.window_label.empty()) {
         fail(std::string(kNotAWindowText));
     }
@@ -211,7 +211,7 @@ std::string CommandArgs::invalid_args_text(std::string_view key, std::string_vie
 
 void CommandArgs::fail(std::string text) {
     failed_ = true;
-    call_.resolver.reject(std::move(text));
+    call_.resolver.reject(refusal_ ? *refusal_ : std::move(text));
 }
 
-}  // namespace shell
+}  // namespace framework

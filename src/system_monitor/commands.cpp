@@ -1,0 +1,83 @@
+#include "system_monitor/commands.hpp"
+
+#include "framework/command_args.hpp"
+#include "platform/processes.hpp"
+#include "system_monitor/gpu_cache.hpp"
+#include "system_monitor/process_kill.hpp"
+#include "system_monitor/process_list.hpp"
+#include "system_monitor/process_priority.hpp"
+#include "system_monitor/program_run.hpp"
+#include "system_monitor/script_lists.hpp"
+#include "system_monitor/snapshot.hpp"
+
+#include <array>
+
+namespace sysmon {
+namespace {
+
+using framework::CommandArgs;
+using framework::CommandCall;
+
+void entry_snapshot(CommandCall& call) {
+    CommandArgs args(call);
+    auto state = args.state<MachineState>("state");
+    args.answer([&] { return build_snapshot(*state); });
+}
+
+void entry_processes(CommandCall& call) {
+    CommandArgs args(call);
+    auto state = args.state<MachineState>("state");
+    args.answer([&] { return process_list(*state); });
+}
+
+void entry_kill(CommandCall& call) {
+    CommandArgs args(call);
+    auto state = args.state<MachineState>("state");
+    const auto pid = args.u32("pid");
+    const auto tree = args.opt_bool("tree");
+    args.answer([&] { return sysmon_kill(*state, pid, tree); });
+}
+
+void entry_priority(CommandCall& call) {
+    CommandArgs args(call);
+    const auto pid = args.u32("pid");
+    const auto level = args.text("level");
+    args.answer([&] { return sysmon_priority(pid, level, platform::own_pid()); });
+}
+
+void entry_run(CommandCall& call) {
+    CommandArgs args(call);
+    const auto cmd = args.text("cmd");
+    args.answer([&] { return sysmon_run(cmd); });
+}
+
+void entry_services(CommandCall& call) { CommandArgs(call).answer(sysmon_services); }
+
+void entry_startup(CommandCall& call) { CommandArgs(call).answer(sysmon_startup); }
+
+void entry_app_windows(CommandCall& call) { CommandArgs(call).answer(sysmon_app_windows); }
+
+void entry_gpus(CommandCall& call) {
+    CommandArgs args(call);
+    auto state = args.state<MachineState>("state");
+    args.answer([&] { return sysmon_gpus(*state); });
+}
+
+constexpr auto kRows = std::to_array<framework::CommandRow>({
+    {"sysmon_app_windows", false, entry_app_windows},
+    {"sysmon_gpus", false, entry_gpus},
+    {"sysmon_kill", false, entry_kill},
+    {"sysmon_priority", false, entry_priority},
+    {"sysmon_processes", false, entry_processes},
+    {"sysmon_run", false, entry_run},
+    {"sysmon_services", false, entry_services},
+    {"sysmon_snapshot", false, entry_snapshot},
+    {"sysmon_startup", false, entry_startup},
+});
+static_assert(framework::rows_in_order(kRows));
+
+}  // namespace
+
+std::span<const framework::CommandRow> command_rows() { return kRows; }
+
+}  // namespace sysmon

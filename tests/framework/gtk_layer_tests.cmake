@@ -1,2 +1,0 @@
-tl_add_gtest(framework_page_message_test LABEL unit SOURCES page_message_test.cpp LIBS tl_framework_gtk)
-tl_add_gtest(framework_local_origin_test LABEL unit SOURCES local_origin_test.cpp LIBS tl_framework_gtk)

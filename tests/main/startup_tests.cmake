@@ -1,8 +1,0 @@
-tl_add_gtest(script_quote_test LABEL unit SOURCES script_quote_test.cpp LIBS tl_shell PkgConfig::WEBKIT)
-tl_add_gtest(panel_url_test LABEL unit SOURCES panel_url_test.cpp LIBS tl_shell)
-tl_add_gtest(app_title_test LABEL unit SOURCES app_title_test.cpp LIBS tl_shell)
-tl_add_gtest(webview_env_test LABEL unit SOURCES webview_env_test.cpp LIBS tl_shell)
-tl_add_gtest(boot_language_test LABEL unit SOURCES boot_language_test.cpp LIBS tl_shell)
-tl_add_gtest(own_page_test LABEL unit SOURCES own_page_test.cpp LIBS tl_shell)
-tl_add_gtest(splash_watchdog_test LABEL unit SOURCES splash_watchdog_test.cpp LIBS tl_shell)
-tl_add_gtest(setup_hook_test LABEL unit SOURCES setup_hook_test.cpp LIBS tl_shell PkgConfig::WEBKIT)

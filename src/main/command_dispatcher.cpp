@@ -2,6 +2,9 @@
 
 #include "main/commands.hpp"
 #include "main/pending_commands.hpp"
+#include "main/update_commands.hpp"
+#include "quarn/commands.hpp"
+#include "remote/commands.hpp"
 #include "system_monitor/commands.hpp"
 
 namespace shell {
@@ -11,6 +14,9 @@ std::span<const framework::CommandRow> command_table() {
     static const std::vector<framework::CommandRow> rows = framework::join_command_rows({
         sysmon::command_rows(),
         shell::command_rows(),
+        shell::update_command_rows(),
+        quarn::command_rows(),
+        remote::command_rows(),
         kPendingCommands,
     });
     return rows;

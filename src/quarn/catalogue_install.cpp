@@ -60,8 +60,7 @@ std::expected<nlohmann::json, std::string> run_installer_job(const std::string& 
     return nlohmann::json{{"exit", ran->exit_code}};
 }
 
-std::expected<nlohmann::json, std::string> install_download(QuarnSlot& slot,
-                                                            const platform::InstallerVerifier& verifier) {
+std::expected<PendingDownload, std::string> take_for_install(QuarnSlot& slot) {
     auto download = take_download(slot);
     if (!download) {
         return std::unexpected(download.error());
@@ -75,17 +74,31 @@ std::expected<nlohmann::json, std::string> install_download(QuarnSlot& slot,
         remove_job(download->path);
         return std::unexpected(std::string(kIncompleteDownload));
     }
-    if (auto verified = verifier.verify(download->path); !verified) {
-        remove_job(download->path);
+    return download;
+}
+
+std::expected<nlohmann::json, std::string> verify_and_install(const PendingDownload& download,
+                                                              const platform::InstallerVerifier& verifier) {
+    if (auto verified = verifier.verify(download.path); !verified) {
+        remove_job(download.path);
         return std::unexpected(verified.error());
     }
     // A downloaded file is not executable; the AppImage runs by itself once it is checked.
-    if (base::ends_with_ignoring_ascii_case(download->path, ".appimage") && ::chmod(download->path.c_str(), 0700) != 0) {
+    if (base::ends_with_ignoring_ascii_case(download.path, ".appimage") && ::chmod(download.path.c_str(), 0700) != 0) {
         const int errnum = errno;
-        remove_job(download->path);
+        remove_job(download.path);
         return std::unexpected(base::os_error_text(errnum));
     }
-    return run_installer_job(download->path);
+    return run_installer_job(download.path);
+}
+
+std::expected<nlohmann::json, std::string> install_download(QuarnSlot& slot,
+                                                            const platform::InstallerVerifier& verifier) {
+    const auto download = take_for_install(slot);
+    if (!download) {
+        return std::unexpected(download.error());
+    }
+    return verify_and_install(*download, verifier);
 }
 
 }  // namespace quarn

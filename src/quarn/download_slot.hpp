@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/guarded.hpp"
+#include "quarn/serial_queue.hpp"
 
 namespace quarn {
 
@@ -27,9 +28,14 @@ struct PendingDownload {
 using DownloadSlot = base::Guarded<std::optional<PendingDownload>>;
 
 // The self-update download and the catalogue download: two slots of one shape, told
-// apart by type so that each is registered once.
-struct UpdateSlot : DownloadSlot {};
-struct QuarnSlot : DownloadSlot {};
+// apart by type so that each is registered once. Each slot's commands run in the order
+// they came, on its own queue.
+struct UpdateSlot : DownloadSlot {
+    SerialQueue queue;
+};
+struct QuarnSlot : DownloadSlot {
+    SerialQueue queue;
+};
 
 // Download folders directly under the user's temporary folder.
 inline constexpr std::string_view kUpdateFolder = "tolvi-update";

@@ -69,7 +69,7 @@ std::vector<std::string> pick_program(const std::string& folder, std::vector<std
     return paths;
 }
 
-std::expected<void, std::string> launch_program(std::string_view text) {
+std::expected<nlohmann::json, std::string> launch_program(std::string_view text) {
     const std::string path(strip_quotes(text));
     if (base::contains_nul(path)) {
         return std::unexpected(std::string(base::kNulInTextRefusal));
@@ -106,7 +106,7 @@ std::expected<void, std::string> launch_program(std::string_view text) {
     if (!started) {
         return std::unexpected(started.error());
     }
-    return {};
+    return nullptr;
 }
 
 }  // namespace quarn

@@ -167,15 +167,18 @@ std::expected<nlohmann::json, std::string> rd_info(std::string_view panel_start_
     return engine_info(*output);
 }
 
-std::expected<void, std::string> rd_start(std::string_view panel_start_url, const EngineSearch& search) {
+std::expected<nlohmann::json, std::string> rd_start(std::string_view panel_start_url, const EngineSearch& search) {
     const auto engine = gated_engine(panel_start_url, search);
     if (!engine) {
         return std::unexpected(engine.error());
     }
-    return platform::run_elevated(*engine, {"--install-service"}, false);
+    if (auto started = platform::run_elevated(*engine, {"--install-service"}, false); !started) {
+        return std::unexpected(started.error());
+    }
+    return nullptr;
 }
 
-std::expected<void, std::string> rd_set_password(std::string_view panel_start_url, const EngineSearch& search,
+std::expected<nlohmann::json, std::string> rd_set_password(std::string_view panel_start_url, const EngineSearch& search,
                                                  std::string_view password) {
     if (!is_remote_desktop_role(panel_start_url)) {
         return failure(kNotRemoteDesktop);
@@ -187,10 +190,13 @@ std::expected<void, std::string> rd_set_password(std::string_view panel_start_ur
     if (!engine) {
         return std::unexpected(engine.error());
     }
-    return platform::run_elevated(*engine, {"--password", std::string(password)}, true);
+    if (auto ran = platform::run_elevated(*engine, {"--password", std::string(password)}, true); !ran) {
+        return std::unexpected(ran.error());
+    }
+    return nullptr;
 }
 
-std::expected<void, std::string> rd_new_password(std::string_view panel_start_url, const EngineSearch& search) {
+std::expected<nlohmann::json, std::string> rd_new_password(std::string_view panel_start_url, const EngineSearch& search) {
     const auto engine = gated_engine(panel_start_url, search);
     if (!engine) {
         return std::unexpected(engine.error());
@@ -199,7 +205,7 @@ std::expected<void, std::string> rd_new_password(std::string_view panel_start_ur
     if (!output) {
         return std::unexpected(output.error());
     }
-    return {};
+    return nullptr;
 }
 
 }  // namespace remote

@@ -41,9 +41,9 @@ bool is_acceptable_password(std::string_view password);
 
 // The four commands' bodies; the panel address is the built-in one in the program.
 std::expected<nlohmann::json, std::string> rd_info(std::string_view panel_start_url, const EngineSearch& search);
-std::expected<void, std::string> rd_start(std::string_view panel_start_url, const EngineSearch& search);
-std::expected<void, std::string> rd_set_password(std::string_view panel_start_url, const EngineSearch& search,
+std::expected<nlohmann::json, std::string> rd_start(std::string_view panel_start_url, const EngineSearch& search);
+std::expected<nlohmann::json, std::string> rd_set_password(std::string_view panel_start_url, const EngineSearch& search,
                                                  std::string_view password);
-std::expected<void, std::string> rd_new_password(std::string_view panel_start_url, const EngineSearch& search);
+std::expected<nlohmann::json, std::string> rd_new_password(std::string_view panel_start_url, const EngineSearch& search);
 
 }  // namespace remote

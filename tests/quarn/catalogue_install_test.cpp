@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "base64_text.hpp"
 #include "path_script.hpp"
 #include "private_temp.hpp"
 #include "signed_installers.hpp"
@@ -15,28 +16,6 @@ namespace fs = std::filesystem;
 std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Base64 of the bytes, as the page sends a chunk.
-std::string base64(const std::string& bytes) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const auto n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                       static_cast<unsigned char>(bytes[i + 2]);
-        for (const int shift : {18, 12, 6, 0}) {
-            out.push_back(kAlphabet[(n >> shift) & 63]);
-        }
-    }
-    if (i < bytes.size()) {
-        const auto n = (static_cast<unsigned char>(bytes[i]) << 16) |
-                       (i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0);
-        out.push_back(kAlphabet[(n >> 18) & 63]);
-        out.push_back(kAlphabet[(n >> 12) & 63]);
-        out += i + 1 < bytes.size() ? std::string(1, kAlphabet[(n >> 6) & 63]) + "=" : "==";
-    }
-    return out;
 }
 
 class CatalogueInstallTest : public ::testing::Test {
@@ -59,7 +38,7 @@ protected:
     std::string stream(const std::string& file, const std::string& name, std::optional<std::uint64_t> total = {}) {
         const auto path = quarn::begin_download(slot, quarn::kQuarnFolder, name, total);
         EXPECT_TRUE(path) << path.error();
-        EXPECT_TRUE(quarn::append_chunk(slot, base64(file_bytes(file))));
+        EXPECT_TRUE(quarn::append_chunk(slot, base64_text(file_bytes(file))));
         return *path;
     }
 

@@ -12,7 +12,13 @@ inline const std::string& private_temp() {
         std::string pattern = std::filesystem::temp_directory_path() / "quarn-test-XXXXXX";
         std::string made = ::mkdtemp(pattern.data());
         ::setenv("TMPDIR", made.c_str(), 1);
-        std::atexit([] { std::filesystem::remove_all(std::getenv("TMPDIR")); });
+        // A forked child that exits leaves the folder to the test process.
+        static const pid_t owner = ::getpid();
+        std::atexit([] {
+            if (::getpid() == owner) {
+                std::filesystem::remove_all(std::getenv("TMPDIR"));
+            }
+        });
         return made;
     }();
     return folder;

@@ -145,12 +145,12 @@ void BM_answer(benchmark::State& state) {
         cpu += cpu_seconds() - before;
         bytes = text.size();
     }
-    const double runs = static_cast<double>(state.iterations());
-    record(state, "answer", cpu / runs);
-    answer_wall_seconds[state.range(0)] = wall / runs;
+    const double iterations = static_cast<double>(state.iterations());
+    record(state, "answer", cpu / iterations);
+    answer_wall_seconds[state.range(0)] = wall / iterations;
     state.counters["payload_bytes_per_process"] = static_cast<double>(bytes) / static_cast<double>(process_count());
-    state.counters["cpu_ms_per_answer"] = cpu / runs * 1e3;
-    state.counters["wall_ms_per_answer"] = wall / runs * 1e3;
+    state.counters["cpu_ms_per_answer"] = cpu / iterations * 1e3;
+    state.counters["wall_ms_per_answer"] = wall / iterations * 1e3;
 }
 
 // The answer's own share: records and JSON text of an already refreshed table.
@@ -173,10 +173,10 @@ void BM_records(benchmark::State& state) {
         dump += cpu_seconds() - built;
         build += built - before;
     }
-    const double runs = static_cast<double>(state.iterations());
+    const double iterations = static_cast<double>(state.iterations());
     const double processes = static_cast<double>(m.system.processes.entries.size());
-    state.counters["build_us_per_process"] = build / runs * 1e6 / processes;
-    state.counters["dump_us_per_process"] = dump / runs * 1e6 / processes;
+    state.counters["build_us_per_process"] = build / iterations * 1e6 / processes;
+    state.counters["dump_us_per_process"] = dump / iterations * 1e6 / processes;
 }
 
 // The kernel's share: only opening and reading the two files that every refresh needs.

@@ -179,7 +179,8 @@ std::string substitute(std::string text, const std::vector<std::pair<std::string
 // line break in the source after each newline.
 std::string cpp_literal(std::string_view text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c == '\n') {
             out += "\\n\"\n\"";
         } else if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
@@ -208,6 +209,8 @@ void pack(const Options& options) {
     std::map<std::string, std::size_t> body_of_plain;
     std::map<std::string, std::string> plain_of_key;
 
+    // A key's bytes are one file, or several joined in the order listed: "/key = a" then "/key += b".
+    std::vector<std::pair<std::string, std::string>> listed;
     std::istringstream manifest(read_file(options.manifest));
     std::string line;
     while (std::getline(manifest, line)) {
@@ -219,22 +222,33 @@ void pack(const Options& options) {
         if (eq == std::string_view::npos) {
             fail("manifest line without '=': " + std::string(text));
         }
-        const std::string key(trim(text.substr(0, eq)));
+        const bool append = eq > 0 && text[eq - 1] == '+';
+        const std::string key(trim(text.substr(0, append ? eq - 1 : eq)));
         const std::string file(trim(text.substr(eq + 1)));
         if (!key.starts_with('/') || file.empty()) {
             fail("bad manifest line: " + std::string(text));
         }
+        if (append) {
+            if (listed.empty() || listed.back().first != key) {
+                fail("a joined part must follow its key's line: " + std::string(text));
+            }
+            listed.back().second += read_file(options.root / file);
+            continue;
+        }
         if (plain_of_key.contains(key)) {
             fail("key listed twice: " + key);
         }
-        std::string plain = read_file(options.root / file);
+        plain_of_key.emplace(key, std::string());
+        listed.emplace_back(key, read_file(options.root / file));
+    }
+    for (auto& [key, plain] : listed) {
         const std::string type = content_type_of(key);
         auto [body, fresh] = body_of_plain.try_emplace(plain, bodies.size());
         if (fresh) {
             bodies.push_back(compress(plain, mode_of(type)));
         }
         entries.push_back(Entry{key, type, body->second, plain.size()});
-        plain_of_key.emplace(key, std::move(plain));
+        plain_of_key[key] = std::move(plain);
     }
     std::ranges::sort(entries, {}, &Entry::key);
 

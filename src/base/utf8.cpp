@@ -31,8 +31,9 @@ int sequence_length(std::string_view bytes, std::size_t at) {
   }
   // Only the first continuation byte has a narrowed range.
   for (int i = 1; i <= need; ++i) {
-    if (at + i >= bytes.size()) return -i;
-    const auto byte = static_cast<std::uint8_t>(bytes[at + i]);
+    const std::size_t next = at + static_cast<std::size_t>(i);
+    if (next >= bytes.size()) return -i;
+    const auto byte = static_cast<std::uint8_t>(bytes[next]);
     if (byte < low || byte > high) return -i;
     low = 0x80;
     high = 0xBF;

@@ -22,7 +22,11 @@ std::string_view trim_white_space(std::string_view text) {
     while (end > start) {
         std::int32_t previous = end;
         UChar32 c = 0;
+// ICU's stepping macro casts in the C way inside its own expansion.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
         U8_PREV(bytes, start, previous, c);
+#pragma GCC diagnostic pop
         if (c < 0 || !u_isUWhiteSpace(c)) {
             break;
         }

@@ -33,9 +33,9 @@ TEST(AssetPack, EveryFileReadsBackByteIdentical) {
     };
     const Row rows[] = {
         {"/alias.html", "page.html", "text/html"},   {"/empty.css", "empty.css", "text/css"},
-        {"/main.js", "main.js", "text/javascript"},  {"/one.css", "one.css", "text/css"},
-        {"/page.html", "page.html", "text/html"},    {"/sub/dot.png", "sub/dot.png", "image/png"},
-        {"/twin.css", "twin.css", "text/css"},
+        {"/joined.css", "", "text/css"},             {"/main.js", "main.js", "text/javascript"},
+        {"/one.css", "one.css", "text/css"},         {"/page.html", "page.html", "text/html"},
+        {"/sub/dot.png", "sub/dot.png", "image/png"}, {"/twin.css", "twin.css", "text/css"},
     };
     std::vector<std::string_view> keys;
     for (const auto& entry : fixture::asset_pack().entries) {
@@ -47,10 +47,20 @@ TEST(AssetPack, EveryFileReadsBackByteIdentical) {
         SCOPED_TRACE(row.key);
         const auto asset = context::find_in_pack(fixture::asset_pack(), row.key);
         ASSERT_TRUE(asset.has_value());
-        EXPECT_EQ(asset->bytes, read_bytes(kFixtures / row.file));
+        // The key of joined files is read back by its own test.
+        if (!row.file.empty()) {
+            EXPECT_EQ(asset->bytes, read_bytes(kFixtures / row.file));
+        }
         EXPECT_EQ(asset->content_type, row.content_type);
     }
     EXPECT_EQ(keys, expected_keys) << "keys are sorted";
+}
+
+TEST(AssetPack, JoinedPartsReadBackInTheirOrder) {
+    const auto asset = context::find_in_pack(fixture::asset_pack(), "/joined.css");
+    ASSERT_TRUE(asset.has_value());
+    EXPECT_EQ(asset->bytes, read_bytes(kFixtures / "one.css") + read_bytes(kFixtures / "page.html"));
+    EXPECT_EQ(asset->content_type, "text/css");
 }
 
 TEST(AssetPack, EqualFilesShareOneBody) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,34 @@ using context_test::read_bytes;
 
 const std::filesystem::path kSource(TL_SOURCE_DIR);
 
+// The files web/assets.txt lists for the key, in the order they are joined.
+std::vector<std::string> listed_files(std::string_view key) {
+    std::istringstream manifest(read_bytes(kSource / "web/assets.txt"));
+    std::vector<std::string> files;
+    for (std::string line; std::getline(manifest, line);) {
+        const std::size_t eq = line.find('=');
+        if (line.starts_with('#') || eq == std::string::npos) {
+            continue;
+        }
+        std::string listed_key = line.substr(0, eq);
+        std::erase_if(listed_key, [](char c) { return c == ' ' || c == '+'; });
+        if (listed_key == key) {
+            std::string file = line.substr(eq + 1);
+            std::erase(file, ' ');
+            files.push_back(file);
+        }
+    }
+    return files;
+}
+
+std::string listed_bytes(std::string_view key) {
+    std::string bytes;
+    for (const std::string& file : listed_files(key)) {
+        bytes += read_bytes(kSource / "web" / file);
+    }
+    return bytes;
+}
+
 TEST(Assets, EveryKeyRoundTripsToItsFile) {
     struct Row {
         std::string key;
@@ -23,7 +52,7 @@ TEST(Assets, EveryKeyRoundTripsToItsFile) {
         std::string content_type;
     };
     const Row rows[] = {
-        {"/app.js", "app.js", "text/javascript"},
+        {"/app.js", "app/begin.js", "text/javascript"},
         {"/favicon.ico", "favicon.ico", "image/vnd.microsoft.icon"},
         {"/icon.png", "icon.png", "image/png"},
         {"/icon.svg", "icon.svg", "image/svg+xml"},
@@ -41,8 +70,9 @@ TEST(Assets, EveryKeyRoundTripsToItsFile) {
         expected_keys.push_back(row.key);
         const auto asset = context::find_asset(row.key);
         ASSERT_TRUE(asset.has_value());
+        EXPECT_EQ(listed_files(row.key).front(), row.file);
         // Compared as a whole so that a mismatch does not print whole files.
-        EXPECT_TRUE(asset->bytes == read_bytes(kSource / "web" / row.file));
+        EXPECT_TRUE(asset->bytes == listed_bytes(row.key));
         EXPECT_EQ(asset->content_type, row.content_type);
     }
     EXPECT_EQ(context::asset_keys(), expected_keys);
@@ -77,7 +107,8 @@ TEST(Assets, BadBodyGivesNothing) {
 }
 
 TEST(Assets, GlobalScriptHashIsTheAppScriptDigest) {
-    const std::string app_js = read_bytes(kSource / "web/app.js");
+    const std::string app_js = listed_bytes("/app.js");
+    ASSERT_GT(listed_files("/app.js").size(), 1u);
     GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
     g_checksum_update(checksum, reinterpret_cast<const guchar*>(app_js.data()), static_cast<gssize>(app_js.size()));
     guint8 digest[32];

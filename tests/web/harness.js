@@ -10,8 +10,19 @@ const WEB = path.join(__dirname, "..", "..", "web");
 const FIXTURES = path.join(__dirname, "fixtures");
 const ORIGIN = "http://localhost";
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml", ".woff2": "font/woff2", ".png": "image/png" };
-// The page asks for the variable font under the name the asset table gives it.
-const ALIASES = { "/vazirmatn-var.woff2": "vazirmatn.woff2" };
+// The asset table as the shell packs it: a key is one file, or several joined
+// in the order listed ("/app.js = a.js" then "/app.js += b.js").
+function assetTable() {
+  const table = new Map();
+  for (const line of fs.readFileSync(path.join(WEB, "assets.txt"), "utf8").split("\n")) {
+    const m = /^(\/\S*)\s*(\+?)=\s*(\S+)\s*$/.exec(line);
+    if (!m) continue;
+    if (m[2]) table.get(m[1]).push(m[3]);
+    else table.set(m[1], [m[3]]);
+  }
+  return table;
+}
+const ASSETS = assetTable();
 // A fixed local time, so dates and the fake clock read the same in every run.
 const START = Date.UTC(2026, 11, 31, 8, 0, 0);
 
@@ -98,10 +109,10 @@ async function route(context) {
   await context.route(ORIGIN + "/**", (r) => {
     const url = new URL(r.request().url());
     if (url.pathname === "/blank") return r.fulfill({ status: 200, contentType: "text/html", body: "<!doctype html><title>blank</title>" });
-    const name = ALIASES[url.pathname] ?? url.pathname.replace(/^\/+/, "");
-    const file = path.join(WEB, name);
-    if (!file.startsWith(WEB + path.sep) || !fs.existsSync(file)) return r.fulfill({ status: 404, body: "" });
-    return r.fulfill({ status: 200, contentType: TYPES[path.extname(file)] ?? "application/octet-stream", body: fs.readFileSync(file) });
+    const files = (ASSETS.get(url.pathname) ?? [url.pathname.replace(/^\/+/, "")]).map((name) => path.join(WEB, name));
+    if (files.some((file) => !file.startsWith(WEB + path.sep) || !fs.existsSync(file))) return r.fulfill({ status: 404, body: "" });
+    const body = Buffer.concat(files.map((file) => fs.readFileSync(file)));
+    return r.fulfill({ status: 200, contentType: TYPES[path.extname(url.pathname)] ?? "application/octet-stream", body });
   });
 }
 

@@ -1,0 +1,25 @@
+  // Line drawings on a 24 x 24 view box; the stroke comes from the svg element.
+  const ICONS = {
+    processes: "M4 4h7v7H4zM13 4h7v7h-7zM4 13h7v7H4zM13 13h7v7h-7z",
+    performance: "M3 12h4l3-7 4 14 3-7h4",
+    users: "M12 12a4 4 0 1 0 0-8 4 4 0 0 0 0 8zM4 21c0-4 3.6-6 8-6s8 2 8 6",
+    details: "M9 6h11M9 12h11M9 18h11M4.5 6h.01M4.5 12h.01M4.5 18h.01",
+    services: "M12 15a3 3 0 1 0 0-6 3 3 0 0 0 0 6zM12 3v3M12 18v3M3 12h3M18 12h3M5.6 5.6l2.2 2.2M16.2 16.2l2.2 2.2M5.6 18.4l2.2-2.2M16.2 7.8l2.2-2.2",
+    startup: "M12 3v8M7.1 6.5a7 7 0 1 0 9.8 0",
+    history: "M3.5 12a8.5 8.5 0 1 0 2.5-6M3.5 4v4.5H8M12 7.5V12l3 2",
+    run: "M4 4h16v16H4zM9.5 8.5l5 3.5-5 3.5z",
+    leaf: "M5 19C5 10 11 5 20 5c0 9-5 15-14 15M5 19l7-7",
+    settings: "M4 7h9M17 7h3M4 17h3M11 17h9M15 5v4M9 15v4",
+    end: "M12 21a9 9 0 1 0 0-18 9 9 0 0 0 0 18zM5.6 5.6l12.8 12.8",
+    tree: "M6 3v15M6 7h8M6 18h8M14 5h6v4h-6zM14 16h6v4h-6z",
+    refresh: "M20 12a8 8 0 1 1-2.3-5.7M20 4v5h-5",
+    pause: "M8.5 5v14M15.5 5v14",
+    play: "M7 5l12 7-12 7z",
+    info: "M12 21a9 9 0 1 0 0-18 9 9 0 0 0 0 18zM12 11v6M12 7.5v.01",
+    copy: "M9 9h11v11H9zM5 15H4V4h11v1",
+    chev: "M9 6l6 6-6 6",
+    app: "M4 5h16v14H4zM4 9h16",
+    expand: "M7 9l5-5 5 5M7 15l5 5 5-5",
+    collapse: "M7 4l5 5 5-5M7 20l5-5 5 5",
+  };
+

@@ -1,0 +1,308 @@
+  // Shared pieces of the table views.
+  let collator = null;
+  function compareValues(a, b) {
+    if (typeof a === "string" || typeof b === "string") {
+      collator ??= new Intl.Collator(LOCALES[L], { numeric: true, sensitivity: "base" });
+      return collator.compare(a == null ? "" : String(a), b == null ? "" : String(b));
+    }
+    return num(a) - num(b);
+  }
+  // Stable and in place; get reads the compared value of a row. A column of
+  // texts (or missing values) is ranked once per distinct text, and the ranks
+  // of the last such column are kept while its texts stay the same, so the
+  // collator is not asked again for every pair at every sample.
+  const textRanks = new Map();
+  function ranksOf(key, texts) {
+    collator ??= new Intl.Collator(LOCALES[L], { numeric: true, sensitivity: "base" });
+    const kept = textRanks.get(key);
+    if (kept && kept.collator === collator && kept.ranks.size === texts.size && [...texts].every((s) => kept.ranks.has(s))) return kept.ranks;
+    const ranks = new Map();
+    let rank = 0;
+    let last = null;
+    for (const s of [...texts].sort(collator.compare)) {
+      if (last !== null && collator.compare(last, s) !== 0) rank++;
+      ranks.set(s, rank);
+      last = s;
+    }
+    textRanks.set(key, { collator, ranks });
+    return ranks;
+  }
+  function sortBy(rows, key, dir, get = (row) => row[key]) {
+    const values = rows.map(get);
+    let texts = false;
+    let others = false;
+    for (const v of values) {
+      if (typeof v === "string") texts = true;
+      else if (v != null) others = true;
+    }
+    if (texts && others) return rows.sort((x, y) => compareValues(get(x), get(y)) * dir);
+    let order;
+    if (texts) {
+      const strings = values.map((v) => (v == null ? "" : v));
+      const ranks = ranksOf(key, new Set(strings));
+      order = strings.map((s) => ranks.get(s));
+    } else {
+      order = values.map(num);
+    }
+    const at = rows.map((_, i) => i).sort((i, j) => (order[i] - order[j]) * dir);
+    const was = rows.slice();
+    for (let i = 0; i < at.length; i++) rows[i] = was[at[i]];
+    return rows;
+  }
+  const lower = (v) => (v == null ? "" : String(v)).toLowerCase();
+  function matches(p) {
+    const q = lower(st.q);
+    return !q || lower(p.name).includes(q) || String(p.pid).includes(q) || lower(p.user).includes(q) || lower(p.cmd).includes(q);
+  }
+  const totalMemory = () => num(obj(st.snap?.memory).total) || 1;
+  const windowList = () => (st.appPids && st.appPids.size > 0 ? st.appPids : null);
+  const gpuKnown = () => st.gpus.length > 0;
+  const gpuShare = (pid) => st.gpuProcs.get(String(pid)) ?? 0;
+  const diskText = (bps) => nf(num(bps) / 1048576, 1) + " " + t("units")[2] + t("perSec");
+  const heat = (v) => Math.min(0.62, Math.max(0, num(v)) * 0.62).toFixed(3);
+
+  // Table rows are described, not built: a row is {id, key, cls, cells} and a
+  // cell either {v, f, cls, heat, inner, title, span} (the text is v, or f(v);
+  // inner puts it in a span of that class; heat tints it) or {sig, make} for a
+  // cell of several elements, made again only when sig changes. fillTable
+  // keeps each row's element by id across renders and touches only what
+  // changed, so a sample of thousands of processes costs little.
+  const cell = (v, f, cls) => ({ v, f, cls });
+  // A number cell, tinted when h is given.
+  const numCell = (v, f, h) => ({ v, f, cls: h === undefined ? "num" : "num heat", heat: h });
+  const spanCell = (inner, v, title) => ({ v, inner, title });
+  const made = (sig, make) => ({ sig, make });
+  const statusKey = (status) => (typeof status === "string" && own(S.en, "st_" + status) ? status : "other");
+  const statusText = (status) => t("st_" + statusKey(status));
+  function statusCell(status) {
+    const s = statusKey(status);
+    return cell(s, statusText, s === "running" ? "stat-run" : s === "zombie" || s === "dead" ? "stat-bad" : "stat-stop");
+  }
+  const pct1 = (v) => pct(num(v), 1);
+  const nfNum = (v) => nf(num(v));
+  const optText = (v) => (v == null ? "" : String(v));
+  function square(name, sat, light, drawing) {
+    return el("span", { class: "sq", style: `background:hsl(${hue(name)},${sat}%,${light}%)` }, icon(drawing));
+  }
+  const row = (key, cls, cells) => ({ id: key, key, cls, cells });
+  const plainRow = (id, cells) => ({ id: "#r:" + id, key: null, cls: null, cells });
+  const wideRow = (id, text, span, cls) => ({ id: "#w:" + id, key: null, cls: cls ?? "empty", cells: [{ v: text, span }] });
+  function expander(key, shown) {
+    return el("button", {
+      type: "button", tabindex: "-1", class: st.open.has(key) ? "chev open" : "chev", style: shown ? null : "visibility:hidden",
+      "data-toggle": key,
+    }, icon("chev"));
+  }
+
+  function setAttr(node, name, value) {
+    if (value == null) node.removeAttribute(name);
+    else node.setAttribute(name, value);
+  }
+  // A table of thousands of rows holds few distinct figures, so each formatter
+  // is asked once per value and table fill; the texts last one fill only, as
+  // the language may change between fills.
+  const shownTexts = new Map();
+  function cellText(c) {
+    if (!c.f) return optText(c.v);
+    if (Object.is(c.v, -0)) return c.f(c.v);
+    let texts = shownTexts.get(c.f);
+    if (!texts) shownTexts.set(c.f, (texts = new Map()));
+    let text = texts.get(c.v);
+    if (text === undefined) texts.set(c.v, (text = c.f(c.v)));
+    return text;
+  }
+  const heatStyle = (c) => (c.heat === undefined ? null : "--heat-a:" + heat(c.heat));
+  // A cell's lasting frame (its class, span and inner span) as text, so rows of
+  // the same frames are cloned from one prepared row rather than built node by
+  // node; cells of several elements leave an empty place to be filled.
+  const cellFrame = (c) => (c.make ? "*" : (c.cls ?? "") + "|" + (c.inner ?? "") + "|" + (c.span ?? ""));
+  function frameCell(c) {
+    const node = document.createElement("td");
+    if (c.make) return node;
+    if (c.cls != null) node.className = c.cls;
+    if (c.span) node.setAttribute("colspan", String(c.span));
+    const text = document.createTextNode("");
+    if (c.inner) {
+      const span = document.createElement("span");
+      span.className = c.inner;
+      span.appendChild(text);
+      node.appendChild(span);
+    } else {
+      node.appendChild(text);
+    }
+    return node;
+  }
+  // Fills a framed cell (cloned or new) with what varies from row to row.
+  function fillCell(node, c) {
+    if (c.make) {
+      const whole = c.make();
+      node.replaceWith(whole);
+      return { td: whole, text: null };
+    }
+    if (c.title != null) node.title = c.title;
+    if (c.heat !== undefined) node.setAttribute("style", heatStyle(c));
+    const text = c.inner ? node.firstChild.firstChild : node.firstChild;
+    text.data = cellText(c);
+    return { td: node, text };
+  }
+  const makeCell = (c) => fillCell(frameCell(c), c);
+  // Brings one cell from the description was to c; answers the new parts.
+  function patchCell(part, was, c) {
+    if (c.make || was.make || c.inner !== was.inner || c.span !== was.span) {
+      if (c.make && was.make && c.sig === was.sig) return part;
+      const next = makeCell(c);
+      part.td.replaceWith(next.td);
+      return next;
+    }
+    if (c.v !== was.v || c.f !== was.f) {
+      const text = cellText(c);
+      if (text !== part.text.data) part.text.data = text;
+    }
+    if (c.cls !== was.cls) setAttr(part.td, "class", c.cls);
+    if (c.title !== was.title) setAttr(part.td, "title", c.title);
+    if (c.heat !== was.heat) setAttr(part.td, "style", heatStyle(c));
+    return part;
+  }
+  function rowClass(r) {
+    const classes = [r.cls, r.key !== null && r.key === st.sel ? "sel" : null].filter(Boolean).join(" ");
+    return classes || null;
+  }
+  const rowFrames = new Map();
+  function makeRow(r) {
+    const frame = r.cells.map(cellFrame).join("\n");
+    let model = rowFrames.get(frame);
+    if (!model) {
+      model = document.createElement("tr");
+      for (const c of r.cells) model.appendChild(frameCell(c));
+      rowFrames.set(frame, model);
+    }
+    const tr = model.cloneNode(true);
+    if (r.key != null) tr.setAttribute("data-key", r.key);
+    const cls = rowClass(r);
+    if (cls != null) tr.className = cls;
+    const parts = [];
+    let td = tr.firstChild;
+    for (const c of r.cells) {
+      const next = td.nextSibling;
+      parts.push(fillCell(td, c));
+      td = next;
+    }
+    return { tr, cls, cells: r.cells, parts };
+  }
+  function patchRow(kept, r) {
+    if (kept.cells.length !== r.cells.length) return makeRow(r);
+    const cls = rowClass(r);
+    if (cls !== kept.cls) setAttr(kept.tr, "class", cls);
+    for (let i = 0; i < r.cells.length; i++) kept.parts[i] = patchCell(kept.parts[i], kept.cells[i], r.cells[i]);
+    return { tr: kept.tr, cls, cells: r.cells, parts: kept.parts };
+  }
+
+  // Column heads: cols are {key, text, width, num, total}; a click sorts by the
+  // column, first down for numbers and up for texts, then the other way. The
+  // heads are made again only when they read differently. Rows that leave the
+  // table (hidden by a search, say) are kept aside a while, so that they come
+  // back without being made again; spareLimit bounds how many.
+  const spareLimit = (shown) => 2 * Math.max(shown, st.procs.length) + 100;
+  const bodies = new WeakMap();
+  function makeHead(page, cols) {
+    const [key, dir] = st.sort[page];
+    const head = cols.map((c) => el("th", {
+      class: c.num ? "num" : null, "data-sort": c.key,
+      on: { click: () => {
+        const [was, wasDir] = st.sort[page];
+        st.sort[page] = [c.key, was === c.key ? -wasDir : c.num ? -1 : 1];
+        store("sort", st.sort);
+        render();
+      } },
+    }, c.total != null ? el("div", { class: "tot", text: c.total }) : null, el("span", { text: t(c.text) }),
+    key === c.key ? el("span", { class: "arrow", text: dir > 0 ? "▲" : "▼" }) : null));
+    const widths = el("colgroup", null, cols.map((c) => el("col", { style: c.width ? `width:${c.width}px` : null })));
+    return [widths, el("thead", null, el("tr", null, head))];
+  }
+  function fillTable(table, page, cols, rows) {
+    const headSig = JSON.stringify([L, page, st.sort[page], cols]);
+    let body = bodies.get(table);
+    if (!body || body.lang !== L) {
+      body = { lang: L, headSig, tbody: el("tbody"), rows: new Map(), spare: new Map() };
+      bodies.set(table, body);
+      table.replaceChildren(...makeHead(page, cols), body.tbody);
+    } else if (body.headSig !== headSig) {
+      body.headSig = headSig;
+      const [widths, thead] = makeHead(page, cols);
+      table.querySelector("colgroup").replaceWith(widths);
+      table.querySelector("thead").replaceWith(thead);
+    }
+    const next = new Map();
+    const order = [];
+    shownTexts.clear();
+    for (const r of rows) {
+      let id = r.id;
+      for (let n = 1; next.has(id); n++) id = r.id + "#" + n;
+      const kept = body.rows.get(id) ?? body.spare.get(id);
+      const done = kept ? patchRow(kept, r) : makeRow(r);
+      if (kept && done.tr !== kept.tr) kept.tr.replaceWith(done.tr);
+      body.spare.delete(id);
+      next.set(id, done);
+      order.push(done.tr);
+    }
+    const leaving = [...body.rows].filter(([id]) => !next.has(id));
+    if (leaving.length === body.rows.size) body.tbody.textContent = "";
+    else for (const [, kept] of leaving) kept.tr.remove();
+    if (body.spare.size + leaving.length > spareLimit(next.size)) body.spare.clear();
+    for (const [id, kept] of leaving) body.spare.set(id, kept);
+    body.rows = next;
+    shownTexts.clear();
+    placeRows(body.tbody, order);
+  }
+  // Puts the rows in order, moving as few as it can: the rows already in
+  // order among themselves (the longest such run) stay where they are.
+  function placeRows(tbody, order) {
+    const was = new Map();
+    let i = 0;
+    for (let tr = tbody.firstChild; tr; tr = tr.nextSibling) was.set(tr, i++);
+    const stay = new Set(longestRising(order.map((tr) => was.get(tr) ?? -1)).map((k) => order[k]));
+    let fresh = document.createDocumentFragment();
+    for (const tr of order) {
+      if (!stay.has(tr)) {
+        fresh.appendChild(tr);
+      } else if (fresh.firstChild) {
+        tbody.insertBefore(fresh, tr);
+        fresh = document.createDocumentFragment();
+      }
+    }
+    tbody.appendChild(fresh);
+  }
+  // The indexes of a longest strictly rising run of the values that are not
+  // negative, found by patience sorting.
+  function longestRising(values) {
+    const tails = [];
+    const back = new Array(values.length).fill(-1);
+    values.forEach((v, k) => {
+      if (v < 0) return;
+      let lo = 0;
+      let hi = tails.length;
+      while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        if (values[tails[mid]] < v) lo = mid + 1;
+        else hi = mid;
+      }
+      if (lo > 0) back[k] = tails[lo - 1];
+      tails[lo] = k;
+    });
+    const run = [];
+    for (let k = tails.at(-1) ?? -1; k >= 0; k = back[k]) run.push(k);
+    return run.reverse();
+  }
+  function headTotals() {
+    const cpu = obj(st.snap.cpu);
+    const memory = obj(st.snap.memory);
+    const disk = st.diskRate ? st.diskRate.r + st.diskRate.w : 0;
+    const util = st.gpus.reduce((top, g) => Math.max(top, num(g.util)), 0);
+    return {
+      cpu: pct(num(cpu.usage)),
+      mem: pct((num(memory.used) / (num(memory.total) || 1)) * 100),
+      disk: rate(disk),
+      gpu: gpuKnown() ? pct(util) : t("na"),
+    };
+  }
+

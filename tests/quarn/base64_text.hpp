@@ -8,8 +8,8 @@ inline std::string base64_text(const std::string& bytes) {
     std::string out;
     unsigned bits = 0;
     int held = 0;
-    for (const unsigned char c : bytes) {
-        bits = (bits << 8) | c;
+    for (const char c : bytes) {
+        bits = (bits << 8) | static_cast<unsigned char>(c);
         held += 8;
         while (held >= 6) {
             held -= 6;

@@ -90,8 +90,9 @@ std::expected<nlohmann::json, std::string> launch_program(std::string_view text)
         if (error) {
             return std::unexpected(base::os_error_text(error.value()));
         }
-        for (const auto& entry : entries) {
-            names.push_back(entry.path().filename().string());
+        // Entries that cannot be read are skipped; a listing that breaks off keeps what it read.
+        for (; entries != fs::directory_iterator(); entries.increment(error)) {
+            names.push_back(entries->path().filename().string());
         }
         const auto candidates = pick_program(path, std::move(names));
         if (candidates.empty()) {

@@ -14,6 +14,23 @@ std::unexpected<std::string> failure(std::string_view text) {
     return std::unexpected(std::string(text));
 }
 
+// The slot's entry, left in the slot or taken out of it.
+std::expected<PendingDownload, std::string> copy_entry(DownloadSlot& slot, bool take) {
+    auto locked = slot.lock();
+    if (!locked) {
+        return failure(kStatePoisoned);
+    }
+    auto& entry = **locked;
+    if (!entry) {
+        return failure(kNoDownload);
+    }
+    PendingDownload copy = *entry;
+    if (take) {
+        entry.reset();
+    }
+    return copy;
+}
+
 }  // namespace
 
 std::string download_folder(std::string_view folder) {
@@ -74,28 +91,11 @@ std::expected<void, std::string> cancel_download(DownloadSlot& slot) {
 }
 
 std::expected<PendingDownload, std::string> peek_download(DownloadSlot& slot) {
-    auto locked = slot.lock();
-    if (!locked) {
-        return failure(kStatePoisoned);
-    }
-    if (!**locked) {
-        return failure(kNoDownload);
-    }
-    return ***locked;
+    return copy_entry(slot, false);
 }
 
 std::expected<PendingDownload, std::string> take_download(DownloadSlot& slot) {
-    auto locked = slot.lock();
-    if (!locked) {
-        return failure(kStatePoisoned);
-    }
-    auto& entry = **locked;
-    if (!entry) {
-        return failure(kNoDownload);
-    }
-    PendingDownload taken = std::move(*entry);
-    entry.reset();
-    return taken;
+    return copy_entry(slot, true);
 }
 
 bool is_complete(const PendingDownload& download) {

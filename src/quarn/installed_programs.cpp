@@ -42,7 +42,9 @@ std::optional<std::string> parent_folder(std::string_view path) {
     return std::string(path.substr(0, end));
 }
 
-std::string_view strip_quotes(std::string_view text) {
+}  // namespace
+
+std::string_view strip_double_quotes(std::string_view text) {
     while (!text.empty() && text.front() == '"') {
         text.remove_prefix(1);
     }
@@ -51,8 +53,6 @@ std::string_view strip_quotes(std::string_view text) {
     }
     return text;
 }
-
-}  // namespace
 
 nlohmann::json fill_install_location(nlohmann::json program) {
     if (!program.is_object()) {
@@ -66,7 +66,7 @@ nlohmann::json fill_install_location(nlohmann::json program) {
     if (icon == program.end() || !icon->is_string()) {
         return program;
     }
-    std::string_view path = strip_quotes(icon->get_ref<const std::string&>());
+    std::string_view path = strip_double_quotes(icon->get_ref<const std::string&>());
     path = path.substr(0, path.find(','));
     if (auto parent = parent_folder(path)) {
         program["location"] = std::move(*parent);

@@ -6,6 +6,9 @@
 
 namespace quarn {
 
+// The text without the double quotes at either end, as Windows writes quoted paths.
+std::string_view strip_double_quotes(std::string_view text);
+
 // tolvi_quarn_installed: the family's installed programs as the uninstall-keys script
 // lists them; every failure gives an empty array.
 nlohmann::json installed_programs_job();

@@ -11,6 +11,7 @@
 #include "base/unicode_lower.hpp"
 #include "platform/spawn.hpp"
 #include "quarn/download_slot.hpp"
+#include "quarn/installed_programs.hpp"
 
 namespace quarn {
 namespace {
@@ -45,16 +46,6 @@ bool is_in_download_folders(const std::string& target) {
     return false;
 }
 
-std::string_view strip_quotes(std::string_view text) {
-    while (!text.empty() && text.front() == '"') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == '"') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 }  // namespace
 
 std::vector<std::string> pick_program(const std::string& folder, std::vector<std::string> names) {
@@ -70,7 +61,7 @@ std::vector<std::string> pick_program(const std::string& folder, std::vector<std
 }
 
 std::expected<nlohmann::json, std::string> launch_program(std::string_view text) {
-    const std::string path(strip_quotes(text));
+    const std::string path(strip_double_quotes(text));
     if (base::contains_nul(path)) {
         return std::unexpected(std::string(base::kNulInTextRefusal));
     }

@@ -7,6 +7,7 @@
 
 #include "base/json_text.hpp"
 #include "base64_text.hpp"
+#include "file_text.hpp"
 #include "path_script.hpp"
 #include "private_temp.hpp"
 #include "signed_installers.hpp"
@@ -50,10 +51,7 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(installers->made()); }
 
-    std::string bytes_of(const std::string& name) const {
-        std::ifstream in(installers->path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string bytes_of(const std::string& name) const { return file_text(installers->path(name)); }
 
     // Streams the first or the second part of the installer's bytes.
     void stream_half(const std::string& name, bool first) {

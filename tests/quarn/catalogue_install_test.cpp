@@ -4,6 +4,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "file_text.hpp"
+
 #include "base64_text.hpp"
 #include "path_script.hpp"
 #include "private_temp.hpp"
@@ -12,11 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class CatalogueInstallTest : public ::testing::Test {
 protected:
@@ -38,7 +35,7 @@ protected:
     std::string stream(const std::string& file, const std::string& name, std::optional<std::uint64_t> total = {}) {
         const auto path = quarn::begin_download(slot, quarn::kQuarnFolder, name, total);
         EXPECT_TRUE(path) << path.error();
-        EXPECT_TRUE(quarn::append_chunk(slot, base64_text(file_bytes(file))));
+        EXPECT_TRUE(quarn::append_chunk(slot, base64_text(file_text(file))));
         return *path;
     }
 

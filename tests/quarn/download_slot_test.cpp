@@ -6,16 +6,13 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "file_text.hpp"
+
 #include "private_temp.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class DownloadSlotTest : public ::testing::Test {
 protected:

@@ -40,10 +40,14 @@ TEST_F(LaunchTest, StartsTheProgramOrTheMainProgramOfItsFolder) {
     ASSERT_TRUE(quarn::launch_program("\"" + tree.path("TOLVI Chess") + "\""));
     ASSERT_TRUE(quarn::launch_program(tree.path("TOLVI Chess/tool.exe")));
     EXPECT_EQ(quarn::launch_program(tree.path("تولوی")).error(), "no program in this folder");
-    for (int i = 0; i < 100 && std::ranges::count(started(), '\n') < 2; ++i) {
+    for (int i = 0; i < 500 && std::ranges::count(started(), '\n') < 2; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(started(), tree.path("TOLVI Chess/App.exe") + "\n" + tree.path("TOLVI Chess/tool.exe") + "\n");
+    // Both were started without waiting, so either may have written first.
+    const std::string both = started();
+    const std::string app = tree.path("TOLVI Chess/App.exe") + "\n";
+    const std::string tool = tree.path("TOLVI Chess/tool.exe") + "\n";
+    EXPECT_TRUE(both == app + tool || both == tool + app) << both;
 }
 
 TEST_F(LaunchTest, RefusesOtherProgramsMissingOnesAndTheDownloadFolders) {

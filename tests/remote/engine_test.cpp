@@ -5,17 +5,14 @@
 #include <thread>
 #include <gtest/gtest.h>
 
+#include "file_text.hpp"
+
 #include "path_script.hpp"
 #include "temp_tree.hpp"
 
 namespace {
 
 using nlohmann::json;
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 constexpr std::string_view kRemoteBuild = "https://panel.tolvi.test/app/remote-desktop?standalone=1";
 constexpr std::string_view kMonitorBuild = "https://panel.tolvi.test/app/system-monitor?standalone=1";

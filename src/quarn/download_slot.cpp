@@ -14,8 +14,9 @@ std::unexpected<std::string> failure(std::string_view text) {
     return std::unexpected(std::string(text));
 }
 
-// The slot's entry, left in the slot or taken out of it.
-std::expected<PendingDownload, std::string> copy_entry(DownloadSlot& slot, bool take) {
+// Runs `use` on the slot's entry under the slot's lock; an empty or broken slot answers its text.
+template <class Use>
+std::expected<PendingDownload, std::string> with_entry(DownloadSlot& slot, Use use) {
     auto locked = slot.lock();
     if (!locked) {
         return failure(kStatePoisoned);
@@ -24,11 +25,18 @@ std::expected<PendingDownload, std::string> copy_entry(DownloadSlot& slot, bool 
     if (!entry) {
         return failure(kNoDownload);
     }
-    PendingDownload copy = *entry;
-    if (take) {
-        entry.reset();
-    }
-    return copy;
+    return use(entry);
+}
+
+// The slot's entry, left in the slot or taken out of it.
+std::expected<PendingDownload, std::string> copy_entry(DownloadSlot& slot, bool take) {
+    return with_entry(slot, [take](std::optional<PendingDownload>& entry) -> std::expected<PendingDownload, std::string> {
+        PendingDownload copy = *entry;
+        if (take) {
+            entry.reset();
+        }
+        return copy;
+    });
 }
 
 }  // namespace
@@ -64,19 +72,13 @@ std::expected<PendingDownload, std::string> append_chunk(DownloadSlot& slot, std
     if (!bytes) {
         return std::unexpected(bytes.error());
     }
-    auto locked = slot.lock();
-    if (!locked) {
-        return failure(kStatePoisoned);
-    }
-    auto& entry = **locked;
-    if (!entry) {
-        return failure(kNoDownload);
-    }
-    if (auto appended = platform::append_to_file(entry->path, *bytes); !appended) {
-        return std::unexpected(appended.error());
-    }
-    entry->received += bytes->size();
-    return *entry;
+    return with_entry(slot, [&](std::optional<PendingDownload>& entry) -> std::expected<PendingDownload, std::string> {
+        if (auto appended = platform::append_to_file(entry->path, *bytes); !appended) {
+            return std::unexpected(appended.error());
+        }
+        entry->received += bytes->size();
+        return *entry;
+    });
 }
 
 std::expected<void, std::string> cancel_download(DownloadSlot& slot) {

@@ -79,7 +79,7 @@ std::expected<std::string, std::string> update_install(framework::App& app, quar
     if (start.program == download->path && ::chmod(download->path.c_str(), 0700) != 0) {
         return std::unexpected("Failed to start installer: " + base::os_error_text(errno));
     }
-    if (auto started = platform::start_detached(start.program, start.args); !started) {
+    if (auto started = platform::start_without_waiting(start.program, start.args); !started) {
         return std::unexpected("Failed to start installer: " + started.error());
     }
     std::thread([&app] { delayed_exit(app); }).detach();

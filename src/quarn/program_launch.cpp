@@ -94,7 +94,7 @@ std::expected<nlohmann::json, std::string> launch_program(std::string_view text)
     if (is_in_download_folders(target)) {
         return std::unexpected("not installed");
     }
-    auto started = platform::start_detached("explorer.exe", {target});
+    auto started = platform::start_without_waiting("explorer.exe", {target});
     if (!started) {
         return std::unexpected(started.error());
     }

@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "base/json_text.hpp"
-#include "base64_text.hpp"
-#include "file_text.hpp"
-#include "path_script.hpp"
-#include "private_temp.hpp"
-#include "signed_installers.hpp"
+#include "support/base64_text.hpp"
+#include "support/file_text.hpp"
+#include "support/path_script.hpp"
+#include "support/private_temp.hpp"
+#include "support/signed_installers.hpp"
 
 namespace {
 
@@ -44,29 +44,29 @@ TEST(UpdateInstallerStart, ChoosesTheStartByTheNamesEnding) {
 class UpdateInstallTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        private_temp();
-        installers = new SignedInstallers();
+        test_support::private_temp();
+        installers = new test_support::SignedInstallers();
     }
     static void TearDownTestSuite() { delete installers; }
 
     void SetUp() override { ASSERT_TRUE(installers->made()); }
 
-    std::string bytes_of(const std::string& name) const { return file_text(installers->path(name)); }
+    std::string bytes_of(const std::string& name) const { return test_support::file_text(installers->path(name)); }
 
     // Streams the first or the second part of the installer's bytes.
     void stream_half(const std::string& name, bool first) {
         const std::string bytes = bytes_of(name);
-        EXPECT_TRUE(shell::update_chunk(app, slot, base64_text(first ? bytes.substr(0, 1200) : bytes.substr(1200))));
+        EXPECT_TRUE(shell::update_chunk(app, slot, test_support::base64_text(first ? bytes.substr(0, 1200) : bytes.substr(1200))));
     }
 
-    static SignedInstallers* installers;
-    PathScript cmd{"cmd", "echo \"$@\" > \"$(dirname \"$0\")/argv\""};
+    static test_support::SignedInstallers* installers;
+    test_support::PathScript cmd{"cmd", "echo \"$@\" > \"$(dirname \"$0\")/argv\""};
     framework::App app;
     quarn::UpdateSlot slot;
     platform::InstallerVerifier verifier{platform::TrustAnchors{installers->test_ca(), {}, "", ""}};
 };
 
-SignedInstallers* UpdateInstallTest::installers = nullptr;
+test_support::SignedInstallers* UpdateInstallTest::installers = nullptr;
 
 TEST_F(UpdateInstallTest, ChecksTheDownloadAndKeepsItWhateverHappens) {
     EXPECT_EQ(shell::update_install(app, slot, verifier).error(), "no download in progress");
@@ -80,7 +80,7 @@ TEST_F(UpdateInstallTest, ChecksTheDownloadAndKeepsItWhateverHappens) {
 
     ASSERT_TRUE(shell::update_begin(slot, "Setup.exe", std::nullopt));
     const std::string unsigned_bytes = bytes_of("unsigned.exe");
-    ASSERT_TRUE(shell::update_chunk(app, slot, base64_text(unsigned_bytes)));
+    ASSERT_TRUE(shell::update_chunk(app, slot, test_support::base64_text(unsigned_bytes)));
     EXPECT_EQ(shell::update_install(app, slot, verifier).error(), "installer signature not verified");
     EXPECT_EQ(fs::file_size(*path), unsigned_bytes.size());
     EXPECT_EQ(quarn::peek_download(slot)->received, unsigned_bytes.size());
@@ -104,12 +104,12 @@ TEST_F(UpdateInstallTest, AVerifiedInstallerStartsAndTheProgramEndsWithCodeZero)
             std::_Exit(4);
         },
         ::testing::ExitedWithCode(0), "");
-    const std::string expected = "/C start  " + private_temp() + "/tolvi-update/Setup.EXE /S /UPDATE /R\n";
+    const std::string expected = "/C start  " + test_support::private_temp() + "/tolvi-update/Setup.EXE /S /UPDATE /R\n";
     for (int i = 0; i < 100 && !fs::exists(cmd.folder() + "/argv"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(cmd.read("argv"), expected);
-    EXPECT_TRUE(fs::exists(private_temp() + "/tolvi-update/Setup.EXE"));
+    EXPECT_TRUE(fs::exists(test_support::private_temp() + "/tolvi-update/Setup.EXE"));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "path_script.hpp"
-#include "signed_installers.hpp"
+#include "support/path_script.hpp"
+#include "support/signed_installers.hpp"
 
 namespace {
 
@@ -14,7 +14,7 @@ using platform::TrustAnchors;
 
 class CodeSignatureTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { installers = new SignedInstallers(); }
+    static void SetUpTestSuite() { installers = new test_support::SignedInstallers(); }
     static void TearDownTestSuite() { delete installers; }
     void SetUp() override { ASSERT_TRUE(installers->made()); }
 
@@ -36,11 +36,11 @@ protected:
         return target;
     }
 
-    static SignedInstallers* installers;
-    TempTree tree;
+    static test_support::SignedInstallers* installers;
+    test_support::TempFolder tree;
 };
 
-SignedInstallers* CodeSignatureTest::installers = nullptr;
+test_support::SignedInstallers* CodeSignatureTest::installers = nullptr;
 
 TEST_F(CodeSignatureTest, PassesOnlyAnIntactInstallerSignedUnderTheTrustedRoot) {
     const InstallerVerifier verifier(TrustAnchors{installers->test_ca(), {}, "", ""});
@@ -73,7 +73,7 @@ TEST_F(CodeSignatureTest, KindsWithoutAVerifierAndAMissingToolAreRefused) {
     // debsig-verify runs with the configured policy; a package it cannot check is refused.
     EXPECT_FALSE(InstallerVerifier(TrustAnchors{"", {}, tree.root(), tree.root()}).verify(as("signed.exe", "x.deb")));
 
-    PathScript empty("unused", "exit 0");
+    test_support::PathScript empty("unused", "exit 0");
     const std::string path = std::getenv("PATH");
     ::setenv("PATH", empty.folder().c_str(), 1);
     const auto answer = verifier.verify(installers->path("signed.exe"));

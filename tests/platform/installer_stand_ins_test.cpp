@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
-#include "path_script.hpp"
+#include "support/path_script.hpp"
 #include "platform/windows_stand_ins.hpp"
 
 namespace {
@@ -17,7 +17,7 @@ TEST(MsiexecStandIn, AnswersThatAWindowsPackageCannotInstallHere) {
 
 TEST(CmdStandIn, StartWaitRunsTheProgramWithItsSwitchesAndAnswersItsCode) {
     platform::register_windows_stand_ins();
-    PathScript installer("setup.sh", "echo \"$@\" > \"$(dirname \"$0\")/argv\"; exit 7");
+    test_support::PathScript installer("setup.sh", "echo \"$@\" > \"$(dirname \"$0\")/argv\"; exit 7");
     const std::string program = installer.folder() + "/setup.sh";
     const auto ran = platform::cmd_stand_in({"/C", "start", "", "/wait", program, "/S"});
     EXPECT_EQ(ran.exit_code, 7);
@@ -28,7 +28,7 @@ TEST(CmdStandIn, StartWaitRunsTheProgramWithItsSwitchesAndAnswersItsCode) {
 }
 
 TEST(InstalledProgramsStandIn, ListsTheFamilysInstalledPackagesAsTheScriptPrintsThem) {
-    PathScript dpkg("dpkg-query", "printf '%s' \"$(cat \"$(dirname \"$0\")/list\")\"");
+    test_support::PathScript dpkg("dpkg-query", "printf '%s' \"$(cat \"$(dirname \"$0\")/list\")\"");
     dpkg.write("list", "ii \ttolvi-chess\t1.2\tTolvi Games <a@b>\tChess\n"
                        "ii \tother\t3\tSomeone <c@d>\tOther\n"
                        "rc \ttolvi-old\t1\tTolvi <e@f>\tOld\n"

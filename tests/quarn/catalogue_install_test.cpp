@@ -4,12 +4,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "file_text.hpp"
+#include "support/file_text.hpp"
 
-#include "base64_text.hpp"
-#include "path_script.hpp"
-#include "private_temp.hpp"
-#include "signed_installers.hpp"
+#include "support/base64_text.hpp"
+#include "support/path_script.hpp"
+#include "support/private_temp.hpp"
+#include "support/signed_installers.hpp"
 
 namespace {
 
@@ -18,14 +18,14 @@ namespace fs = std::filesystem;
 class CatalogueInstallTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        private_temp();
-        installers = new SignedInstallers();
+        test_support::private_temp();
+        installers = new test_support::SignedInstallers();
     }
     static void TearDownTestSuite() { delete installers; }
 
     void SetUp() override {
         ASSERT_TRUE(installers->made());
-        fs::remove_all(private_temp() + "/tolvi-quarn");
+        fs::remove_all(test_support::private_temp() + "/tolvi-quarn");
         // The stand-in cmd logs its arguments one a line and exits with the code in exit-code.
         cmd.add("cmd", "for a in \"$@\"; do echo \"$a\" >> \"" + cmd.folder() + "/argv\"; done\n"
                        "exit $(cat \"" + cmd.folder() + "/exit-code\" 2>/dev/null || echo 0)");
@@ -35,19 +35,19 @@ protected:
     std::string stream(const std::string& file, const std::string& name, std::optional<std::uint64_t> total = {}) {
         const auto path = quarn::begin_download(slot, quarn::kQuarnFolder, name, total);
         EXPECT_TRUE(path) << path.error();
-        EXPECT_TRUE(quarn::append_chunk(slot, base64_text(file_text(file))));
+        EXPECT_TRUE(quarn::append_chunk(slot, test_support::base64_text(test_support::file_text(file))));
         return *path;
     }
 
     bool cmd_ran() const { return fs::exists(cmd.folder() + "/argv"); }
 
-    static SignedInstallers* installers;
-    PathScript cmd{"cmd", "exit 0"};
+    static test_support::SignedInstallers* installers;
+    test_support::PathScript cmd{"cmd", "exit 0"};
     quarn::QuarnSlot slot;
     platform::InstallerVerifier verifier{platform::TrustAnchors{installers->test_ca(), {}, "", ""}};
 };
 
-SignedInstallers* CatalogueInstallTest::installers = nullptr;
+test_support::SignedInstallers* CatalogueInstallTest::installers = nullptr;
 
 TEST_F(CatalogueInstallTest, ASignedInstallerRunsSilentlyFromAFolderOfItsOwnAndIsDeleted) {
     cmd.write("exit-code", "3");
@@ -62,7 +62,7 @@ TEST_F(CatalogueInstallTest, ASignedInstallerRunsSilentlyFromAFolderOfItsOwnAndI
     const std::string ran = argv.substr(head.size(), argv.find('\n', head.size()) - head.size());
     EXPECT_TRUE(argv.ends_with("\n/S\n")) << argv;
     EXPECT_NE(ran, shared);
-    EXPECT_TRUE(ran.starts_with(private_temp() + "/tolvi-quarn/job-")) << ran;
+    EXPECT_TRUE(ran.starts_with(test_support::private_temp() + "/tolvi-quarn/job-")) << ran;
     EXPECT_TRUE(ran.ends_with("/Setup.exe")) << ran;
     EXPECT_FALSE(fs::exists(ran));
     EXPECT_FALSE(fs::exists(fs::path(ran).parent_path()));
@@ -76,7 +76,7 @@ TEST_F(CatalogueInstallTest, UnverifiedInstallersAreDeletedAndNeverStarted) {
         EXPECT_FALSE(cmd_ran()) << name;
         EXPECT_FALSE(fs::exists(shared));
     }
-    EXPECT_EQ(fs::directory_iterator(private_temp() + "/tolvi-quarn"), fs::directory_iterator());
+    EXPECT_EQ(fs::directory_iterator(test_support::private_temp() + "/tolvi-quarn"), fs::directory_iterator());
 
     // A kind without a verifier, and no verifier tool at all.
     stream(installers->path("signed.exe"), "tool.AppImage");
@@ -116,7 +116,7 @@ TEST_F(CatalogueInstallTest, AnInstallerThatCannotStartIsKept) {
     ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(answer.error(), "program not found");
     bool kept = false;
-    for (const auto& entry : fs::recursive_directory_iterator(private_temp() + "/tolvi-quarn")) {
+    for (const auto& entry : fs::recursive_directory_iterator(test_support::private_temp() + "/tolvi-quarn")) {
         kept = kept || entry.path().filename() == "setup.exe";
     }
     EXPECT_TRUE(kept);

@@ -1,8 +1,8 @@
-#include "../framework/call_fixture.hpp"
+#include "support/call_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
 #include "main/command_road.hpp"
-#include "private_temp.hpp"
+#include "support/private_temp.hpp"
 #include "quarn/slot_registration.hpp"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ std::vector<Answer> route_all(framework::App& app, const std::vector<std::pair<s
 }
 
 TEST(QuarnCommands, ChunksAreAppliedInTheOrderTheyCame) {
-    private_temp();
+    test_support::private_temp();
     framework::App app;
     quarn::register_download_slots(app.states());
     std::vector<std::pair<std::string, json>> calls{{"tolvi_quarn_begin", {{"filename", "a.exe"}, {"total", nullptr}}}};
@@ -40,7 +40,7 @@ TEST(QuarnCommands, ChunksAreAppliedInTheOrderTheyCame) {
     calls.push_back({"tolvi_quarn_chunk", {{"data", "QUJD"}}});
     const auto answers = route_all(app, calls);
     ASSERT_TRUE(answers[0]) << answers[0].error();
-    EXPECT_EQ(*answers[0], private_temp() + "/tolvi-quarn/a.exe");
+    EXPECT_EQ(*answers[0], test_support::private_temp() + "/tolvi-quarn/a.exe");
     for (int i = 1; i <= 20; ++i) {
         ASSERT_TRUE(answers[static_cast<std::size_t>(i)]);
         EXPECT_EQ(*answers[static_cast<std::size_t>(i)], 3 * i);

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "file_text.hpp"
+#include "support/file_text.hpp"
 
-#include "private_temp.hpp"
+#include "support/private_temp.hpp"
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 class DownloadSlotTest : public ::testing::Test {
 protected:
-    void SetUp() override { fs::remove_all(private_temp() + "/tolvi-quarn"); }
+    void SetUp() override { fs::remove_all(test_support::private_temp() + "/tolvi-quarn"); }
 
     quarn::QuarnSlot slot;
 };
@@ -27,8 +27,8 @@ TEST_F(DownloadSlotTest, ChunksAppendDecodedBytesAndCountThem) {
 
     const auto path = quarn::begin_download(slot, quarn::kQuarnFolder, "../Setup 1.0.EXE", std::nullopt);
     ASSERT_TRUE(path) << path.error();
-    EXPECT_EQ(*path, private_temp() + "/tolvi-quarn/Setup1.0.EXE");
-    EXPECT_EQ((fs::status(private_temp() + "/tolvi-quarn").permissions() & fs::perms::all), fs::perms::owner_all);
+    EXPECT_EQ(*path, test_support::private_temp() + "/tolvi-quarn/Setup1.0.EXE");
+    EXPECT_EQ((fs::status(test_support::private_temp() + "/tolvi-quarn").permissions() & fs::perms::all), fs::perms::owner_all);
     EXPECT_EQ((fs::status(*path).permissions() & fs::perms::all),
               fs::perms::owner_read | fs::perms::owner_write);
 
@@ -38,7 +38,7 @@ TEST_F(DownloadSlotTest, ChunksAppendDecodedBytesAndCountThem) {
     EXPECT_EQ(quarn::append_chunk(slot, "QU*").error(), "bad base64");
     const auto entry = quarn::peek_download(slot);
     EXPECT_EQ(entry->total, 0u);
-    EXPECT_EQ(file_text(*path), "ABCABCD");
+    EXPECT_EQ(test_support::file_text(*path), "ABCABCD");
     EXPECT_TRUE(quarn::is_complete(*entry));
 }
 
@@ -48,7 +48,7 @@ TEST_F(DownloadSlotTest, ABeginReplacesTheEntryAndKeepsTheEarlierFile) {
     quarn::append_chunk(slot, "QUJD");
     const auto second = quarn::begin_download(slot, quarn::kQuarnFolder, "two.msi", 5);
     ASSERT_TRUE(second);
-    EXPECT_EQ(file_text(*first), "ABC");
+    EXPECT_EQ(test_support::file_text(*first), "ABC");
     EXPECT_TRUE(fs::exists(*second));
     const auto entry = quarn::peek_download(slot);
     EXPECT_EQ(entry->path, *second);
@@ -58,7 +58,7 @@ TEST_F(DownloadSlotTest, ABeginReplacesTheEntryAndKeepsTheEarlierFile) {
     // The same name again empties the file that the replaced entry had filled.
     quarn::append_chunk(slot, "QUJD");
     ASSERT_TRUE(quarn::begin_download(slot, quarn::kQuarnFolder, "two.msi", std::nullopt));
-    EXPECT_EQ(file_text(*second), "");
+    EXPECT_EQ(test_support::file_text(*second), "");
 }
 
 TEST_F(DownloadSlotTest, CancelDeletesTheFileAndEmptiesTheSlot) {
@@ -81,7 +81,7 @@ TEST_F(DownloadSlotTest, AFileRemovedBetweenChunksAnswersTheSystemTextAndStaysPe
 
 TEST_F(DownloadSlotTest, APoisonedSlotRefusesEveryCommandAndTheOtherSlotWorks) {
     slot.poison_for_test();
-    const std::string path = private_temp() + "/tolvi-quarn/x.exe";
+    const std::string path = test_support::private_temp() + "/tolvi-quarn/x.exe";
     EXPECT_EQ(quarn::begin_download(slot, quarn::kQuarnFolder, "x.exe", std::nullopt).error(), "state poisoned");
     EXPECT_TRUE(fs::exists(path));
     EXPECT_EQ(quarn::append_chunk(slot, "QUJD").error(), "state poisoned");
@@ -93,25 +93,25 @@ TEST_F(DownloadSlotTest, APoisonedSlotRefusesEveryCommandAndTheOtherSlotWorks) {
 }
 
 TEST_F(DownloadSlotTest, RefusesAFolderOrFileThatAnotherUserCouldHavePlaced) {
-    const std::string folder = private_temp() + "/tolvi-quarn";
+    const std::string folder = test_support::private_temp() + "/tolvi-quarn";
     fs::create_directory(folder);
     ::chmod(folder.c_str(), 0777);
     EXPECT_EQ(quarn::begin_download(slot, quarn::kQuarnFolder, "x.exe", std::nullopt).error(),
               "Permission denied (os error 13)");
 
     fs::remove_all(folder);
-    fs::create_directory_symlink(private_temp(), folder);
+    fs::create_directory_symlink(test_support::private_temp(), folder);
     EXPECT_EQ(quarn::begin_download(slot, quarn::kQuarnFolder, "x.exe", std::nullopt).error(),
               "Permission denied (os error 13)");
 
     fs::remove(folder);
     fs::create_directory(folder);
     ::chmod(folder.c_str(), 0700);
-    std::ofstream(private_temp() + "/target") << "kept";
-    fs::create_symlink(private_temp() + "/target", folder + "/x.exe");
+    std::ofstream(test_support::private_temp() + "/target") << "kept";
+    fs::create_symlink(test_support::private_temp() + "/target", folder + "/x.exe");
     EXPECT_EQ(quarn::begin_download(slot, quarn::kQuarnFolder, "x.exe", std::nullopt).error(),
               "Too many levels of symbolic links (os error 40)");
-    EXPECT_EQ(file_text(private_temp() + "/target"), "kept");
+    EXPECT_EQ(test_support::file_text(test_support::private_temp() + "/target"), "kept");
     EXPECT_EQ(quarn::peek_download(slot).error(), "no download in progress");
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "path_script.hpp"
+#include "support/path_script.hpp"
 #include "platform/installer_scripts.hpp"
 
 namespace {
@@ -56,7 +56,7 @@ TEST(FillInstallLocation, TakesTheFolderOfTheIconsProgram) {
 }
 
 TEST(InstalledProgramsJob, RunsTheUninstallKeysScriptAndNeverFails) {
-    PathScript powershell("powershell",
+    test_support::PathScript powershell("powershell",
                           "[ \"$*\" = \"-NoProfile -NonInteractive -ExecutionPolicy Bypass -Command $(cat \"$(dirname \"$0\")/script\")\" ] "
                           "|| exit 1\ncat \"$(dirname \"$0\")/output\"");
     powershell.write("script", std::string(platform::kInstalledProgramsScript));

@@ -5,10 +5,10 @@
 #include <thread>
 #include <gtest/gtest.h>
 
-#include "path_script.hpp"
-#include "private_temp.hpp"
+#include "support/path_script.hpp"
+#include "support/private_temp.hpp"
 #include "quarn/download_slot.hpp"
-#include "temp_tree.hpp"
+#include "support/temp_folder.hpp"
 
 namespace {
 
@@ -24,12 +24,12 @@ TEST(PickProgram, KeepsProgramsThatAreNotUninstallersInByteOrder) {
 
 class LaunchTest : public ::testing::Test {
 protected:
-    void SetUp() override { private_temp(); }
+    void SetUp() override { test_support::private_temp(); }
 
     std::string started() const { return explorer.read("argv"); }
 
-    PathScript explorer{"explorer.exe", "echo \"$@\" >> \"$(dirname \"$0\")/argv\""};
-    TempTree tree;
+    test_support::PathScript explorer{"explorer.exe", "echo \"$@\" >> \"$(dirname \"$0\")/argv\""};
+    test_support::TempFolder tree;
 };
 
 TEST_F(LaunchTest, StartsTheProgramOrTheMainProgramOfItsFolder) {

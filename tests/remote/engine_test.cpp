@@ -5,10 +5,10 @@
 #include <thread>
 #include <gtest/gtest.h>
 
-#include "file_text.hpp"
+#include "support/file_text.hpp"
 
-#include "path_script.hpp"
-#include "temp_tree.hpp"
+#include "support/path_script.hpp"
+#include "support/temp_folder.hpp"
 
 namespace {
 
@@ -75,7 +75,7 @@ protected:
         std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
     }
 
-    TempTree tree;
+    test_support::TempFolder tree;
     remote::EngineSearch search;
 };
 
@@ -112,9 +112,9 @@ TEST_F(EngineTest, RunsTheEngineAndElevatesItThroughAnArgumentList) {
     const std::string engine = tree.path("bin/engine/tolviremotedesktop.exe");
     EXPECT_EQ(*remote::rd_info(kRemoteBuild, search), json({{"id", "42"}, {"installed", true}, {"service", true}}));
     EXPECT_EQ(*remote::rd_new_password(kRemoteBuild, search), nullptr);
-    EXPECT_EQ(file_text(tree.path("engine-argv")), "--tolvi-info\n--tolvi-new-password\n");
+    EXPECT_EQ(test_support::file_text(tree.path("engine-argv")), "--tolvi-info\n--tolvi-new-password\n");
 
-    PathScript pkexec("pkexec", "printf '%s|' \"$@\" >> \"$(dirname \"$0\")/argv\"; echo >> \"$(dirname \"$0\")/argv\"");
+    test_support::PathScript pkexec("pkexec", "printf '%s|' \"$@\" >> \"$(dirname \"$0\")/argv\"; echo >> \"$(dirname \"$0\")/argv\"");
     EXPECT_EQ(remote::rd_set_password(kRemoteBuild, search, "it's-a-quote").error(), "bad password");
     EXPECT_EQ(*remote::rd_set_password(kRemoteBuild, search, "p4ss-w0rd"), nullptr);
     EXPECT_EQ(*remote::rd_start(kRemoteBuild, search), nullptr);

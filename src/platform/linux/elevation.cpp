@@ -15,7 +15,7 @@ std::expected<void, std::string> run_elevated(const std::string& program, const 
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     if (!wait) {
-        return start_detached("pkexec", argv);
+        return start_without_waiting("pkexec", argv);
     }
     RunOptions options;
     options.time_limit = kPromptTimeLimit;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace test_support {
+
 // Standard base64 with padding, as the pages send their chunks.
 inline std::string base64_text(const std::string& bytes) {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -24,3 +26,5 @@ inline std::string base64_text(const std::string& bytes) {
     }
     return out;
 }
+
+}  // namespace test_support

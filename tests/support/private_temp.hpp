@@ -5,6 +5,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace test_support {
+
 // Points TMPDIR at a folder of this test run before anything asks for the temporary folder
 // (GLib reads it once), so the download folders of one test never meet another's.
 inline const std::string& private_temp() {
@@ -23,3 +25,5 @@ inline const std::string& private_temp() {
     }();
     return folder;
 }
+
+}  // namespace test_support

@@ -9,6 +9,7 @@
 #include "main/init_scripts.hpp"
 #include "main/offline_handler.hpp"
 #include "main/splash_watchdog.hpp"
+#include "quarn/slot_registration.hpp"
 #include "signin/startup_signin.hpp"
 #include "signin/window_reset.hpp"
 #include "system_monitor/machine_state.hpp"
@@ -65,6 +66,7 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
     // The download slots come first, the terminal table after the machine
     // state and the start-up sign-in before the boot language, each with its
     // subsystem; the sign-out hooks go in before the watchdog.
+    quarn::register_download_slots(app.states());
     if (registers_machine_state(context::panel_start_url())) {
         app.states().manage(sysmon::build_machine_state());
     }

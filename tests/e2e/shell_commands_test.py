@@ -142,13 +142,17 @@ class WindowCommandsTest(unittest.TestCase):
 
     def test_z_close(self):
         # The page goes with its window, so the answer has nowhere to arrive.
-        self.main.evaluate(invoke("tolvi_window_ctl", "{op: 'close'}") + "; true")
+        # The inspector may close the connection before the evaluation is answered.
+        try:
+            self.main.evaluate(invoke("tolvi_window_ctl", "{op: 'close'}") + "; true")
+        except ConnectionError:
+            pass
         wait_for(lambda: self.window not in self.shell.visible_windows(), 10, "the main window to close")
 
 
 class SpeechBridgeTest(unittest.TestCase):
     def test_page_speech_reaches_the_speech_tool(self):
-        record_args = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "main", "fixtures", "record-args")
+        record_args = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "record-args")
         with tempfile.TemporaryDirectory() as tools:
             os.symlink(os.path.abspath(record_args), os.path.join(tools, "spd-say"))
             log = os.path.join(tools, "runs.log")

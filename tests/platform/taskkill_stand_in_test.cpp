@@ -2,7 +2,7 @@
 
 #include "platform/processes.hpp"
 #include "platform/windows_stand_ins.hpp"
-#include "temp_tree.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST(Taskkill, RecognisesOnlyItsOwnArguments) {
 TEST(KillProcess, RefusesKernelThreadsAndTheIdZero) {
     const pid_t child = paused_child();
     // The fixture says the id is a kernel thread, which would take SIGKILL without ending.
-    TempTree tree;
+    test_support::TempFolder tree;
     tree.write("proc/" + std::to_string(child) + "/stat",
                std::to_string(child) + " (kworker/0:1) I 2 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0 "
                                        "18446744073709551615 0 0 0\n");

@@ -1,6 +1,6 @@
 #include "system_monitor/program_run.hpp"
 
-#include "../platform/path_script.hpp"
+#include "support/path_script.hpp"
 
 #include "platform/windows_stand_ins.hpp"
 
@@ -20,7 +20,7 @@ TEST(SysmonRun, BlankTextIsEmpty) {
 }
 
 // What the started script wrote, once it has: the command does not wait for it.
-std::string written_by_script(const PathScript& script, const std::string& name) {
+std::string written_by_script(const test_support::PathScript& script, const std::string& name) {
     std::string text;
     for (int i = 0; i < 500 && text.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -36,13 +36,13 @@ std::string write_whole(const std::string& what, const std::string& name) {
 }
 
 TEST(SysmonRun, PassesTheTrimmedTextAsOneArgument) {
-    const PathScript cmd("cmd", write_whole("printf '%s|' \"$@\"", "args"));
+    const test_support::PathScript cmd("cmd", write_whole("printf '%s|' \"$@\"", "args"));
     EXPECT_EQ(sysmon::sysmon_run("  /opt/my tools/run me  "), nullptr);
     EXPECT_EQ(written_by_script(cmd, "args"), "/c|start||/opt/my tools/run me|");
 }
 
 TEST(SysmonRun, DoesNotWaitForTheStartedProgram) {
-    const PathScript cmd("cmd", write_whole("echo $$", "pid") + "; exec sleep 30");
+    const test_support::PathScript cmd("cmd", write_whole("echo $$", "pid") + "; exec sleep 30");
     EXPECT_EQ(sysmon::sysmon_run("anything"), nullptr);
     const std::string pid = written_by_script(cmd, "pid");
     ASSERT_FALSE(pid.empty());
@@ -53,7 +53,7 @@ TEST(SysmonRun, DoesNotWaitForTheStartedProgram) {
 
 TEST(SysmonRun, TellsWhyTheProgramCouldNotStart) {
     platform::register_windows_stand_ins();
-    const PathScript folder("unrelated", "");
+    const test_support::PathScript folder("unrelated", "");
     const std::string unstartable = folder.folder() + "/not a program";
     folder.write("not a program", std::string("\x7f" "ELF but not really", 20));
     std::filesystem::permissions(unstartable, std::filesystem::perms::owner_all);

@@ -51,7 +51,16 @@
       }
     });
     document.addEventListener("visibilitychange", () => { if (!document.hidden) tick(); });
-    window.addEventListener("resize", () => { if (st.page === "performance") render(); });
+    // Charts are drawn to their size, and tables fit their column widths to the window.
+    let resizing = false;
+    window.addEventListener("resize", () => {
+      if (resizing || st.page === "settings") return;
+      resizing = true;
+      requestAnimationFrame(() => {
+        resizing = false;
+        render();
+      });
+    });
     matchMedia("(prefers-color-scheme: dark)").addEventListener("change", render);
   }
 

@@ -204,6 +204,20 @@
   // back without being made again; spareLimit bounds how many.
   const spareLimit = (shown) => 2 * Math.max(shown, st.procs.length) + 100;
   const bodies = new WeakMap();
+  // A table with a column of no set width (the name) keeps that column at least
+  // NAME_MIN wide: in a narrow window the set widths shrink, each in proportion,
+  // before the name gives way.
+  const NAME_MIN = 180;
+  function fitWidths(table, cols) {
+    if (cols.every((c) => c.width)) return cols;
+    const fixed = cols.reduce((sum, c) => sum + (c.width ?? 0), 0);
+    const width = Math.floor(table.getBoundingClientRect().width);
+    const room = width - NAME_MIN;
+    // A table that is not laid out (its page hidden) has no width to fit.
+    if (!fixed || !width || room >= fixed) return cols;
+    const share = Math.max(0, room) / fixed;
+    return cols.map((c) => (c.width ? { ...c, width: Math.floor(c.width * share) } : c));
+  }
   function makeHead(page, cols) {
     const [key, dir] = st.sort[page];
     const head = cols.map((c) => el("th", {
@@ -219,7 +233,8 @@
     const widths = el("colgroup", null, cols.map((c) => el("col", { style: c.width ? `width:${c.width}px` : null })));
     return [widths, el("thead", null, el("tr", null, head))];
   }
-  function fillTable(table, page, cols, rows) {
+  function fillTable(table, page, given, rows) {
+    const cols = fitWidths(table, given);
     const headSig = JSON.stringify([L, page, st.sort[page], cols]);
     let body = bodies.get(table);
     if (!body || body.lang !== L) {

@@ -106,6 +106,13 @@ describe("processes", () => {
     assert.ok(narrow.name >= 180, `name ${narrow.name}`);
     assert.ok(narrow.others.every((w, i) => w < wide.others[i]), narrow.others.join(" "));
     assert.equal(narrow.scrolls, false);
+
+    // Narrowing the window refits the columns without waiting for a sample.
+    const s = await h.ready(browser, { answers: answers({}), storage: { speed: "paused", lang: "fa" } });
+    await s.page.setViewportSize({ width: 780, height: 700 });
+    await h.until(() => s.page.evaluate(() => document.querySelector("#tProc thead th").getBoundingClientRect().width >= 180),
+      "the Name column refitted");
+    await s.context.close();
   });
 
   it("shows a single row for no match", async () => {
@@ -176,7 +183,9 @@ describe("details and users", () => {
       ["u:root", "root", "2", "0.0%"], ["u:—", "—", "1", "0.0%"]]);
     await s.page.click('[data-key="u:bob"] .chev');
     const members = (await h.rows(s.page, "tUsers")).filter((r) => r[0].startsWith("p:"));
-    assert.equal(members.length, 400);
+    const keys = await s.page.evaluate(() => window.__sysmon.rowKeys(document.getElementById("tUsers")));
+    assert.equal(keys.filter((k) => k.startsWith("p:")).length, 400);
+    assert.equal(await s.page.getAttribute("#tUsers", "aria-rowcount"), String(keys.length + 1));
     assert.deepEqual(members[0], ["p:1999", "job999 1,999", "", "0.0%", "0.0 MB", "0 B/s"]);
     await s.context.close();
   });

@@ -51,15 +51,9 @@
       }
     });
     document.addEventListener("visibilitychange", () => { if (!document.hidden) tick(); });
-    // Charts are drawn to their size, and tables fit their column widths to the window.
-    let resizing = false;
     window.addEventListener("resize", () => {
-      if (resizing || st.page === "settings") return;
-      resizing = true;
-      requestAnimationFrame(() => {
-        resizing = false;
-        render();
-      });
+      if (st.page === "performance") render();
+      else if (TABLES[st.page]) redrawTable($(TABLES[st.page]));
     });
     matchMedia("(prefers-color-scheme: dark)").addEventListener("change", render);
   }
@@ -80,7 +74,7 @@
 
   window.__sysmon = {
     S, st, views, t, nf, pct, bytes, mb, rate, bits, dur, when, hue, el, icon, sortBy, niceMax, draw, realInterfaces, localDate,
-    dialog, closeDialog, toast, go, render, tick, schedule, togglePause, call, errorText, push, store, stored,
+    dialog, closeDialog, toast, go, render, tick, rowKeys, schedule, togglePause, call, errorText, push, store, stored,
     lang: () => L,
   };
 })();

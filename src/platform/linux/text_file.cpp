@@ -53,11 +53,7 @@ std::optional<std::string> read_text(const std::string& path, std::size_t limit)
     return text;
 }
 
-std::optional<std::string_view> read_into(int dir_fd, const char* name, std::string& buffer) {
-    const int fd = ::openat(dir_fd, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
+std::optional<std::string_view> pread_whole(int fd, std::string& buffer) {
     if (buffer.size() < 4096) {
         buffer.resize(4096);
     }
@@ -67,17 +63,25 @@ std::optional<std::string_view> read_into(int dir_fd, const char* name, std::str
             continue;
         }
         if (n < 0) {
-            const int saved = errno;
-            ::close(fd);
-            errno = saved;
             return std::nullopt;
         }
         if (static_cast<std::size_t>(n) < buffer.size()) {
-            ::close(fd);
             return std::string_view(buffer.data(), static_cast<std::size_t>(n));
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::optional<std::string_view> read_into(int dir_fd, const char* name, std::string& buffer) {
+    const int fd = ::openat(dir_fd, name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    const auto text = pread_whole(fd, buffer);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return text;
 }
 
 std::optional<std::string> read_line(const std::string& path) {

@@ -16,6 +16,10 @@ inline constexpr std::size_t kTextFileLimit = 16 * 1024 * 1024;
 // longer than limit is refused (EFBIG). On failure it answers nothing and leaves errno set.
 std::optional<std::string> read_text(const std::string& path, std::size_t limit = kTextFileLimit);
 
+// Reads a small open file from its start with one pread into buffer, which grows and reads again
+// only when the file fills it. On failure it answers nothing and leaves errno set.
+std::optional<std::string_view> pread_whole(int fd, std::string& buffer);
+
 // Reads a small file relative to an open directory with one pread into buffer, which grows and
 // reads again from the start only when the file fills it; a short read is the whole file, as
 // /proc and /sys generate their text at once. The answer points into buffer.

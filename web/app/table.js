@@ -215,6 +215,20 @@
   // back without being made again; spareLimit bounds how many.
   const spareLimit = (shown) => 2 * Math.max(shown, st.procs.length) + 100;
   const bodies = new WeakMap();
+  // A table with a column of no set width (the name) keeps that column at least
+  // NAME_MIN wide: in a narrow window the set widths shrink, each in proportion,
+  // before the name gives way.
+  const NAME_MIN = 180;
+  function fitWidths(table, cols) {
+    if (cols.every((c) => c.width)) return cols;
+    const fixed = cols.reduce((sum, c) => sum + (c.width ?? 0), 0);
+    const width = Math.floor(table.getBoundingClientRect().width);
+    const room = width - NAME_MIN;
+    // A table that is not laid out (its page hidden) has no width to fit.
+    if (!fixed || !width || room >= fixed) return cols;
+    const share = Math.max(0, room) / fixed;
+    return cols.map((c) => (c.width ? { ...c, width: Math.floor(c.width * share) } : c));
+  }
   function makeHead(page, cols) {
     const [key, dir] = st.sort[page];
     const head = cols.map((c) => el("th", {
@@ -237,7 +251,8 @@
   // drawn last (section rows apart), which a draw measures for the next one.
   const DRAW_MARGIN = 30;
   const UNSCROLLED_ROWS = 80;
-  function fillTable(table, page, cols, rows) {
+  function fillTable(table, page, given, rows) {
+    const cols = fitWidths(table, given);
     const headSig = JSON.stringify([L, page, st.sort[page], cols]);
     let body = bodies.get(table);
     if (!body || body.lang !== L) {
@@ -258,6 +273,7 @@
       table.querySelector("thead").replaceWith(thead);
     }
     body.width = cols.length;
+    body.given = given;
     const seen = new Set();
     body.list = rows.map((r) => {
       let id = r.id;
@@ -375,7 +391,18 @@
   // Draws the rows that a new window size shows.
   function redrawTable(table) {
     const body = bodies.get(table);
-    if (body) redrawSoon(body);
+    if (!body) return;
+    refitColumns(table, body);
+    redrawSoon(body);
+  }
+  // After a resize: the column widths fitted to the table's new width, set on
+  // the drawn columns; the next fill builds the heads with them.
+  function refitColumns(table, body) {
+    const group = table.querySelector("colgroup");
+    if (!body.given || !group) return;
+    fitWidths(table, body.given).forEach((c, i) => {
+      if (group.children[i]) group.children[i].style.width = c.width ? c.width + "px" : "";
+    });
   }
   // The keys of a table's rows in their order, drawn or not.
   function rowKeys(table) {

@@ -1,6 +1,7 @@
 #include "main/setup_hook.hpp"
 
 #include "base/ascii.hpp"
+#include "base/expected.hpp"
 #include "context/app_config.hpp"
 #include "context/assets.hpp"
 #include "framework/local_origin.hpp"
@@ -73,7 +74,7 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
     (void)host.create_window(splash_window(args, language));
     auto main = host.create_window(main_window(args, language));
     if (!main) {
-        return std::unexpected(std::move(main.error()));
+        return base::error_of(std::move(main));
     }
 
     if (wants_offline_handler(args.panel_url)) {

@@ -1,5 +1,6 @@
 #include "main/speech.hpp"
 
+#include "base/expected.hpp"
 #include "platform/spawn.hpp"
 
 #include <unicode/uchar.h>
@@ -98,7 +99,7 @@ std::expected<nlohmann::json, std::string> tts_speak(std::string_view text, cons
     stop_speaking(*tool);
     const auto started = platform::spawn_detached(*tool, speech_arguments(spoken, lang, rate));
     if (!started) {
-        return std::unexpected(started.error());
+        return base::error_of(started);
     }
     return nullptr;
 }

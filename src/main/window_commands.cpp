@@ -1,5 +1,6 @@
 #include "main/window_commands.hpp"
 
+#include "base/expected.hpp"
 #include "main/panel_address.hpp"
 #include "main/script_quote.hpp"
 
@@ -25,7 +26,7 @@ bool is_label_character(char c) {
 
 std::expected<nlohmann::json, std::string> answer(const WindowResult& result) {
     if (!result) {
-        return std::unexpected(result.error());
+        return base::error_of(result);
     }
     return nullptr;
 }
@@ -106,7 +107,7 @@ std::expected<nlohmann::json, std::string> tolvi_open_window(WindowOps& windows,
                                             {"tolvi_open_window: no panel address", "tolvi_open_window: bad address",
                                              "tolvi_open_window: foreign host refused"});
     if (!address) {
-        return std::unexpected(address.error());
+        return base::error_of(address);
     }
     const std::string label = window_label(request.label);
     if (windows.exists(label)) {
@@ -126,7 +127,7 @@ std::expected<nlohmann::json, std::string> tolvi_open_window(WindowOps& windows,
     options.init_script = panel_window_script(panel_url, bridge_script);
     const WindowResult opened = windows.open(std::move(options));
     if (!opened) {
-        return std::unexpected(opened.error());
+        return base::error_of(opened);
     }
     (void)windows.apply(label, {WindowAction::focus});
     return nullptr;

@@ -1,5 +1,6 @@
 #include "system_monitor/process_priority.hpp"
 
+#include "base/expected.hpp"
 #include "base/utf8.hpp"
 #include "platform/spawn.hpp"
 #include "platform/windows_scripts.hpp"
@@ -26,7 +27,7 @@ std::string_view priority_class(std::string_view level) {
 std::expected<nlohmann::json, std::string> sysmon_priority(std::uint32_t pid, std::string_view level,
                                                            std::uint32_t self) {
     if (auto gate = require_system_monitor_app(); !gate) {
-        return std::unexpected(gate.error());
+        return base::error_of(gate);
     }
     if (pid < 5 || pid == self) {
         return std::unexpected("not allowed");
@@ -35,7 +36,7 @@ std::expected<nlohmann::json, std::string> sysmon_priority(std::uint32_t pid, st
         "powershell",
         {"-NoProfile", "-NonInteractive", "-Command", platform::priority_script(pid, priority_class(level))});
     if (!result) {
-        return std::unexpected(result.error());
+        return base::error_of(result);
     }
     if (base::lossy_utf8(result->out).find("ok") == std::string::npos) {
         return std::unexpected(std::string(kPriorityRefused));

@@ -1,5 +1,6 @@
 #include "system_monitor/program_run.hpp"
 
+#include "base/expected.hpp"
 #include "platform/spawn.hpp"
 #include "system_monitor/panel_gate.hpp"
 #include "system_monitor/white_space.hpp"
@@ -8,7 +9,7 @@ namespace sysmon {
 
 std::expected<nlohmann::json, std::string> sysmon_run(std::string_view cmd) {
     if (auto gate = require_system_monitor_app(); !gate) {
-        return std::unexpected(gate.error());
+        return base::error_of(gate);
     }
     const std::string_view text = trim_white_space(cmd);
     if (text.empty()) {
@@ -17,7 +18,7 @@ std::expected<nlohmann::json, std::string> sysmon_run(std::string_view cmd) {
     // Each argument reaches the program as one argument, so a path with blanks stays whole.
     const auto started = platform::run_and_wait("cmd", {"/c", "start", "", std::string(text)});
     if (!started) {
-        return std::unexpected(started.error());
+        return base::error_of(started);
     }
     return nullptr;
 }

@@ -23,8 +23,6 @@ int main(int argc, char** argv) {
 
     framework::set_program_identity(context::kIdentifier);
 
-    // The one-shot sign-in modes are looked for here, before the shell proper starts.
-
     if (!shell::set_webview_environment()) {
         shell::fatal_exit("could not set the web view's environment");
     }

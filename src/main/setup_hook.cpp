@@ -60,9 +60,7 @@ bool wants_offline_handler(std::string_view panel_url) {
 }
 
 std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs& args) {
-    // The download slots come first, the terminal table after the machine
-    // state and the start-up sign-in before the boot language, each with its
-    // subsystem; the sign-out hooks go in before the watchdog.
+    // The machine state is registered before any window can call for it.
     if (registers_machine_state(context::panel_start_url())) {
         app.states().manage(sysmon::build_machine_state());
     }

@@ -1,5 +1,6 @@
-"""Start-up time, idle memory and bridge round trip of the real program, each beside a bare
-WebKitGTK window measured in the same run, so the report is a ratio.
+"""Start-up time and bridge round trip of the real program, each beside a bare WebKitGTK window
+measured in the same run, so the report is a ratio. Memory after a minute at idle is measured
+by monitor_bench.py.
 
     python3 shell_bench.py <tolvi-system-monitor> <bench_bare_webview>
 """
@@ -20,7 +21,6 @@ BARE_PAGE = "http://localhost/bare.html"
 BARE_CLASS = "tl-bench-bare-webview"
 SPLASH_SIZE = (640, 400)
 STARTS = 3
-IDLE_SECONDS = 3
 SMALL_CALLS = 4000
 SMALL_BATCH = 20
 LARGE_CALLS = 40
@@ -145,17 +145,11 @@ def hide_page(session, page):
     time.sleep(1)
 
 
-def idle_pss(session):
-    time.sleep(IDLE_SECONDS)
-    return pss_by_process(session.shell.pid)
-
-
 def measure(shell_program, bare_program):
     report = {}
     session, firsts, shown = start_times(shell_program, lambda s: s.visible_windows(), shell_main_shown)
     try:
         report["shell_start"] = (firsts, shown)
-        report["shell_pss"] = idle_pss(session)
         page = session.page(MAIN_PAGE)
         children = start_children(CHILDREN)
         try:
@@ -181,7 +175,6 @@ def measure(shell_program, bare_program):
                                          args=[answer_file.name])
         try:
             report["bare_start"] = (firsts, loaded)
-            report["bare_pss"] = idle_pss(session)
             page = session.page(BARE_PAGE)
             report["bare_small"] = round_trip(page, "window.__bench_invoke", "small", SMALL_CALLS, SMALL_BATCH)
             report["bare_large"] = round_trip(page, "window.__bench_invoke", "large", LARGE_CALLS)
@@ -207,14 +200,6 @@ def print_report(report):
           f"{ratio(ms(shell_first), ms(bare_first))}")
     print(f"  main shown / loaded   shell {ms(shell_shown):8.1f}  bare {ms(bare_loaded_at):8.1f}  "
           f"{ratio(ms(shell_shown), ms(bare_loaded_at))}  (the splash stays up at least 1.5 s)")
-
-    print(f"PSS at idle after {IDLE_SECONDS} s (MiB)")
-    for label, key in (("shell", "shell_pss"), ("bare", "bare_pss")):
-        parts = ", ".join(f"{name} {pss / 1024:.1f}" for name, pss in report[key])
-        print(f"  {label:5} {sum(p for _, p in report[key]) / 1024:7.1f}  ({parts})")
-    shell_total = sum(p for _, p in report["shell_pss"])
-    bare_total = sum(p for _, p in report["bare_pss"])
-    print(f"  ratio {ratio(shell_total, bare_total)}")
 
     print("Bridge round trip, page invoke to answer, timed in the page (ms)")
     rows = (("small answer, mean of each batch of " + str(SMALL_BATCH), "small", SMALL_CALLS),

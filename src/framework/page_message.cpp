@@ -63,7 +63,14 @@ std::expected<PageMessage, std::string> read_page_message(std::string_view text,
 
 std::string answer_envelope(const Answer& answer) {
     if (answer) {
-        return base::to_json_text(nlohmann::json{{"ok", true}, {"v", *answer}});
+        // Written around the value's own text: a copy of a large answer into an envelope
+        // tree would cost as much as dumping it.
+        constexpr std::string_view head = R"({"ok":true,"v":)";
+        const std::string value = base::to_json_text(*answer);
+        std::string text;
+        text.reserve(head.size() + value.size() + 1);
+        text.append(head).append(value).push_back('}');
+        return text;
     }
     return base::to_json_text(nlohmann::json{{"ok", false}, {"e", answer.error()}});
 }

@@ -13,12 +13,20 @@
 #include "main/ui_language.hpp"
 #include "main/webview_env.hpp"
 #include "platform/reg_stand_in.hpp"
+#include "platform/session_bus.hpp"
+#include "platform/spawn.hpp"
 #include "platform/windows_stand_ins.hpp"
 
+#include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
 int main(int argc, char** argv) {
+    // First, while the program has one thread: it may set the bus address in the environment.
+    if (const auto bus = platform::ensure_session_bus(); !bus) {
+        std::fprintf(stderr, "no session bus: %s\n", bus.error().c_str());
+    }
     shell::run_on_context_thread([] { return shell::start_command_tables().has_value(); });
 
     framework::set_program_identity(context::kIdentifier);
@@ -47,6 +55,12 @@ int main(int argc, char** argv) {
         .setup = [args = std::move(args)](framework::App& app) { return shell::setup_hook(app, args); },
         .languages = shell::preferred_web_languages(),
         .data_folder = std::string(context::kIdentifier),
+        // Programs still running for a command (the GPU sampler's nvidia-smi, say) end with the shell.
+        .on_exit =
+            [] {
+                platform::end_waited_programs(std::chrono::seconds(2));
+                platform::end_session_bus();
+            },
     });
     shell::fatal_exit("error while running tolvi desktop shell: " + error);
 }

@@ -38,6 +38,15 @@ std::string join_command_line(std::string_view raw);
 
 std::uint32_t own_pid();
 
+// Raises the soft limit on open descriptors toward the hard limit, to at most ceiling, and
+// answers the soft limit in force afterwards.
+std::uint64_t raise_descriptor_limit(std::uint64_t ceiling);
+
+// Reads a figure file that was held open between refreshes again from its start. The text
+// lives in a buffer of the calling thread until its next read. On failure errno tells why:
+// ESRCH once the process has been reaped.
+std::optional<std::string_view> read_held(int fd);
+
 // The ids of the thread-group leaders under <root>/proc, ascending.
 std::vector<std::uint32_t> list_process_ids(const std::string& root);
 
@@ -70,6 +79,8 @@ public:
     std::optional<std::uint32_t> owner_uid() const;
     std::optional<std::string> command_line() const;
     std::optional<IoCounters> io() const;
+    // A figure file (stat, io) opened to be held and read with read_held; invalid on failure.
+    base::UniqueFd open_figure(const char* name) const;
 
     // After a failed read: true when the process itself has gone, false when only that
     // figure is unreadable (another user's process, a kernel thread without an executable).

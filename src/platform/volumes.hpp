@@ -43,7 +43,7 @@ std::optional<MountEntry> parse_mountinfo_line(std::string_view line);
 // so a dead server can never hang a refresh.
 bool is_local_file_system(std::string_view fs);
 
-// statvfs of <root><mount>: total blocks and free blocks (including the reserved ones).
+// statvfs of <root><mount>: total bytes and the bytes available to unprivileged users.
 std::optional<VolumeSpace> read_volume_space(const std::string& root, const std::string& mount);
 
 // The local volumes of <root>/proc/self/mountinfo with a total above 0, one per device.

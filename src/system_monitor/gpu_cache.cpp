@@ -10,16 +10,28 @@
 
 namespace sysmon {
 
-GpuCache::GpuCache(Sampler sampler, std::chrono::milliseconds interval)
+GpuCache::GpuCache(Sampler sampler, std::chrono::milliseconds interval, std::chrono::milliseconds idle_stop)
     : sampler_(std::move(sampler)),
       interval_(interval),
+      idle_stop_(idle_stop),
       value_(nlohmann::json{{"gpus", nlohmann::json::array()}, {"procs", nlohmann::json::object()}}) {}
 
 nlohmann::json GpuCache::read(std::uint64_t total_memory) {
-    try {
-        std::call_once(started_, [&] { std::thread([this, total_memory] { run(total_memory); }).detach(); });
-    } catch (const std::system_error&) {
-        // The flag stays unset, so the next request tries again.
+    {
+        const std::lock_guard guard(run_mutex_);
+        last_request_ = std::chrono::steady_clock::now();
+        if (!memory_known_) {
+            memory_known_ = true;
+            total_memory_ = total_memory;
+        }
+        if (!running_) {
+            try {
+                std::thread([this] { run(); }).detach();
+                running_ = true;
+            } catch (const std::system_error&) {
+                // Still not running, so the next request tries again.
+            }
+        }
     }
     auto locked = value_.lock();
     if (!locked) {
@@ -28,8 +40,22 @@ nlohmann::json GpuCache::read(std::uint64_t total_memory) {
     return **locked;
 }
 
-void GpuCache::run(std::uint64_t total_memory) {
+bool GpuCache::sampling() const {
+    const std::lock_guard guard(run_mutex_);
+    return running_;
+}
+
+void GpuCache::run() {
     for (;;) {
+        std::uint64_t total_memory = 0;
+        {
+            const std::lock_guard guard(run_mutex_);
+            if (std::chrono::steady_clock::now() - last_request_ > idle_stop_) {
+                running_ = false;
+                return;
+            }
+            total_memory = total_memory_;
+        }
         // A sample that fails is dropped; the thread must outlive it.
         try {
             auto sample = sampler_(total_memory);

@@ -130,7 +130,7 @@ std::shared_ptr<MachineState> build_machine_state(MachineSources sources) {
     if (const auto counters = platform::read_interface_counters(root)) {
         for (const auto& interface : *counters) {
             const NetworkReading reading{interface.rx_bytes, interface.tx_bytes};
-            machine.networks.push_back({interface.name, reading, reading});
+            machine.networks.push_back({interface.name, reading, reading, interface.software});
         }
     }
     machine.disks = platform::list_volumes(root, machine.sources.space);

@@ -66,6 +66,7 @@ struct NetworkEntry {
     std::string name;  // raw bytes
     NetworkReading current;
     NetworkReading previous;
+    bool software = false;  // a software device of the kernel (bridge, tunnel, veth...)
 };
 
 struct Machine {

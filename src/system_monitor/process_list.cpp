@@ -23,13 +23,15 @@ const std::optional<std::string>& AccountNames::name(std::uint32_t uid) {
 }
 
 std::string display_name(std::string_view name, const std::optional<std::string>& exe) {
-    std::string shown = base::lossy_utf8(name);
-    if (shown.size() < 15 || !exe) {
-        return shown;
+    // The kernel cuts a name at 15 bytes, possibly inside a letter, so the bytes are compared
+    // before either side is turned into text.
+    if (name.size() < 15 || !exe) {
+        return base::lossy_utf8(name);
     }
     const auto slash = exe->rfind('/');
-    const std::string file = base::lossy_utf8(slash == std::string::npos ? *exe : exe->substr(slash + 1));
-    return !file.empty() && file.starts_with(shown) ? file : shown;
+    const std::string_view file = slash == std::string::npos ? std::string_view(*exe)
+                                                             : std::string_view(*exe).substr(slash + 1);
+    return base::lossy_utf8(!file.empty() && file.starts_with(name) ? file : name);
 }
 
 std::string_view status_word(char state) {

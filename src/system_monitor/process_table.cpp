@@ -4,41 +4,128 @@
 #include "platform/system_figures.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <utility>
 
 namespace sysmon {
 namespace {
 
-// Reads one process into entry; false when the process ended while it was read.
-bool read_process(const platform::ProcessDir& dir, const platform::ProcessStat& stat, bool first_sight,
-                  ProcessEntry& entry) {
-    if (!entry.exe && !entry.exe_settled) {
-        entry.exe = dir.exe();
+// Refreshes between two tries of what a process would not show (its executable, its I/O).
+constexpr std::uint8_t kRecheckRefreshes = 10;
+// Descriptors kept for the program itself beside those the table holds.
+constexpr std::uint64_t kReservedDescriptors = 1024;
+// A soft limit far above what a table needs only makes programs that close every possible
+// descriptor slow, so it is raised no further.
+constexpr std::uint64_t kDescriptorCeiling = 65536;
+
+// Descriptors that one refresh may still take, shared by the readers of the pool.
+class DescriptorBudget {
+public:
+    explicit DescriptorBudget(std::int64_t spare) : spare_(spare) {}
+    bool take() {
+        if (spare_.fetch_sub(1, std::memory_order_relaxed) > 0) {
+            return true;
+        }
+        spare_.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    void give_back(std::int64_t count) { spare_.fetch_add(count, std::memory_order_relaxed); }
+
+private:
+    std::atomic<std::int64_t> spare_;
+};
+
+std::atomic<std::size_t> program_held{0};
+
+std::int64_t held_descriptors(const ProcessEntry& entry) {
+    return (entry.stat_fd.get() >= 0 ? 1 : 0) + (entry.io_fd.get() >= 0 ? 1 : 0);
+}
+
+// The process folder, opened only when a figure has to be read through it: a process whose
+// files are held costs no lookup at all.
+class LazyDir {
+public:
+    LazyDir(const platform::ProcFolder& proc, std::uint32_t pid) : proc_(proc), pid_(pid) {}
+    const platform::ProcessDir* get() {
+        if (!dir_ && !tried_) {
+            tried_ = true;
+            dir_ = platform::ProcessDir::open(proc_, pid_);
+        }
+        return dir_ ? &*dir_ : nullptr;
+    }
+
+private:
+    const platform::ProcFolder& proc_;
+    std::uint32_t pid_;
+    bool tried_ = false;
+    std::optional<platform::ProcessDir> dir_;
+};
+
+enum class Figure { read, unreadable, vanished };
+
+// Reads one figure file through its held descriptor, or opens it (and holds it while the
+// budget allows). A held descriptor reads as ESRCH once the process is reaped, so a vanished
+// process is told apart from an unreadable figure without another lookup.
+template <typename Parse>
+Figure read_figure(LazyDir& dir, const char* name, HeldFd& held, DescriptorBudget& budget, Parse&& parse) {
+    if (held.get() >= 0) {
+        const auto text = platform::read_held(held.get());
+        if (!text) {
+            return errno == ESRCH ? Figure::vanished : Figure::unreadable;
+        }
+        return parse(*text) ? Figure::read : Figure::unreadable;
+    }
+    const platform::ProcessDir* folder = dir.get();
+    if (folder == nullptr) {
+        return Figure::vanished;
+    }
+    base::UniqueFd fd = folder->open_figure(name);
+    if (fd.get() < 0) {
+        return folder->vanished() ? Figure::vanished : Figure::unreadable;
+    }
+    const auto text = platform::read_held(fd.get());
+    if (!text) {
+        return errno == ESRCH ? Figure::vanished : Figure::unreadable;
+    }
+    const bool parsed = parse(*text);
+    if (budget.take() && !held.hold(fd)) {
+        budget.give_back(1);
+    }
+    return parsed ? Figure::read : Figure::unreadable;
+}
+
+// Reads what seldom changes: owner and command line once, an unknown executable at first
+// sight and then every few refreshes. False when the process ended while it was read.
+bool read_rare(LazyDir& dir, const platform::ProcessStat& stat, bool first_sight, bool recheck, ProcessEntry& entry) {
+    if (!entry.exe && !entry.exe_settled && (first_sight || recheck)) {
+        const platform::ProcessDir* folder = dir.get();
+        if (folder == nullptr) {
+            return false;
+        }
+        entry.exe = folder->exe();
         if (!entry.exe) {
-            if (dir.vanished()) {
+            if (folder->vanished()) {
                 return false;
             }
             entry.exe_settled = stat.kernel_thread() || stat.state == 'Z';
         }
     }
     if (first_sight) {
-        entry.uid = dir.owner_uid();
-        if (!entry.uid && dir.vanished()) {
+        const platform::ProcessDir* folder = dir.get();
+        if (folder == nullptr) {
             return false;
         }
-        const auto cmd = dir.command_line();
-        if (!cmd && dir.vanished()) {
+        entry.uid = folder->owner_uid();
+        if (!entry.uid && folder->vanished()) {
+            return false;
+        }
+        const auto cmd = folder->command_line();
+        if (!cmd && folder->vanished()) {
             return false;
         }
         entry.cmd = cmd ? base::lossy_utf8(*cmd) : std::string();
     }
-    // Read last: when it succeeds the process was still there after every other figure.
-    auto io = dir.io();
-    if (!io && dir.vanished()) {
-        return false;
-    }
-    entry.io_previous = first_sight ? platform::IoCounters{} : entry.io_current;
-    entry.io_current = io.value_or(platform::IoCounters{});
     return true;
 }
 
@@ -47,23 +134,49 @@ struct RefreshContext {
     const TableSources& sources;
     std::optional<double> uptime;
     double interval = 0;
+    DescriptorBudget& budget;
 };
 
 // Reads one id into its slot: the previous entry when the id is still the same process, else
 // a fresh one. The slot is left empty when the process is gone.
 void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc, std::uint32_t pid,
                  ProcessEntry* known, std::optional<ProcessEntry>& slot) {
-    const auto dir = platform::ProcessDir::open(proc, pid);
-    if (!dir) {
-        return;
-    }
-    const auto stat = dir->stat();
-    if (!stat) {
-        return;
+    LazyDir dir(proc, pid);
+    std::optional<platform::ProcessStat> stat;
+    const auto parse_stat = [&stat](std::string_view text) {
+        stat = platform::parse_process_stat(text);
+        return stat.has_value();
+    };
+    const auto drop = [&context](HeldFd& fd) {
+        if (fd.get() >= 0) {
+            fd.reset();
+            context.budget.give_back(1);
+        }
+    };
+    HeldFd stat_fd = known != nullptr ? std::move(known->stat_fd) : HeldFd();
+    const bool was_held = stat_fd.get() >= 0;
+    Figure got = read_figure(dir, "stat", stat_fd, context.budget, parse_stat);
+    if (got == Figure::read && known != nullptr && stat->start_ticks != known->start_ticks) {
+        // Another process under the same id. A held file of the real /proc would have failed
+        // with ESRCH instead, so this comes from a folder opened now or from a fixture tree.
+        drop(known->io_fd);
+        known = nullptr;
+    } else if (got != Figure::read) {
+        drop(stat_fd);
+        if (!was_held) {
+            return;
+        }
+        // The held file belonged to a process that has ended; the id may be a new one's now.
+        drop(known->io_fd);
+        known = nullptr;
+        if (read_figure(dir, "stat", stat_fd, context.budget, parse_stat) != Figure::read) {
+            drop(stat_fd);
+            return;
+        }
     }
     const TableSources& sources = context.sources;
     const double ticks_per_second = static_cast<double>(sources.clock_ticks);
-    const bool same_process = known != nullptr && known->start_ticks == stat->start_ticks;
+    const bool same_process = known != nullptr;
     ProcessEntry entry;
     if (same_process) {
         entry = std::move(*known);
@@ -71,9 +184,10 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
         entry.pid = pid;
         entry.start_ticks = stat->start_ticks;
     }
+    entry.stat_fd = std::move(stat_fd);
     const std::uint64_t ticks_before = entry.cpu_ticks;
     entry.ppid = stat->ppid;
-    entry.name = stat->name;
+    entry.name = std::move(stat->name);
     entry.state = stat->state;
     entry.cpu_ticks = stat->cpu_ticks;
     entry.vmem = stat->virtual_bytes;
@@ -90,12 +204,63 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
     } else {
         entry.cpu_percent = 0;
     }
-    if (read_process(*dir, *stat, !same_process, entry)) {
-        slot = std::move(entry);
+
+    const bool recheck = entry.recheck_in == 0;
+    entry.recheck_in = recheck ? kRecheckRefreshes : static_cast<std::uint8_t>(entry.recheck_in - 1);
+    const auto leave_out = [&] {
+        drop(entry.stat_fd);
+        drop(entry.io_fd);
+    };
+    if (!read_rare(dir, *stat, !same_process, recheck, entry)) {
+        leave_out();
+        return;
     }
+    // Read last: when it succeeds the process was still there after every other figure.
+    platform::IoCounters io;
+    if (!same_process || !entry.io_unreadable || recheck) {
+        const auto parse_io = [&io](std::string_view text) {
+            const auto counters = platform::parse_process_io(text);
+            io = counters.value_or(platform::IoCounters{});
+            return counters.has_value();
+        };
+        const Figure io_got = read_figure(dir, "io", entry.io_fd, context.budget, parse_io);
+        if (io_got == Figure::vanished) {
+            leave_out();
+            return;
+        }
+        entry.io_unreadable = io_got == Figure::unreadable;
+    }
+    entry.io_previous = same_process ? entry.io_current : platform::IoCounters{};
+    entry.io_current = io;
+    slot = std::move(entry);
 }
 
 }  // namespace
+
+bool HeldFd::hold(base::UniqueFd& fd) {
+    if (program_held.fetch_add(1, std::memory_order_relaxed) >= default_descriptor_cap()) {
+        program_held.fetch_sub(1, std::memory_order_relaxed);
+        return false;
+    }
+    reset();
+    fd_ = std::move(fd);
+    return true;
+}
+
+void HeldFd::reset() {
+    if (fd_.get() >= 0) {
+        fd_.reset();
+        program_held.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+std::size_t default_descriptor_cap() {
+    static const std::size_t cap = [] {
+        const std::uint64_t limit = platform::raise_descriptor_limit(kDescriptorCeiling);
+        return static_cast<std::size_t>(limit > 2 * kReservedDescriptors ? limit - kReservedDescriptors : limit / 2);
+    }();
+    return cap;
+}
 
 void refresh_process_table(ProcessTable& table, const TableSources& sources, Clock::time_point now) {
     const auto proc = platform::ProcFolder::open(sources.root);
@@ -105,9 +270,14 @@ void refresh_process_table(ProcessTable& table, const TableSources& sources, Clo
         return;
     }
     const std::vector<std::uint32_t> pids = proc->process_ids();
+    std::int64_t held = 0;
+    for (const auto& entry : table.entries) {
+        held += held_descriptors(entry);
+    }
+    DescriptorBudget budget(static_cast<std::int64_t>(table.descriptor_cap) - held);
     const RefreshContext context{
         sources, platform::read_uptime(sources.root),
-        table.refreshed_at ? std::chrono::duration<double>(now - *table.refreshed_at).count() : 0.0};
+        table.refreshed_at ? std::chrono::duration<double>(now - *table.refreshed_at).count() : 0.0, budget};
 
     // Each id is paired with its previous entry first, so the readers share nothing but
     // what they only read.
@@ -125,15 +295,10 @@ void refresh_process_table(ProcessTable& table, const TableSources& sources, Clo
 
     std::vector<std::optional<ProcessEntry>> slots(pids.size());
     const std::size_t chunk = std::max<std::size_t>(table.parallel_chunk, 1);
-    // Each job opens the folder for itself, as a helper of the pool has descriptors of its own.
     const auto read_chunk = [&](std::size_t index) {
-        const auto folder = platform::ProcFolder::open(sources.root);
-        if (!folder) {
-            return;
-        }
         const std::size_t end = std::min(pids.size(), (index + 1) * chunk);
         for (std::size_t i = index * chunk; i < end; ++i) {
-            refresh_one(context, *folder, pids[i], known[i], slots[i]);
+            refresh_one(context, *proc, pids[i], known[i], slots[i]);
         }
     };
     const std::size_t chunks = (pids.size() + chunk - 1) / chunk;

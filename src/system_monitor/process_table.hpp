@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/unique_fd.hpp"
 #include "platform/processes.hpp"
 #include "system_monitor/read_pool.hpp"
 
@@ -14,6 +15,33 @@
 namespace sysmon {
 
 using Clock = std::chrono::steady_clock;
+
+// A figure file that a table holds open between refreshes. Every table of the program counts
+// against one cap (default_descriptor_cap), so that held files never leave the program
+// without descriptors for anything else.
+class HeldFd {
+public:
+    HeldFd() = default;
+    HeldFd(HeldFd&& other) noexcept : fd_(std::move(other.fd_)) {}
+    HeldFd& operator=(HeldFd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::move(other.fd_);
+        }
+        return *this;
+    }
+    HeldFd(const HeldFd&) = delete;
+    HeldFd& operator=(const HeldFd&) = delete;
+    ~HeldFd() { reset(); }
+
+    // Takes fd over when the cap allows; otherwise fd stays with the caller.
+    bool hold(base::UniqueFd& fd);
+    int get() const { return fd_.get(); }
+    void reset();
+
+private:
+    base::UniqueFd fd_;
+};
 
 // One process of the table. A process is its id together with its start time: an id that
 // the kernel hands out again is a new process with figures of its own.
@@ -32,19 +60,34 @@ struct ProcessEntry {
     std::optional<std::string> exe;  // raw bytes
     // Kernel threads and zombies have no executable to find, so it is not asked again.
     bool exe_settled = false;
+    // Another user's process keeps its I/O counters closed; they count as nothing and are
+    // asked again, like a missing executable, only every few refreshes.
+    bool io_unreadable = false;
+    std::uint8_t recheck_in = 0;
     std::optional<std::uint32_t> uid;
     std::string cmd;  // decoded
     platform::IoCounters io_current;
     platform::IoCounters io_previous;
+    // The stat and io files held open between refreshes, so a refresh costs one read each and
+    // no lookups; both stay closed for processes past the table's descriptor cap.
+    HeldFd stat_fd;
+    HeldFd io_fd;
 };
+
+// How many descriptors the tables may hold open together: the soft limit, raised once toward
+// the hard limit, less a reserve for the rest of the program.
+std::size_t default_descriptor_cap();
 
 // Ascending by id.
 struct ProcessTable {
     std::vector<ProcessEntry> entries;
     std::optional<Clock::time_point> refreshed_at;
     // Tables larger than one chunk are read in chunks of this many ids by the pool, which is
-    // started at the first such refresh; smaller ones are read by the caller alone.
-    std::size_t parallel_chunk = 128;
+    // started at the first such refresh; smaller ones are read by the caller alone, as a few
+    // hundred held reads cost less than waking the helpers.
+    std::size_t parallel_chunk = 512;
+    // Processes past this table's cap, or the program's, open their files for each refresh.
+    std::size_t descriptor_cap = default_descriptor_cap();
     std::unique_ptr<ReadPool> pool;
 };
 
@@ -55,8 +98,8 @@ struct TableSources {
     std::optional<std::uint64_t> boot_time;  // Unix seconds
 };
 
-// Re-reads the process list: CPU, memory and I/O of every process, the executable while it is
-// unknown, and owner and command line once, when a process is first seen. Ended processes
+// Re-reads the process list: CPU, memory and I/O of every process, owner and command line
+// once, when a process is first seen, and an unknown executable then and every few refreshes. Ended processes
 // leave the table; a process that ends while it is read is left out of this refresh.
 void refresh_process_table(ProcessTable& table, const TableSources& sources, Clock::time_point now);
 

@@ -1,8 +1,6 @@
 #include "system_monitor/read_pool.hpp"
 
 #include <algorithm>
-#include <linux/close_range.h>
-#include <unistd.h>
 #include <system_error>
 #include <utility>
 
@@ -57,12 +55,6 @@ void ReadPool::run(std::size_t count, const std::function<void(std::size_t)>& jo
 }
 
 void ReadPool::help() {
-    // Opening and closing files takes the lock of the descriptor table, which every thread of
-    // a process shares, so readers side by side would mostly wait on each other. Each helper
-    // gets a table of its own instead, emptied of everything but the standard streams so that
-    // no copy keeps a file open that its owner has closed. Where this fails the helper works
-    // on the shared table, only slower.
-    ::close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
     std::size_t seen = 0;
     for (;;) {
         {

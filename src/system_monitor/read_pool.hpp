@@ -12,8 +12,8 @@ namespace sysmon {
 
 // A small fixed set of threads that help one caller at a time through a list of jobs, so the
 // per-process reads of a large table share the kernel's work over a few CPUs. The caller works
-// on the jobs too and returns only when all of them are done. A helper has a descriptor table
-// of its own: a job opens and closes the files it reads and hands out no descriptors.
+// on the jobs too and returns only when all of them are done. The helpers share the caller's
+// descriptors, so a job may read the files that the table holds open.
 class ReadPool {
 public:
     // Helpers beside the caller, at most 3 and fewer on a small machine.

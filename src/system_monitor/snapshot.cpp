@@ -124,7 +124,7 @@ json network_record(const NetworkEntry& interface, double seconds) {
         {"rx_total", interface.current.rx},
         {"tx_per_s", per_second(interface.previous.tx, interface.current.tx, seconds)},
         {"tx_total", interface.current.tx},
-        {"virtual", is_virtual_interface(interface.name)},
+        {"virtual", interface.software || is_virtual_interface(interface.name)},
     };
 }
 

@@ -1,6 +1,10 @@
 #include "platform/network_interfaces.hpp"
 
+#include "support/temp_folder.hpp"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -27,6 +31,29 @@ TEST(ReadInterfaceCounters, FixtureAndMissingFile) {
     ASSERT_EQ(interfaces->size(), 3u);
     EXPECT_EQ((*interfaces)[2].name, "vEthernet (x)");
     EXPECT_FALSE(platform::read_interface_counters(TL_SOURCE_DIR "/tests/fixtures/proc-thermal"));
+}
+
+TEST(ReadInterfaceCounters, SoftwareDevicesByTheirSysfsPlace) {
+    test_support::TempFolder tree;
+    tree.write("proc/net/dev", "lo: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n"
+                               "eth0: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n"
+                               "ifb0: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n"
+                               "wg0: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n");
+    for (const char* device : {"devices/virtual/net/lo", "devices/virtual/net/ifb0", "devices/pci0000:00/0000:00:1f.6/net/eth0"}) {
+        std::filesystem::create_directories(tree.path(std::string("sys/") + device));
+    }
+    tree.link("sys/class/net/lo", "../../devices/virtual/net/lo");
+    tree.link("sys/class/net/ifb0", "../../devices/virtual/net/ifb0");
+    tree.link("sys/class/net/eth0", "../../devices/pci0000:00/0000:00:1f.6/net/eth0");
+    // wg0 has no sysfs entry (a reading from another namespace): not marked.
+
+    const auto interfaces = platform::read_interface_counters(tree.root());
+    ASSERT_TRUE(interfaces);
+    ASSERT_EQ(interfaces->size(), 4u);
+    const bool expected[] = {true, false, true, false};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ((*interfaces)[i].software, expected[i]) << (*interfaces)[i].name;
+    }
 }
 
 }  // namespace

@@ -46,6 +46,23 @@ TEST(ServicesFromSystemctl, UsesTheWindowsWords) {
     EXPECT_TRUE(platform::services_from_systemctl("not json", "").empty());
 }
 
+TEST(ServicesFromSystemctl, ABadRecordCostsOnlyItself) {
+    const std::string units = "[\n"
+        R"( {"unit":"lone.service","load":"loaded","active":"active","sub":"running","description":"a\ud800b\udc00"},)" "\n"
+        R"( {"unit":"pair.service","load":"loaded","active":"active","sub":"running","description":"\ud83d\ude00"},)" "\n"
+        " {\"unit\":\"bytes.service\",\"load\":\"loaded\",\"active\":\"active\",\"sub\":\"running\","
+        "\"description\":\"caf\xe9 [x], {y}\"},\n"
+        R"( {"unit":"bad.service","load":"loaded","active":"active","sub":"running","description":"\q"},)" "\n"
+        R"( {"unit":"ssh.service","load":"loaded","active":"active","sub":"running","description":"SSH"})" "\n]";
+    EXPECT_EQ(platform::services_from_systemctl(units, "[]"),
+              ordered_json::array({
+                  service("bytes", "caf\uFFFD [x], {y}", "Running", "Manual"),
+                  service("lone", "a\uFFFDb\uFFFD", "Running", "Manual"),
+                  service("pair", "\U0001F600", "Running", "Manual"),
+                  service("ssh", "SSH", "Running", "Manual"),
+              }));
+}
+
 TEST(ServicesScript, PrintsWhatGetServicePrints) {
     const struct {
         std::string systemctl;

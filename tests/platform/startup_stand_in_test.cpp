@@ -1,5 +1,6 @@
 #include "platform/linux/startup_stand_in.hpp"
 
+#include "support/fifo_feeder.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,17 @@ TEST(AutostartEntries, UserFilesHideSystemFiles) {
                   {{"Name", "مدیر شبکه"}, {"Command", "nm-applet"}, {"Location", tree.path("system")}, {"User", nullptr}},
                   {{"Name", "nameless"}, {"Command", nullptr}, {"Location", tree.path("system")}, {"User", nullptr}},
               }));
+}
+
+TEST(AutostartEntries, AFifoNamedLikeAnEntryIsPassedOver) {
+    test_support::TempFolder tree;
+    tree.write("user/sync.desktop", entry("My Sync", "sync-client"));
+    const test_support::FifoFeeder fifo(tree.path("user/x.desktop"), entry("From a FIFO", "fifo"));
+
+    const auto entries = platform::autostart_entries({{tree.path("user"), true}}, "alice");
+    EXPECT_FALSE(fifo.fed()) << "the reader waited for a writer";
+    ASSERT_EQ(entries.size(), 1u) << entries.dump();
+    EXPECT_EQ(entries[0]["Name"], "My Sync");
 }
 
 TEST(AutostartFolders, FollowTheXdgVariables) {

@@ -1,5 +1,7 @@
 #include "platform/linux/taskkill_stand_in.hpp"
 
+#include "platform/processes.hpp"
+#include "platform/windows_stand_ins.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,28 @@ TEST(Taskkill, EndsTheNamedProcess) {
 
     const auto gone = platform::taskkill_stand_in({"/PID", std::to_string(child), "/F"});
     EXPECT_EQ(gone.exit_code, 128);
+}
+
+TEST(Taskkill, SparesAProcessThatStartedAtAnotherTime) {
+    const pid_t child = paused_child();
+    const auto id = static_cast<std::uint32_t>(child);
+    const auto start = platform::ProcessDir::open("/", id)->stat()->start_ticks;
+    {
+        // As if the id had been handed out again after the caller looked.
+        const platform::ExpectedStart expected(id, start + 1);
+        EXPECT_EQ(platform::taskkill_stand_in({"/PID", std::to_string(child), "/F"}).exit_code, 128);
+    }
+    EXPECT_EQ(::kill(child, 0), 0);
+    EXPECT_EQ(platform::kill_process("/", id, start + 1), std::make_error_code(std::errc::no_such_process));
+    EXPECT_EQ(::kill(child, 0), 0);
+    {
+        const platform::ExpectedStart expected(id, start);
+        EXPECT_EQ(platform::taskkill_stand_in({"/PID", std::to_string(child), "/F"}).exit_code, 0);
+    }
+    EXPECT_FALSE(platform::expected_start(id));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
 TEST(Taskkill, RecognisesOnlyItsOwnArguments) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
 #include <map>
 
 namespace {
@@ -58,11 +60,16 @@ TEST(ListVolumes, LocalVolumesOncePerDevice) {
     EXPECT_EQ(volumes[2].kind, platform::DiskKind::unknown);
 }
 
-TEST(ReadVolumeSpace, RealRootHasASize) {
+TEST(ReadVolumeSpace, RealRootHasASizeAndWhatUsersCanWrite) {
     const auto space = platform::read_volume_space("/", "/");
     ASSERT_TRUE(space);
     EXPECT_GT(space->total, 0u);
     EXPECT_LE(space->free, space->total);
+    // Free leaves out the blocks kept for root (5 % of an ext4 disk by default), as df does.
+    struct statvfs figures {};
+    ASSERT_EQ(::statvfs("/", &figures), 0);
+    const double available = static_cast<double>(figures.f_bavail) * static_cast<double>(figures.f_frsize);
+    EXPECT_NEAR(static_cast<double>(space->free), available, 64.0 * 1024 * 1024 + available / 1000);
     EXPECT_FALSE(platform::read_volume_space("/", "/no/such/mount/point"));
 }
 

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -92,6 +94,42 @@ TEST(SysmonCommands, EveryCommandTakesTheArgumentsThePageSends) {
             EXPECT_FALSE(answer.error().starts_with("invalid args")) << answer.error();
             EXPECT_FALSE(answer.error().starts_with("Command ")) << answer.error();
         }
+    }
+}
+
+TEST(SysmonCommands, CallsAreAnsweredOffTheCallingThreadInTheirOrder) {
+    test_support::FixtureTree tree("proc-basic");
+    MachineFixture fixture;
+    framework::App app;
+    app.states().manage(fixture.build(tree.root()));
+    std::mutex mutex;
+    std::vector<std::string> order;
+    std::vector<std::thread::id> threads;
+    const auto recorded = [&](std::string name) {
+        return framework::Resolver([&, name](Answer answer) {
+            std::lock_guard lock(mutex);
+            EXPECT_TRUE(answer) << name;
+            order.push_back(name);
+            threads.push_back(std::this_thread::get_id());
+        });
+    };
+    std::vector<std::string> sent;
+    for (int i = 0; i < 20; ++i) {
+        sent.push_back(i % 2 == 0 ? "sysmon_processes" : "sysmon_snapshot");
+    }
+    AnswerRecorder last;
+    for (const auto& name : sent) {
+        framework::route_call(framework_test::make_call(name, json::object(), recorded(name), framework_test::caller("main"), &app),
+                              shell::command_road());
+    }
+    framework::route_call(framework_test::make_call("sysmon_snapshot", json::object(), last.resolver(),
+                                                    framework_test::caller("main"), &app),
+                          shell::command_road());
+    ASSERT_EQ(last.wait_for(1).size(), 1u);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(order, sent);
+    for (const auto& id : threads) {
+        EXPECT_NE(id, std::this_thread::get_id());
     }
 }
 

@@ -68,6 +68,28 @@ TEST(GpuCache, ConcurrentFirstReadsStartOneSampler) {
     EXPECT_EQ(samplers->size(), 1u);
 }
 
+TEST(GpuCache, TheSamplerStopsWithoutRequestsAndStartsAgainOnTheNext) {
+    static std::atomic<int> samples{0};
+    static auto* cache = new sysmon::GpuCache(
+        [](std::uint64_t) { return sample_at(static_cast<std::uint64_t>(++samples)); }, std::chrono::milliseconds(2),
+        std::chrono::milliseconds(40));
+    ASSERT_TRUE(wait_for_sample(*cache).is_object());
+    for (int i = 0; i < 500 && cache->sampling(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(cache->sampling());
+    const int stopped_at = samples;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(samples, stopped_at);
+    // The last sample is kept for the next request, which starts the sampler again.
+    EXPECT_EQ(cache->read(0), sample_at(static_cast<std::uint64_t>(stopped_at)));
+    EXPECT_TRUE(cache->sampling());
+    for (int i = 0; i < 500 && samples == stopped_at; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GT(samples, stopped_at);
+}
+
 TEST(GpuCache, BrokenLockAnswersNoGpus) {
     static auto* cache = new sysmon::GpuCache([](std::uint64_t) { return sample_at(2); }, std::chrono::hours(1));
     cache->value().poison_for_test();

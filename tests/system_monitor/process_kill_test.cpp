@@ -24,7 +24,7 @@ sysmon::ProcessTable table_of(std::initializer_list<std::pair<std::uint32_t, std
         sysmon::ProcessEntry entry;
         entry.pid = pid;
         entry.ppid = ppid;
-        table.entries.push_back(entry);
+        table.entries.push_back(std::move(entry));
     }
     return table;
 }

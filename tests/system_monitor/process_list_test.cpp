@@ -34,6 +34,10 @@ TEST(DisplayName, ExecutableNameReplacesACutShortName) {
         {"very-long-proce", std::nullopt, "very-long-proce"},
         {"very-long-proce", "/opt/", "very-long-proce"},
         {"very-long-proce\xff", "/opt/very-long-proce\xff" "x", "very-long-proce\xEF\xBF\xBD" "x"},
+        // Cut inside a two-byte letter: the bytes match the executable's name.
+        {"aaaaaaaaaaaaaa\xC3", "/usr/bin/aaaaaaaaaaaaaa\xC3\xB1-tail", "aaaaaaaaaaaaaa\xC3\xB1-tail"},
+        // 14 bytes stay, however long their text form is.
+        {"abcdefghijklm\xff", "/usr/bin/abcdefghijklm\xff-long", "abcdefghijklm\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sysmon::display_name(c.name, c.exe), c.shown) << c.name;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 TEST(PriorityClass, MapsThePageWords) {
@@ -24,6 +28,24 @@ TEST(SysmonPriority, RefusesLowIdsAndTheShell) {
     for (const std::uint32_t pid : {0u, 4u, 77u}) {
         EXPECT_EQ(sysmon::sysmon_priority(pid, "low", 77), std::unexpected(std::string("not allowed"))) << pid;
     }
+    EXPECT_EQ(powershell.read("ran"), "");
+}
+
+TEST(SysmonPriority, RefusesEveryThreadOfTheShell) {
+    const test_support::PathScript powershell("powershell", "touch \"$(dirname \"$0\")/ran\"; echo ok");
+    std::promise<pid_t> id;
+    std::promise<void> done;
+    std::thread worker([&] {
+        id.set_value(::gettid());
+        done.get_future().wait();
+    });
+    const auto tid = static_cast<std::uint32_t>(id.get_future().get());
+    EXPECT_EQ(sysmon::sysmon_priority(tid, "low", static_cast<std::uint32_t>(::getpid())),
+              std::unexpected(std::string("not allowed")));
+    EXPECT_EQ(sysmon::sysmon_priority(static_cast<std::uint32_t>(::gettid()), "low", 77),
+              std::unexpected(std::string("not allowed")));
+    done.set_value();
+    worker.join();
     EXPECT_EQ(powershell.read("ran"), "");
 }
 

@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <memory>
+#include <sys/wait.h>
+#include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -120,11 +125,14 @@ TEST_F(ProcessTableTest, LaterProcessesGetOwnerAndCommandLineAndEndedOnesLeave) 
     tree.write("proc/50/status", "Name:\tlate\nUid:\t1000\t1000\t1000\t1000\n");
     tree.write("proc/50/cmdline", std::string("late\0arg\0", 9));
     tree.write("proc/50/io", test_support::io_text(1, 2));
+    // A newcomer whose figures cannot be read yet is left out until they can.
+    tree.write("proc/51/status", "Name:\thalf\nUid:\t0\t0\t0\t0\n");
     tree.remove("proc/1");
-    tree.remove("proc/40/stat");
+    tree.remove("proc/40");
     refresh();
     EXPECT_EQ(find(1), nullptr);
     EXPECT_EQ(find(40), nullptr);
+    EXPECT_EQ(find(51), nullptr);
     const auto* late = find(50);
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->uid, 1000u);
@@ -162,6 +170,136 @@ TEST_F(ProcessTableTest, ThePoolReadsTheSameTableAsTheCallerAlone) {
     for (std::size_t i = 0; i < tables.serial.entries.size(); ++i) {
         EXPECT_EQ(figures(tables.serial.entries[i]), figures(tables.parallel.entries[i]));
     }
+}
+
+TEST_F(ProcessTableTest, ProcessesPastTheDescriptorCapAreReadAsFully) {
+    ProcessTable capped;
+    capped.descriptor_cap = 3;
+    const auto both = [&] {
+        refresh();
+        sysmon::refresh_process_table(capped, sources, now);
+    };
+    both();
+    tree.write("proc/43/io", test_support::io_text(50, 60));
+    tree.write("proc/2/stat", test_support::stat_line(2, "kthreadd", 'S', 0, 70, 1));
+    both();
+    std::size_t held = 0;
+    for (const auto& entry : capped.entries) {
+        held += (entry.stat_fd.get() >= 0 ? 1u : 0u) + (entry.io_fd.get() >= 0 ? 1u : 0u);
+    }
+    EXPECT_EQ(held, 3u);
+    ASSERT_EQ(capped.entries.size(), table.entries.size());
+    for (std::size_t i = 0; i < table.entries.size(); ++i) {
+        EXPECT_EQ(figures(capped.entries[i]), figures(table.entries[i])) << "pid " << table.entries[i].pid;
+    }
+    // Descriptors freed by a process that left go to the next one that has none.
+    tree.remove("proc/1");
+    tree.remove("proc/2");
+    both();
+    both();
+    held = 0;
+    for (const auto& entry : capped.entries) {
+        held += (entry.stat_fd.get() >= 0 ? 1u : 0u) + (entry.io_fd.get() >= 0 ? 1u : 0u);
+    }
+    EXPECT_EQ(held, 3u);
+}
+
+// Children that wait until they are killed.
+class Children {
+public:
+    pid_t start() {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (;;) {
+                ::pause();
+            }
+        }
+        pids_.push_back(pid);
+        return pid;
+    }
+    void end(pid_t pid) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        std::erase(pids_, pid);
+    }
+    ~Children() {
+        for (const pid_t pid : std::vector<pid_t>(pids_)) {
+            end(pid);
+        }
+    }
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+const ProcessEntry* find_in(const ProcessTable& table, std::uint32_t pid) {
+    for (const auto& entry : table.entries) {
+        if (entry.pid == pid) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+TEST(ProcessTableOnThisMachine, HeldFilesTellAnEndedProcessFromAZombie) {
+    Children children;
+    const pid_t child = children.start();
+    sysmon::TableSources live;
+    ProcessTable table;
+    sysmon::refresh_process_table(table, live, Clock::now());
+    const auto* seen = find_in(table, static_cast<std::uint32_t>(child));
+    ASSERT_NE(seen, nullptr);
+    EXPECT_GE(seen->stat_fd.get(), 0);
+    EXPECT_GE(seen->io_fd.get(), 0);
+
+    // Killed but not reaped, it is a zombie and stays listed.
+    ::kill(child, SIGKILL);
+    for (int i = 0; i < 200; ++i) {
+        sysmon::refresh_process_table(table, live, Clock::now());
+        seen = find_in(table, static_cast<std::uint32_t>(child));
+        if (seen == nullptr || seen->state == 'Z') {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->state, 'Z');
+
+    children.end(child);
+    sysmon::refresh_process_table(table, live, Clock::now());
+    EXPECT_EQ(find_in(table, static_cast<std::uint32_t>(child)), nullptr);
+}
+
+TEST(ProcessTableOnThisMachine, AHeldIdThatANewProcessTakesOverIsReadAfresh) {
+    // A tree whose only process folder leads into the real /proc, first to one child and
+    // then, once that child has ended, to another: the id that the table holds files of
+    // is a new process now, as when the kernel hands out an id again.
+    Children children;
+    const pid_t first = children.start();
+    const pid_t second = children.start();
+    test_support::FixtureTree tree("proc-basic");
+    tree.remove("proc");
+    std::filesystem::create_directories(tree.root() + "/proc");
+    tree.link("proc/77", "/proc/" + std::to_string(first));
+    sysmon::TableSources sources{tree.root(), 100, 4096, 1700000000};
+    ProcessTable table;
+    sysmon::refresh_process_table(table, sources, Clock::now());
+    ASSERT_EQ(table.entries.size(), 1u);
+    const std::uint64_t first_start = table.entries[0].start_ticks;
+    table.entries[0].cmd = "marked";
+    ASSERT_GE(table.entries[0].stat_fd.get(), 0);
+
+    children.end(first);
+    tree.link("proc/77", "/proc/" + std::to_string(second));
+    sysmon::refresh_process_table(table, sources, Clock::now());
+    ASSERT_EQ(table.entries.size(), 1u);
+    const auto& taken = table.entries[0];
+    EXPECT_EQ(taken.pid, 77u);
+    EXPECT_NE(taken.cmd, "marked");
+    EXPECT_EQ(taken.io_previous.read_bytes, 0u);
+    EXPECT_GE(taken.stat_fd.get(), 0);
+    // The children were started within one clock tick or two; only the descriptor tells them apart.
+    EXPECT_GE(taken.start_ticks, first_start);
 }
 
 TEST(ProcessTableOnThisMachine, ThePoolReadsTheSameProcessesAsTheCallerAlone) {

@@ -44,6 +44,13 @@ TEST(IsVirtualInterface, VethernetPrefixOrLoopbackAnywhere) {
     }
 }
 
+TEST(NetworkRecord, SoftwareDevicesAreVirtualWhateverTheirName) {
+    sysmon::NetworkEntry ifb{"ifb0", {}, {}, true};
+    EXPECT_EQ(sysmon::network_record(ifb, 1.0)["virtual"], true);
+    ifb.software = false;
+    EXPECT_EQ(sysmon::network_record(ifb, 1.0)["virtual"], false);
+}
+
 TEST(CpuMhz, FirstCpuElseTheTruncatedAverage) {
     sysmon::CpuFigures cpu;
     EXPECT_EQ(sysmon::cpu_mhz(cpu), 0u);

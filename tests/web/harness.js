@@ -193,10 +193,10 @@ async function sample(s) {
   await idle(s.page);
 }
 
-// The rows of a table as seen: each row's key (or its class when it has none)
-// followed by its cells' texts.
+// The rows of a table as drawn (its spacer rows left out): each row's key (or
+// its class when it has none) followed by its cells' texts.
 function rows(page, id) {
-  return page.evaluate((table) => [...document.querySelectorAll(`#${table} tbody tr`)]
+  return page.evaluate((table) => [...document.querySelectorAll(`#${table} tbody tr:not(.pad)`)]
     .map((tr) => [tr.dataset.key ?? tr.className, ...[...tr.cells].map((c) => c.textContent)]), id);
 }
 

@@ -160,7 +160,9 @@ describe("details and users", () => {
       ["u:root", "root", "2", "0.0%"], ["u:—", "—", "1", "0.0%"]]);
     await s.page.click('[data-key="u:bob"] .chev');
     const members = (await h.rows(s.page, "tUsers")).filter((r) => r[0].startsWith("p:"));
-    assert.equal(members.length, 400);
+    const keys = await s.page.evaluate(() => window.__sysmon.rowKeys(document.getElementById("tUsers")));
+    assert.equal(keys.filter((k) => k.startsWith("p:")).length, 400);
+    assert.equal(await s.page.getAttribute("#tUsers", "aria-rowcount"), String(keys.length + 1));
     assert.deepEqual(members[0], ["p:1999", "job999 1,999", "", "0.0%", "0.0 MB", "0 B/s"]);
     await s.context.close();
   });

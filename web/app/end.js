@@ -51,7 +51,10 @@
       }
     });
     document.addEventListener("visibilitychange", () => { if (!document.hidden) tick(); });
-    window.addEventListener("resize", () => { if (st.page === "performance") render(); });
+    window.addEventListener("resize", () => {
+      if (st.page === "performance") render();
+      else if (TABLES[st.page]) redrawTable($(TABLES[st.page]));
+    });
     matchMedia("(prefers-color-scheme: dark)").addEventListener("change", render);
   }
 
@@ -71,7 +74,7 @@
 
   window.__sysmon = {
     S, st, views, t, nf, pct, bytes, mb, rate, bits, dur, when, hue, el, icon, sortBy, niceMax, draw, realInterfaces, localDate,
-    dialog, closeDialog, toast, go, render, tick, schedule, togglePause, call, errorText, push, store, stored,
+    dialog, closeDialog, toast, go, render, tick, rowKeys, schedule, togglePause, call, errorText, push, store, stored,
     lang: () => L,
   };
 })();

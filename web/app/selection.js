@@ -21,18 +21,19 @@
   function select(key) {
     st.sel = key;
     const id = TABLES[st.page];
-    if (id) for (const tr of $(id).querySelectorAll("tr[data-key]")) tr.classList.toggle("sel", tr.dataset.key === key);
+    if (id) for (const tr of $(id).querySelectorAll("tr[data-key]")) markSelected(tr, tr.dataset.key === key);
     buildCmdbar();
   }
   function moveSelection(by) {
     const id = TABLES[st.page];
     if (!id) return;
-    const rows = [...$(id).querySelectorAll("tr[data-key]")];
-    if (!rows.length) return;
-    const at = rows.findIndex((tr) => tr.dataset.key === st.sel);
-    const next = rows[Math.min(rows.length - 1, Math.max(0, (at < 0 ? -1 : at) + by))];
-    select(next.dataset.key);
-    next.scrollIntoView({ block: "nearest" });
+    // Over every row of the table, drawn or not.
+    const keys = rowKeys($(id));
+    if (!keys.length) return;
+    const at = keys.indexOf(st.sel);
+    const next = keys[Math.min(keys.length - 1, Math.max(0, (at < 0 ? -1 : at) + by))];
+    select(next);
+    revealKey($(id), next);
   }
   function toggleOpen(key, open = !st.open.has(key)) {
     if (open) st.open.add(key);

@@ -118,6 +118,7 @@
   const cellFrame = (c) => (c.make ? "*" : (c.cls ?? "") + "|" + (c.inner ?? "") + "|" + (c.span ?? ""));
   function frameCell(c) {
     const node = document.createElement("td");
+    node.setAttribute("role", "gridcell");
     if (c.make) return node;
     if (c.cls != null) node.className = c.cls;
     if (c.span) node.setAttribute("colspan", String(c.span));
@@ -136,6 +137,7 @@
   function fillCell(node, c) {
     if (c.make) {
       const whole = c.make();
+      whole.setAttribute("role", "gridcell");
       node.replaceWith(whole);
       return { td: whole, text: null };
     }
@@ -167,12 +169,17 @@
     const classes = [r.cls, r.key !== null && r.key === st.sel ? "sel" : null].filter(Boolean).join(" ");
     return classes || null;
   }
+  function markSelected(tr, on) {
+    tr.classList.toggle("sel", on);
+    setAttr(tr, "aria-selected", on ? "true" : null);
+  }
   const rowFrames = new Map();
   function makeRow(r) {
     const frame = r.cells.map(cellFrame).join("\n");
     let model = rowFrames.get(frame);
     if (!model) {
       model = document.createElement("tr");
+      model.setAttribute("role", "row");
       for (const c of r.cells) model.appendChild(frameCell(c));
       rowFrames.set(frame, model);
     }
@@ -180,6 +187,7 @@
     if (r.key != null) tr.setAttribute("data-key", r.key);
     const cls = rowClass(r);
     if (cls != null) tr.className = cls;
+    if (r.key != null && r.key === st.sel) tr.setAttribute("aria-selected", "true");
     const parts = [];
     let td = tr.firstChild;
     for (const c of r.cells) {
@@ -192,9 +200,12 @@
   function patchRow(kept, r) {
     if (kept.cells.length !== r.cells.length) return makeRow(r);
     const cls = rowClass(r);
-    if (cls !== kept.cls) setAttr(kept.tr, "class", cls);
+    if (cls !== kept.cls) {
+      setAttr(kept.tr, "class", cls);
+      setAttr(kept.tr, "aria-selected", r.key != null && r.key === st.sel ? "true" : null);
+    }
     for (let i = 0; i < r.cells.length; i++) kept.parts[i] = patchCell(kept.parts[i], kept.cells[i], r.cells[i]);
-    return { tr: kept.tr, cls, cells: r.cells, parts: kept.parts };
+    return { tr: kept.tr, cls, cells: r.cells, parts: kept.parts, index: kept.index };
   }
 
   // Column heads: cols are {key, text, width, num, total}; a click sorts by the
@@ -207,7 +218,8 @@
   function makeHead(page, cols) {
     const [key, dir] = st.sort[page];
     const head = cols.map((c) => el("th", {
-      class: c.num ? "num" : null, "data-sort": c.key,
+      class: c.num ? "num" : null, "data-sort": c.key, role: "columnheader",
+      "aria-sort": key === c.key ? (dir > 0 ? "ascending" : "descending") : null,
       on: { click: () => {
         const [was, wasDir] = st.sort[page];
         st.sort[page] = [c.key, was === c.key ? -wasDir : c.num ? -1 : 1];
@@ -217,32 +229,101 @@
     }, c.total != null ? el("div", { class: "tot", text: c.total }) : null, el("span", { text: t(c.text) }),
     key === c.key ? el("span", { class: "arrow", text: dir > 0 ? "▲" : "▼" }) : null));
     const widths = el("colgroup", null, cols.map((c) => el("col", { style: c.width ? `width:${c.width}px` : null })));
-    return [widths, el("thead", null, el("tr", null, head))];
+    return [widths, el("thead", null, el("tr", { role: "row", "aria-rowindex": "1" }, head))];
   }
+  // A table draws only the rows near what its page shows, between two spacer
+  // rows that keep the scroll height of the whole list; a sample or a scroll
+  // patches the drawn rows alone. Rows are taken to be as tall as the ones
+  // drawn last (section rows apart), which a draw measures for the next one.
+  const DRAW_MARGIN = 30;
+  const UNSCROLLED_ROWS = 80;
   function fillTable(table, page, cols, rows) {
     const headSig = JSON.stringify([L, page, st.sort[page], cols]);
     let body = bodies.get(table);
     if (!body || body.lang !== L) {
-      body = { lang: L, headSig, tbody: el("tbody"), rows: new Map(), spare: new Map() };
+      const pad = () => el("tr", { class: "pad", "aria-hidden": "true" }, el("td"));
+      body = {
+        lang: L, headSig, tbody: el("tbody"), rows: new Map(), spare: new Map(), list: [], tops: [0], width: cols.length,
+        rowH: 31, secH: 41, top: pad(), bottom: pad(), table, frame: 0,
+      };
       bodies.set(table, body);
+      table.setAttribute("role", "grid");
       table.replaceChildren(...makeHead(page, cols), body.tbody);
+      const scroller = table.closest(".page");
+      if (scroller) scroller.addEventListener("scroll", () => redrawSoon(body), { passive: true });
     } else if (body.headSig !== headSig) {
       body.headSig = headSig;
       const [widths, thead] = makeHead(page, cols);
       table.querySelector("colgroup").replaceWith(widths);
       table.querySelector("thead").replaceWith(thead);
     }
+    body.width = cols.length;
+    const seen = new Set();
+    body.list = rows.map((r) => {
+      let id = r.id;
+      for (let n = 1; seen.has(id); n++) id = r.id + "#" + n;
+      seen.add(id);
+      return id === r.id ? r : { ...r, id };
+    });
+    table.setAttribute("aria-rowcount", String(body.list.length + 1));
+    measureTops(body);
+    drawRows(body);
+  }
+  function measureTops(body) {
+    const tops = new Array(body.list.length + 1);
+    tops[0] = 0;
+    for (let i = 0; i < body.list.length; i++) tops[i + 1] = tops[i] + (body.list[i].cls === "sec" ? body.secH : body.rowH);
+    body.tops = tops;
+  }
+  function redrawSoon(body) {
+    if (body.frame) return;
+    body.frame = requestAnimationFrame(() => {
+      body.frame = 0;
+      if (body.table.isConnected) drawRows(body);
+    });
+  }
+  // The first list index whose row ends below y.
+  function rowAt(tops, y) {
+    let lo = 0;
+    let hi = tops.length - 1;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (tops[mid + 1] <= y) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
+  function drawnRange(body) {
+    const count = body.list.length;
+    const scroller = body.table.closest(".page");
+    if (!scroller || scroller.clientHeight === 0) return [0, Math.min(count, UNSCROLLED_ROWS)];
+    const start = body.tbody.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
+    const from = rowAt(body.tops, -start);
+    const to = rowAt(body.tops, -start + scroller.clientHeight) + 1;
+    return [Math.max(0, from - DRAW_MARGIN), Math.min(count, to + DRAW_MARGIN)];
+  }
+  function setPad(tr, height, width) {
+    const td = tr.firstChild;
+    if (td.colSpan !== width) td.colSpan = width;
+    td.style.height = height + "px";
+  }
+  function drawRows(body) {
+    const [from, to] = drawnRange(body);
     const next = new Map();
     const order = [];
     shownTexts.clear();
-    for (const r of rows) {
-      let id = r.id;
-      for (let n = 1; next.has(id); n++) id = r.id + "#" + n;
-      const kept = body.rows.get(id) ?? body.spare.get(id);
+    for (let i = from; i < to; i++) {
+      const r = body.list[i];
+      const kept = body.rows.get(r.id) ?? body.spare.get(r.id);
       const done = kept ? patchRow(kept, r) : makeRow(r);
       if (kept && done.tr !== kept.tr) kept.tr.replaceWith(done.tr);
-      body.spare.delete(id);
-      next.set(id, done);
+      const index = String(i + 2);
+      if (done.index !== index) {
+        done.index = index;
+        done.tr.setAttribute("aria-rowindex", index);
+      }
+      body.spare.delete(r.id);
+      next.set(r.id, done);
       order.push(done.tr);
     }
     const leaving = [...body.rows].filter(([id]) => !next.has(id));
@@ -252,7 +333,69 @@
     for (const [id, kept] of leaving) body.spare.set(id, kept);
     body.rows = next;
     shownTexts.clear();
+    const above = body.tops[from];
+    const below = body.tops[body.list.length] - body.tops[to];
+    if (above > 0) {
+      setPad(body.top, above, body.width);
+      order.unshift(body.top);
+    } else {
+      body.top.remove();
+    }
+    if (below > 0) {
+      setPad(body.bottom, below, body.width);
+      order.push(body.bottom);
+    } else {
+      body.bottom.remove();
+    }
     placeRows(body.tbody, order);
+    learnHeights(body);
+  }
+  // Takes the heights of drawn rows for the next draw; when they differ from
+  // those assumed, the spacers are set again at once, so the scroll height
+  // stays that of the whole list.
+  function learnHeights(body) {
+    let rowH = 0;
+    let secH = 0;
+    for (const [, done] of body.rows) {
+      const sec = done.tr.classList.contains("sec");
+      if (sec ? secH : rowH) continue;
+      const h = done.tr.getBoundingClientRect().height;
+      if (sec) secH = h;
+      else rowH = h;
+      if (rowH && secH) break;
+    }
+    rowH = rowH > 0 ? rowH : body.rowH;
+    secH = secH > 0 ? secH : body.secH;
+    if (Math.abs(rowH - body.rowH) < 0.01 && Math.abs(secH - body.secH) < 0.01) return;
+    body.rowH = rowH;
+    body.secH = secH;
+    measureTops(body);
+    redrawSoon(body);
+  }
+  // Draws the rows that a new window size shows.
+  function redrawTable(table) {
+    const body = bodies.get(table);
+    if (body) redrawSoon(body);
+  }
+  // The keys of a table's rows in their order, drawn or not.
+  function rowKeys(table) {
+    const body = bodies.get(table);
+    return body ? body.list.filter((r) => r.key != null).map((r) => r.key) : [];
+  }
+  // Scrolls the table's page just as far as shows the row of this key, then
+  // draws what has come into view.
+  function revealKey(table, key) {
+    const body = bodies.get(table);
+    const scroller = table.closest(".page");
+    const i = body ? body.list.findIndex((r) => r.key === key) : -1;
+    if (i < 0 || !scroller) return;
+    const head = table.tHead ? table.tHead.getBoundingClientRect().height : 0;
+    const start = body.tbody.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+    const top = start + body.tops[i];
+    const bottom = start + body.tops[i + 1];
+    if (top - head < scroller.scrollTop) scroller.scrollTop = top - head;
+    else if (bottom > scroller.scrollTop + scroller.clientHeight) scroller.scrollTop = bottom - scroller.clientHeight;
+    drawRows(body);
   }
   // Puts the rows in order, moving as few as it can: the rows already in
   // order among themselves (the longest such run) stay where they are.

@@ -235,7 +235,9 @@ std::map<DrmCounters::ClientKey, DrmCounters::ClientReading> DrmCounters::read_c
 
 nlohmann::ordered_json DrmCounters::sample(std::uint64_t now_ns) {
     const auto adapters = read_adapters(root_);
-    auto clients = read_clients();
+    // Without an adapter there are no clients to find, and walking every process's
+    // descriptors would be the sampler's whole cost.
+    auto clients = adapters.empty() ? std::map<ClientKey, ClientReading>{} : read_clients();
     const std::uint64_t elapsed = previous_ns_ != 0 && now_ns > previous_ns_ ? now_ns - previous_ns_ : 0;
 
     auto engines = nlohmann::ordered_json::array();

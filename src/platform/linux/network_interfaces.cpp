@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 namespace platform {
 
@@ -39,12 +40,32 @@ std::vector<InterfaceCounters> parse_net_dev(std::string_view text) {
     return interfaces;
 }
 
+namespace {
+
+// /sys/class/net/<name> links to the device; software interfaces have theirs under the virtual tree.
+bool is_software_interface(const std::filesystem::path& sys, const std::string& name) {
+    std::error_code error;
+    const auto device = std::filesystem::canonical(sys / "class/net" / name, error);
+    if (error) {
+        return false;
+    }
+    const auto virtual_net = std::filesystem::canonical(sys / "devices/virtual/net", error);
+    return !error && device.parent_path() == virtual_net;
+}
+
+}  // namespace
+
 std::optional<std::vector<InterfaceCounters>> read_interface_counters(const std::string& root) {
     const auto text = linux_files::read_text(root + "/proc/net/dev");
     if (!text) {
         return std::nullopt;
     }
-    return parse_net_dev(*text);
+    auto interfaces = parse_net_dev(*text);
+    const std::filesystem::path sys = root + "/sys";
+    for (auto& interface : interfaces) {
+        interface.software = interface.name.find('/') == std::string::npos && is_software_interface(sys, interface.name);
+    }
+    return interfaces;
 }
 
 }  // namespace platform

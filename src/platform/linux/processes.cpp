@@ -9,6 +9,7 @@
 #include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
 
@@ -138,6 +139,27 @@ std::uint32_t own_pid() {
     return static_cast<std::uint32_t>(::getpid());
 }
 
+std::uint64_t raise_descriptor_limit(std::uint64_t ceiling) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 0;
+    }
+    const rlim_t wanted = std::min<rlim_t>(limit.rlim_max, ceiling);
+    if (limit.rlim_cur < wanted) {
+        rlimit raised = limit;
+        raised.rlim_cur = wanted;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            limit = raised;
+        }
+    }
+    return limit.rlim_cur;
+}
+
+std::optional<std::string_view> read_held(int fd) {
+    thread_local std::string buffer;
+    return linux_files::pread_whole(fd, buffer);
+}
+
 std::vector<std::uint32_t> list_process_ids(const std::string& root) {
     const auto proc = ProcFolder::open(root);
     return proc ? proc->process_ids() : std::vector<std::uint32_t>{};
@@ -234,6 +256,10 @@ std::optional<IoCounters> ProcessDir::io() const {
         return std::nullopt;
     }
     return parse_process_io(*text);
+}
+
+base::UniqueFd ProcessDir::open_figure(const char* name) const {
+    return base::UniqueFd(::openat(fd_.get(), name, O_RDONLY | O_CLOEXEC));
 }
 
 bool ProcessDir::vanished() const {

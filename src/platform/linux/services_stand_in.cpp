@@ -7,15 +7,99 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
 
 constexpr std::string_view kServiceSuffix = ".service";
 
-nlohmann::json parse_array(std::string_view text) {
-    auto value = nlohmann::json::parse(base::lossy_utf8(text), nullptr, false);
-    return value.is_array() ? value : nlohmann::json::array();
+bool is_hex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The value of a \uXXXX escape that starts at text[at] ('\\'), or -1.
+int escape_unit(std::string_view text, std::size_t at) {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u' ||
+        !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at + 2), text.begin() + static_cast<std::ptrdiff_t>(at + 6),
+                     is_hex)) {
+        return -1;
+    }
+    return std::stoi(std::string(text.substr(at + 2, 4)), nullptr, 16);
+}
+
+// One array element of systemctl's JSON: an escaped lone surrogate (a unit description taken
+// from bytes that are not UTF-8) becomes U+FFFD, so the record is kept rather than refused.
+nlohmann::json parse_record(std::string_view text) {
+    std::string repaired;
+    repaired.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            repaired += text[i];
+            continue;
+        }
+        const int unit = escape_unit(text, i);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const int low = escape_unit(text, i + 6);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                repaired.append(text.substr(i, 12));
+                i += 11;
+            } else {
+                repaired += "\\uFFFD";
+                i += 5;
+            }
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            repaired += "\\uFFFD";
+            i += 5;
+        } else {
+            // Any other escape is copied with the character it protects.
+            repaired.append(text.substr(i, 2));
+            ++i;
+        }
+    }
+    return nlohmann::json::parse(repaired, nullptr, false);
+}
+
+// The elements of a JSON array, each parsed on its own, so that one record that does not
+// parse costs only itself; text that is not an array gives none.
+std::vector<nlohmann::json> parse_records(std::string_view raw) {
+    const std::string text = base::lossy_utf8(raw);
+    std::vector<nlohmann::json> records;
+    const auto open = text.find_first_not_of(" \t\r\n");
+    if (open == std::string::npos || text[open] != '[') {
+        return records;
+    }
+    int depth = 0;
+    bool in_string = false;
+    std::size_t start = open + 1;
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        } else if (depth == 0 && (c == ',' || c == ']')) {
+            auto record = parse_record(std::string_view(text).substr(start, i - start));
+            if (!record.is_discarded()) {
+                records.push_back(std::move(record));
+            }
+            if (c == ']') {
+                break;
+            }
+            start = i + 1;
+        }
+    }
+    return records;
 }
 
 std::string text_field(const nlohmann::json& row, const char* key) {
@@ -60,7 +144,7 @@ std::string template_of(std::string_view unit) {
 
 nlohmann::ordered_json services_from_systemctl(std::string_view units_json, std::string_view unit_files_json) {
     std::map<std::string, std::string> file_states;
-    for (const auto& row : parse_array(unit_files_json)) {
+    for (const auto& row : parse_records(unit_files_json)) {
         if (row.is_object()) {
             file_states.emplace(text_field(row, "unit_file"), text_field(row, "state"));
         }
@@ -82,7 +166,7 @@ nlohmann::ordered_json services_from_systemctl(std::string_view units_json, std:
         std::string start_type;
     };
     std::map<std::string, Service> services;
-    for (const auto& row : parse_array(units_json)) {
+    for (const auto& row : parse_records(units_json)) {
         if (!row.is_object()) {
             continue;
         }

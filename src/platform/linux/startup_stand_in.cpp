@@ -18,6 +18,8 @@ namespace platform {
 namespace {
 
 constexpr const char* kGroup = "Desktop Entry";
+// Desktop entries are a few lines; anything longer is not one.
+constexpr std::size_t kEntryLimit = 1024 * 1024;
 
 struct KeyFileFree {
     void operator()(GKeyFile* file) const { g_key_file_free(file); }
@@ -79,9 +81,10 @@ nlohmann::ordered_json autostart_entries(const std::vector<AutostartFolder>& fol
             if (!seen.insert(file_name).second) {
                 continue;
             }
+            // Read through the regular-file reader, so a FIFO or device named *.desktop is passed over.
+            const auto text = linux_files::read_text(folder.path + "/" + file_name, kEntryLimit);
             std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
-            const std::string path = folder.path + "/" + file_name;
-            if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr) ||
+            if (!text || !g_key_file_load_from_data(file.get(), text->data(), text->size(), G_KEY_FILE_NONE, nullptr) ||
                 g_key_file_get_boolean(file.get(), kGroup, "Hidden", nullptr)) {
                 continue;
             }

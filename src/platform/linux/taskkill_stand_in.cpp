@@ -3,14 +3,22 @@
 #include "base/whole_number.hpp"
 #include "platform/linux/pidfd.hpp"
 #include "platform/processes.hpp"
+#include "platform/windows_stand_ins.hpp"
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+struct Expectation {
+    std::uint32_t pid = 0;
+    std::uint64_t start_ticks = 0;
+    bool set = false;
+};
+
+thread_local Expectation expectation;
 
 RunResult not_understood() {
     return RunResult{1, "", "ERROR: Invalid argument/option.\n", false};
@@ -18,7 +26,17 @@ RunResult not_understood() {
 
 }  // namespace
 
-std::error_code kill_process(const std::string& root, std::uint32_t pid) {
+ExpectedStart::ExpectedStart(std::uint32_t pid, std::uint64_t start_ticks) {
+    expectation = {pid, start_ticks, true};
+}
+
+ExpectedStart::~ExpectedStart() { expectation = {}; }
+
+std::optional<std::uint64_t> expected_start(std::uint32_t pid) {
+    return expectation.set && expectation.pid == pid ? std::optional(expectation.start_ticks) : std::nullopt;
+}
+
+std::error_code kill_process(const std::string& root, std::uint32_t pid, std::optional<std::uint64_t> start_ticks) {
     if (pid == 0) {
         return std::make_error_code(std::errc::no_such_process);
     }
@@ -29,6 +47,10 @@ std::error_code kill_process(const std::string& root, std::uint32_t pid) {
     const auto dir = ProcessDir::open(root, pid);
     const auto stat = dir ? dir->stat() : std::nullopt;
     if (!stat) {
+        return std::make_error_code(std::errc::no_such_process);
+    }
+    // Read after the pidfd was opened: a matching start time means the pidfd holds that process.
+    if (start_ticks && stat->start_ticks != *start_ticks) {
         return std::make_error_code(std::errc::no_such_process);
     }
     if (stat->kernel_thread()) {
@@ -49,7 +71,7 @@ RunResult taskkill_stand_in(const std::vector<std::string>& args) {
     if (!pid) {
         return not_understood();
     }
-    const std::error_code error = kill_process("/", *pid);
+    const std::error_code error = kill_process("/", *pid, expected_start(*pid));
     if (!error) {
         return RunResult{0, "SUCCESS: The process with PID " + digits + " has been terminated.\n", "", false};
     }

@@ -6,14 +6,32 @@
 #include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::linux_files {
 namespace {
 
-std::optional<std::string> read_all(int fd) {
+std::optional<std::string> fail_closing(int fd, int error) {
+    ::close(fd);
+    errno = error;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> read_text(const std::string& path, std::size_t limit) {
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; regular files ignore it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return fail_closing(fd, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return fail_closing(fd, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     }
     std::string text;
     char buffer[4096];
@@ -23,13 +41,13 @@ std::optional<std::string> read_all(int fd) {
             if (errno == EINTR) {
                 continue;
             }
-            const int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return std::nullopt;
+            return fail_closing(fd, errno);
         }
         if (n == 0) {
             break;
+        }
+        if (text.size() + static_cast<std::size_t>(n) > limit) {
+            return fail_closing(fd, EFBIG);
         }
         text.append(buffer, static_cast<std::size_t>(n));
     }
@@ -37,17 +55,7 @@ std::optional<std::string> read_all(int fd) {
     return text;
 }
 
-}  // namespace
-
-std::optional<std::string> read_text(const std::string& path) {
-    return read_all(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-}
-
-std::optional<std::string_view> read_into(int dir_fd, const char* name, std::string& buffer) {
-    const int fd = ::openat(dir_fd, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
+std::optional<std::string_view> pread_whole(int fd, std::string& buffer) {
     if (buffer.size() < 4096) {
         buffer.resize(4096);
     }
@@ -57,17 +65,25 @@ std::optional<std::string_view> read_into(int dir_fd, const char* name, std::str
             continue;
         }
         if (n < 0) {
-            const int saved = errno;
-            ::close(fd);
-            errno = saved;
             return std::nullopt;
         }
         if (static_cast<std::size_t>(n) < buffer.size()) {
-            ::close(fd);
             return std::string_view(buffer.data(), static_cast<std::size_t>(n));
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::optional<std::string_view> read_into(int dir_fd, const char* name, std::string& buffer) {
+    const int fd = ::openat(dir_fd, name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    const auto text = pread_whole(fd, buffer);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return text;
 }
 
 std::optional<std::string> read_line(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,9 +8,17 @@
 
 namespace platform::linux_files {
 
-// Reads a whole file; /proc and /sys files report a size of 0, so it reads until end of file.
-// On failure it answers nothing and leaves errno set by the failing call.
-std::optional<std::string> read_text(const std::string& path);
+// Files larger than this are refused by read_text unless the caller gives its own limit.
+inline constexpr std::size_t kTextFileLimit = 16 * 1024 * 1024;
+
+// Reads a whole regular file; /proc and /sys files report a size of 0, so it reads until end
+// of file. A FIFO, device or socket is refused (EINVAL, a folder EISDIR) without waiting for a writer, and a file
+// longer than limit is refused (EFBIG). On failure it answers nothing and leaves errno set.
+std::optional<std::string> read_text(const std::string& path, std::size_t limit = kTextFileLimit);
+
+// Reads a small open file from its start with one pread into buffer, which grows and reads again
+// only when the file fills it. On failure it answers nothing and leaves errno set.
+std::optional<std::string_view> pread_whole(int fd, std::string& buffer);
 
 // Reads a small file relative to an open directory with one pread into buffer, which grows and
 // reads again from the start only when the file fills it; a short read is the whole file, as

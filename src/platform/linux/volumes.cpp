@@ -166,7 +166,8 @@ std::optional<VolumeSpace> read_volume_space(const std::string& root, const std:
     const auto clamp = [](unsigned __int128 bytes) {
         return bytes > UINT64_MAX ? UINT64_MAX : static_cast<std::uint64_t>(bytes);
     };
-    return VolumeSpace{clamp(size * figures.f_blocks), clamp(size * figures.f_bfree)};
+    // Free is what a user can write, as df shows it: the blocks kept for root are left out.
+    return VolumeSpace{clamp(size * figures.f_blocks), clamp(size * figures.f_bavail)};
 }
 
 std::vector<Volume> list_volumes(const std::string& root, const SpaceReader& space) {

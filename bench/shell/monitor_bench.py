@@ -1,0 +1,166 @@
+"""What a user of the System Monitor feels, measured in the real program's WebKitGTK window
+beside peers in the same run: idle CPU of the whole process tree over 60 s at the normal speed
+and paused, beside btop at the same interval; PSS after 60 s beside a bare WebKitGTK window;
+and, with about 3000 processes, the first rows after start, view switches, the page's stalls
+while it samples, and idle CPU and PSS again. It only reports.
+
+    python3 monitor_bench.py <tolvi-system-monitor> <bench_bare_webview>
+"""
+
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from collect_peers import BtopPeer, cpu_ticks, process_count  # noqa: E402
+from shell_bench import (BARE_CLASS, SPLASH_SIZE, WEBVIEW_ENV, descendants, end_children, pss_by_process,  # noqa: E402
+                         shell_main_shown, start_children)
+from shell_session import ShellSession  # noqa: E402
+
+MAIN_PAGE = "tolvi://localhost/index.html"
+IDLE_SECONDS = 60
+SETTLE_SECONDS = 10
+TARGET = 3000
+SWITCHES = 3
+PROBE_SECONDS = 10
+TICKS = os.sysconf("SC_CLK_TCK")
+
+FIRST_ROWS = "document.querySelectorAll('#tProc tr').length > 1"
+SWITCH = """(async () => {{
+    const t0 = performance.now();
+    document.querySelector('#rail button[data-page="{page}"]').click();
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    return performance.now() - t0;
+}})()"""
+# A chain of timers notes every gap of more than 50 ms: a task that long is a stall the user sees.
+PROBE = """(async () => {{
+    const gaps = [];
+    let last = performance.now();
+    const end = last + {ms};
+    await new Promise((done) => {{
+        const next = () => {{
+            const now = performance.now();
+            if (now - last > 50) gaps.push(now - last);
+            last = now;
+            if (now < end) setTimeout(next, 0); else done();
+        }};
+        setTimeout(next, 0);
+    }});
+    return {{max: gaps.length ? Math.max(...gaps) : 0, over50: gaps.length}};
+}})()"""
+
+
+def tree_cpu(root):
+    total = 0
+    for pid in descendants(root):
+        try:
+            total += cpu_ticks(pid)
+        except OSError:
+            continue
+    return total / TICKS
+
+
+def idle_cpu(session, btop, seconds=IDLE_SECONDS):
+    """Percent of one core of the program's tree and of btop over the same window."""
+    ours_before, btop_before, started = tree_cpu(session.shell.pid), btop.cpu(), time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - started
+    return ((tree_cpu(session.shell.pid) - ours_before) / elapsed * 100,
+            (btop.cpu() - btop_before) / elapsed * 100)
+
+
+def settle(session):
+    session.wait(lambda: shell_main_shown(session), 60, "the main window")
+    page = session.page(MAIN_PAGE)
+    return page
+
+
+def promise(page, expression, timeout=120):
+    answer = page.call(expression, timeout)
+    if not answer["ok"]:
+        raise RuntimeError(answer["e"])
+    return answer["v"]
+
+
+def pss_mib(root):
+    return sum(p for _, p in pss_by_process(root)) / 1024
+
+
+def measure(program, bare):
+    report = {}
+    with BtopPeer(1000) as btop:
+        with ShellSession(program, env=WEBVIEW_ENV) as session:
+            page = settle(session)
+            time.sleep(SETTLE_SECONDS)
+            report["processes_small"] = process_count()
+            report["idle_small"] = idle_cpu(session, btop)
+            report["pss_small"] = pss_mib(session.shell.pid)
+            page.evaluate("document.querySelector('#cmdbar button[data-cmd=\"pause\"]').click(), true")
+            time.sleep(5)
+            report["paused"] = idle_cpu(session, btop)
+
+        children = start_children(max(0, TARGET - process_count()))
+        try:
+            with ShellSession(program, env=WEBVIEW_ENV) as session:
+                page = settle(session)
+                session.wait(lambda: page.evaluate(FIRST_ROWS), 60, "the first rows")
+                report["first_rows"] = time.monotonic() - session.started
+                time.sleep(3)
+                switches = {"details": [], "processes": [], "performance": []}
+                for _ in range(SWITCHES):
+                    for target in ("details", "processes", "details", "performance"):
+                        switches[target].append(promise(page, SWITCH.format(page=target)))
+                        time.sleep(1.2)
+                report["switches"] = switches
+                report["probe"] = {}
+                for target in ("processes", "details"):
+                    promise(page, SWITCH.format(page=target))
+                    report["probe"][target] = promise(page, PROBE.format(ms=PROBE_SECONDS * 1000))
+                promise(page, SWITCH.format(page="processes"))
+                time.sleep(SETTLE_SECONDS)
+                report["processes_large"] = process_count()
+                report["idle_large"] = idle_cpu(session, btop)
+                report["pss_large"] = pss_mib(session.shell.pid)
+        finally:
+            end_children(children)
+
+    with ShellSession(bare, env=WEBVIEW_ENV) as session:
+        session.wait(lambda: session.visible_windows(BARE_CLASS), 60, "the bare window")
+        time.sleep(IDLE_SECONDS)
+        report["pss_bare"] = pss_mib(session.shell.pid)
+    return report
+
+
+def print_report(r):
+    print(f"Idle CPU of the whole tree over {IDLE_SECONDS} s (% of one core), btop at 1 s beside it")
+    ours, peer = r["idle_small"]
+    print(f"  normal, {r['processes_small']} processes  ours {ours:5.2f}  btop {peer:5.2f}  ratio {ours / peer:.2f}")
+    ours, peer = r["paused"]
+    print(f"  paused, {r['processes_small']} processes  ours {ours:5.2f}  btop {peer:5.2f}")
+    ours, peer = r["idle_large"]
+    print(f"  normal, {r['processes_large']} processes ours {ours:5.2f}  btop {peer:5.2f}  ratio {ours / peer:.2f}")
+    print(f"PSS of the tree after {IDLE_SECONDS} s (MiB)")
+    print(f"  {r['processes_small']} processes {r['pss_small']:7.1f}  bare window {r['pss_bare']:7.1f}  "
+          f"ratio {r['pss_small'] / r['pss_bare']:.2f}")
+    print(f"  {r['processes_large']} processes {r['pss_large']:7.1f}")
+    print(f"With {r['processes_large']} processes, in the real window")
+    print(f"  first rows after start  {r['first_rows'] * 1000:7.0f} ms")
+    for target, times in r["switches"].items():
+        print(f"  switch to {target:11}  median {statistics.median(times):7.1f} ms  worst {max(times):7.1f} ms"
+              f"  ({', '.join(f'{t:.0f}' for t in times)})")
+    for target, probe in r["probe"].items():
+        print(f"  sampling on {target:9} for {PROBE_SECONDS} s: longest stall {probe['max']:.0f} ms, "
+              f"{probe['over50']} over 50 ms")
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    print_report(measure(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])))
+
+
+if __name__ == "__main__":
+    main()

@@ -80,16 +80,16 @@ std::expected<nlohmann::json, std::string> tolvi_window_ctl(WindowOps& windows, 
     if (op == "size") {
         const WindowSize size = window_ctl_size(width, height);
         // A maximised or fullscreen window would ignore the new size.
-        (void)windows.apply(label, {WindowAction::unfullscreen});
-        (void)windows.apply(label, {WindowAction::unmaximize});
+        base::log_dropped("tolvi_window_ctl: unfullscreen", windows.apply(label, {WindowAction::unfullscreen}));
+        base::log_dropped("tolvi_window_ctl: unmaximize", windows.apply(label, {WindowAction::unmaximize}));
         const WindowResult resized = windows.apply(label, {WindowAction::set_inner_size, size.width, size.height});
         if (resized) {
-            (void)windows.apply(label, {WindowAction::center});
+            base::log_dropped("tolvi_window_ctl: center", windows.apply(label, {WindowAction::center}));
         }
         return answer(resized);
     }
     if (op == "front") {
-        (void)windows.apply(label, {WindowAction::show});
+        base::log_dropped("tolvi_window_ctl: show", windows.apply(label, {WindowAction::show}));
         return answer(windows.apply(label, {WindowAction::focus}));
     }
     for (const auto& [name, kind] : kSingleActions) {
@@ -111,8 +111,8 @@ std::expected<nlohmann::json, std::string> tolvi_open_window(WindowOps& windows,
     }
     const std::string label = window_label(request.label);
     if (windows.exists(label)) {
-        (void)windows.apply(label, {WindowAction::show});
-        (void)windows.apply(label, {WindowAction::focus});
+        base::log_dropped("tolvi_open_window: show", windows.apply(label, {WindowAction::show}));
+        base::log_dropped("tolvi_open_window: focus", windows.apply(label, {WindowAction::focus}));
         return nullptr;
     }
     const WindowSize size = new_window_size(request.width, request.height);
@@ -129,7 +129,7 @@ std::expected<nlohmann::json, std::string> tolvi_open_window(WindowOps& windows,
     if (!opened) {
         return base::error_of(opened);
     }
-    (void)windows.apply(label, {WindowAction::focus});
+    base::log_dropped("tolvi_open_window: focus", windows.apply(label, {WindowAction::focus}));
     return nullptr;
 }
 

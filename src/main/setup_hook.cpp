@@ -1,6 +1,7 @@
 #include "main/setup_hook.hpp"
 
 #include "base/ascii.hpp"
+#include "base/expected.hpp"
 #include "context/app_config.hpp"
 #include "context/assets.hpp"
 #include "framework/local_origin.hpp"
@@ -77,14 +78,14 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
         boot_language(maker_keys(kPublisher, context::kIdentifier), context::kProductName, run_reg);
 
     framework::Host& host = *app.host();
-    (void)host.create_window(splash_window(args, language));
+    base::log_dropped("splash window", host.create_window(splash_window(args, language)));
     auto main = host.create_window(main_window(args, language));
     if (!main) {
-        return std::unexpected(std::move(main.error()));
+        return base::error_of(std::move(main));
     }
 
     if (wants_offline_handler(args.panel_url)) {
-        (void)install_offline_handler(*main, app_title(), args.panel_url);
+        base::log_dropped("offline page", install_offline_handler(*main, app_title(), args.panel_url));
     }
 
     signin::watch_signout(*main, args.panel_url);

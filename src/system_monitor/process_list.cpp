@@ -1,5 +1,6 @@
 #include "system_monitor/process_list.hpp"
 
+#include "base/expected.hpp"
 #include "base/utf8.hpp"
 #include "system_monitor/json_number.hpp"
 
@@ -82,7 +83,7 @@ json process_record(const ProcessEntry& process, AccountNames& accounts, float l
 std::expected<json, std::string> process_list(MachineState& state) {
     auto machine = lock_for_command(state);
     if (!machine) {
-        return std::unexpected(machine.error());
+        return base::error_of(machine);
     }
     Machine& m = **machine;
     refresh_process_table(m.system.processes, table_sources(m), m.sources.now());

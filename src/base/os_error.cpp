@@ -4,14 +4,11 @@
 #include <string.h>
 
 namespace base {
-namespace {
 
 locale_t c_locale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return locale;
 }
-
-}  // namespace
 
 std::string os_error_text(int errnum) {
   std::string message = strerror_l(errnum, c_locale());

@@ -7,7 +7,7 @@
 #include "file_manager/search.hpp"
 #include "file_manager/transfer.hpp"
 #include "framework/command_args.hpp"
-#include "framework/task_pool.hpp"
+#include "framework/command_row.hpp"
 
 #include <array>
 #include <utility>
@@ -18,112 +18,83 @@ namespace {
 using framework::CommandArgs;
 using framework::CommandCall;
 
-// One thread runs every file body in the order the calls came, so a page that makes a folder and
-// then lists its parent sees it, while walks and copies never hold up the window.
-framework::TaskPool& file_worker() {
-    static framework::TaskPool worker(1);
-    return worker;
-}
+// The tag of the file commands' one worker thread.
+struct Worker;
 
-// Once the arguments are read (a failed read has answered already), answers the gate refusal at
-// once, or hands the body with the right to answer to the file worker.
-template <class Body>
-void answer_in_order(bool args_read, CommandCall& call, std::string_view panel_url, Body body) {
-    if (!args_read) {
-        return;
-    }
-    if (auto gate = require_file_manager_app(panel_url); !gate) {
-        call.resolver.reject(std::move(gate.error()));
-        return;
-    }
-    file_worker().spawn(
-        [name = call.name, resolver = std::move(call.resolver), body = std::move(body)]() mutable {
-            framework::answer_guarded(name, resolver, [&] { resolver.answer(body()); });
-        });
-}
-
-// Each body gets the panel address again: it applies the gate itself, whoever calls it.
+// Each entry reads the arguments, then the body applies the gate to the panel address it is given.
 void run_copy(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
-    auto sources = args.text_list("sources");
-    auto dest = args.text("dest");
-    answer_in_order(args.ok(), call, panel, [sources = std::move(sources), dest = std::move(dest), panel = std::string(panel)] {
-        return fm_copy(sources, dest, panel);
-    });
+    const auto sources = args.text_list("sources");
+    const auto dest = args.text("dest");
+    args.answer([&] { return fm_copy(sources, dest, panel); });
 }
 
 void run_list(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
-    auto path = args.text("path");
-    answer_in_order(args.ok(), call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_list(path, panel); });
+    const auto path = args.text("path");
+    args.answer([&] { return fm_list(path, panel); });
 }
 
 void run_mkdir(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
-    auto path = args.text("path");
-    answer_in_order(args.ok(), call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_mkdir(path, panel); });
+    const auto path = args.text("path");
+    args.answer([&] { return fm_mkdir(path, panel); });
 }
 
 void run_move(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
-    auto sources = args.text_list("sources");
-    auto dest = args.text("dest");
-    answer_in_order(args.ok(), call, panel, [sources = std::move(sources), dest = std::move(dest), panel = std::string(panel)] {
-        return fm_move(sources, dest, panel);
-    });
+    const auto sources = args.text_list("sources");
+    const auto dest = args.text("dest");
+    args.answer([&] { return fm_move(sources, dest, panel); });
 }
 
 void run_new_file(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
-    auto path = args.text("path");
-    answer_in_order(args.ok(), call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_new_file(path, panel); });
+    const auto path = args.text("path");
+    args.answer([&] { return fm_new_file(path, panel); });
 }
 
 void run_open(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
-    auto path = args.text("path");
-    answer_in_order(args.ok(), call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_open(path, panel); });
+    const auto path = args.text("path");
+    args.answer([&] { return fm_open(path, panel); });
 }
 
 void run_preview(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
-    auto path = args.text("path");
-    answer_in_order(args.ok(), call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_preview(path, panel); });
+    const auto path = args.text("path");
+    args.answer([&] { return fm_preview(path, panel); });
 }
 
 void run_props(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
-    auto path = args.text("path");
-    answer_in_order(args.ok(), call, panel, [path = std::move(path), panel = std::string(panel)] { return fm_props(path, panel); });
+    const auto path = args.text("path");
+    args.answer([&] { return fm_props(path, panel); });
 }
 
 void run_rename(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
-    auto path = args.text("path");
-    auto name = args.text("name");
-    answer_in_order(args.ok(), call, panel, [path = std::move(path), name = std::move(name), panel = std::string(panel)] {
-        return fm_rename(path, name, panel);
-    });
+    const auto path = args.text("path");
+    const auto name = args.text("name");
+    args.answer([&] { return fm_rename(path, name, panel); });
 }
 
 void run_roots(CommandCall& call, std::string_view panel) {
-    answer_in_order(true, call, panel, [panel = std::string(panel)] { return fm_roots(panel); });
+    CommandArgs(call).answer([&] { return fm_roots(panel); });
 }
 
 void run_search(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
-    auto root = args.text("root");
-    auto query = args.text("query");
+    const auto root = args.text("root");
+    const auto query = args.text("query");
     const auto limit = args.opt_u64("limit");
-    answer_in_order(args.ok(), call, panel, [root = std::move(root), query = std::move(query), limit, panel = std::string(panel)] {
-        return fm_search(root, query, limit, panel);
-    });
+    args.answer([&] { return fm_search(root, query, limit, panel); });
 }
 
 void run_trash(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
-    auto paths = args.text_list("paths");
-    answer_in_order(args.ok(), call, panel, [paths = std::move(paths), panel = std::string(panel)] { return fm_trash(paths, panel); });
+    const auto paths = args.text_list("paths");
+    args.answer([&] { return fm_trash(paths, panel); });
 }
 
 struct FileCommand {
@@ -151,10 +122,12 @@ void built_in_entry(CommandCall& call) {
     kCommands[I].run(call, built_in_panel_url());
 }
 
-// The rows run at once on the dispatching thread; their entries hand the bodies to the file worker.
+// Every command runs in order on the file worker: a walk or a copy never holds up the window, and
+// a page that makes a folder and then lists its parent sees the folder.
 template <std::size_t... I>
 constexpr auto rows_of(std::index_sequence<I...>) {
-    return std::array<framework::CommandRow, sizeof...(I)>{{{kCommands[I].name, false, built_in_entry<I>}...}};
+    return std::array<framework::CommandRow, sizeof...(I)>{
+        {{kCommands[I].name, false, framework::in_order<Worker, built_in_entry<I>>}...}};
 }
 
 constexpr auto kRows = rows_of(std::make_index_sequence<kCommands.size()>());
@@ -169,7 +142,11 @@ bool serve_file_command(framework::CommandCall& call, std::string_view panel_url
     if (found == kCommands.end()) {
         return false;
     }
-    found->run(call, panel_url);
+    framework::serial_worker<Worker>().spawn(
+        [run = found->run, owned = std::move(call), panel = std::string(panel_url)]() mutable {
+            const std::string name = owned.name;
+            framework::answer_guarded(name, owned.resolver, [&] { run(owned, panel); });
+        });
     return true;
 }
 

@@ -12,9 +12,8 @@ namespace fm {
 // built-in panel address.
 std::span<const framework::CommandRow> command_rows();
 
-// Serves a file command as a build whose built-in panel address is panel_url would: reads the
-// arguments, then answers the gate refusal at once or runs the body on the file worker. False
-// when no file command has the call's name; the call is then left as it was.
+// Serves a file command on the file worker as a build whose built-in panel address is panel_url
+// would. False when no file command has the call's name; the call is then left as it was.
 bool serve_file_command(framework::CommandCall& call, std::string_view panel_url);
 
 }  // namespace fm

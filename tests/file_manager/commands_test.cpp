@@ -62,7 +62,6 @@ TEST_F(FileCommandsInAFileManagerBuild, AnswerInTheOrderOfTheCalls) {
             framework_test::make_call(name, std::move(args), recorder.resolver(), framework_test::caller("main"), &app);
         ASSERT_TRUE(fm::serve_file_command(made, kFileManagerPanel)) << name;
     };
-    // Arguments are read on the calling thread: a call that lacks one is answered there.
     call("fm_list", json::object());
     call("fm_mkdir", {{"path", path("New folder")}});
     call("fm_new_file", {{"path", path("New folder/a.txt")}});

@@ -1,7 +1,9 @@
 #include "main/command_dispatcher.hpp"
 
+#include "file_manager/commands.hpp"
 #include "main/commands.hpp"
 #include "main/pending_commands.hpp"
+#include "signin/commands.hpp"
 #include "system_monitor/commands.hpp"
 #include "terminal/commands.hpp"
 
@@ -12,7 +14,9 @@ std::span<const framework::CommandRow> command_table() {
     static const std::vector<framework::CommandRow> rows = framework::join_command_rows({
         sysmon::command_rows(),
         terminal::command_rows(),
+        fm::command_rows(),
         shell::command_rows(),
+        signin::command_rows(),
         kPendingCommands,
     });
     return rows;

@@ -20,10 +20,6 @@ constexpr bool starts_with_ignoring_ascii_case(std::string_view text, std::strin
     return text.size() >= lower.size() && equals_ignoring_ascii_case(text.substr(0, lower.size()), lower);
 }
 
-constexpr bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view lower) {
-    return text.size() >= lower.size() && equals_ignoring_ascii_case(text.substr(text.size() - lower.size()), lower);
-}
-
 constexpr bool is_ascii_alnum(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
@@ -36,6 +32,10 @@ constexpr std::string_view trim_ascii_space(std::string_view text) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+constexpr bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view lower) {
+    return text.size() >= lower.size() && equals_ignoring_ascii_case(text.substr(text.size() - lower.size()), lower);
 }
 
 }  // namespace base

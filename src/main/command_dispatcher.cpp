@@ -13,8 +13,8 @@ std::span<const framework::CommandRow> command_table() {
     // A subsystem serves its commands by adding its table here.
     static const std::vector<framework::CommandRow> rows = framework::join_command_rows({
         sysmon::command_rows(),
-        terminal::command_rows(),
         fm::command_rows(),
+        terminal::command_rows(),
         shell::command_rows(),
         signin::command_rows(),
         kPendingCommands,

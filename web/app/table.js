@@ -84,6 +84,7 @@
   function square(name, sat, light, drawing) {
     return el("span", { class: "sq", style: `background:hsl(${hue(name)},${sat}%,${light}%)` }, icon(drawing));
   }
+  // cells may be a function that describes them, called only when the row is drawn.
   const row = (key, cls, cells) => ({ id: key, key, cls, cells });
   const plainRow = (id, cells) => ({ id: "#r:" + id, key: null, cls: null, cells });
   const wideRow = (id, text, span, cls) => ({ id: "#w:" + id, key: null, cls: cls ?? "empty", cells: [{ v: text, span }] });
@@ -314,6 +315,8 @@
     shownTexts.clear();
     for (let i = from; i < to; i++) {
       const r = body.list[i];
+      // A big table's cells are described only for the rows that are drawn.
+      if (typeof r.cells === "function") r.cells = r.cells();
       const kept = body.rows.get(r.id) ?? body.spare.get(r.id);
       const done = kept ? patchRow(kept, r) : makeRow(r);
       if (kept && done.tr !== kept.tr) kept.tr.replaceWith(done.tr);

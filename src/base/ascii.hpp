@@ -20,4 +20,18 @@ constexpr bool starts_with_ignoring_ascii_case(std::string_view text, std::strin
     return text.size() >= lower.size() && equals_ignoring_ascii_case(text.substr(0, lower.size()), lower);
 }
 
+constexpr bool is_ascii_alnum(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The text without ASCII white space (space, tab, line feed, vertical tab, form feed, carriage return) at either end.
+constexpr std::string_view trim_ascii_space(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    const auto first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
 }  // namespace base

@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 
+#include <vector>
+
 namespace framework {
 
 GtkHost::GtkHost(App& app, _WebKitWebContext* web_context, std::string invoke_key, std::string page_interface,
@@ -83,6 +85,20 @@ void GtkHost::forget(const std::string& label) {
     }
     if (last) {
         exit(0);
+    }
+}
+
+void GtkHost::close_windows() {
+    std::vector<std::shared_ptr<GtkWindowHandle>> open;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [label, handle] : windows_) {
+            open.push_back(handle);
+        }
+    }
+    // Destroying runs the window's own handlers, which take the lock again.
+    for (const auto& handle : open) {
+        handle->destroy_now();
     }
 }
 

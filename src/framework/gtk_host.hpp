@@ -37,6 +37,8 @@ public:
 
     // Called on the main thread when a window's widget is gone; the last one ends the loop with code 0.
     void forget(const std::string& label);
+    // Closes every window, on the main thread; for an orderly end of the program.
+    void close_windows();
     int exit_code() const { return exit_code_; }
 
 private:

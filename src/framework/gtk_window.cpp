@@ -10,6 +10,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
+
 namespace framework {
 
 namespace {
@@ -67,6 +69,16 @@ gboolean on_tls_failed(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertifi
     }
     LoadFailure failure{uri == nullptr ? "" : uri, "tls", static_cast<int>(flags), "the certificate is not trusted"};
     return handle->load_failed(failure) ? TRUE : FALSE;
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    // Ended on purpose by our own call: nothing to recover.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+        return;
+    }
+    if (auto handle = handle_of(data)) {
+        handle->web_process_ended(static_cast<int>(reason));
+    }
 }
 
 gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
@@ -194,6 +206,7 @@ std::shared_ptr<GtkWindowHandle> GtkWindowHandle::build(GtkHost& host, const Win
     connect(view, "notify::uri", on_uri_changed, handle);
     connect(view, "load-failed", on_view_load_failed, handle);
     connect(view, "load-failed-with-tls-errors", on_tls_failed, handle);
+    connect(view, "web-process-terminated", on_web_process_terminated, handle);
     connect(window, "focus-in-event", on_focus_in, handle);
     connect(window, "destroy", on_destroy, handle);
 
@@ -353,6 +366,36 @@ std::expected<bool, std::string> GtkWindowHandle::is_decorated() const {
     return read<bool>([this] { return gtk_window_get_decorated(window_) == TRUE; });
 }
 
+std::expected<bool, std::string> GtkWindowHandle::is_focused() const {
+    return read<bool>([this] { return gtk_window_is_active(window_) == TRUE; });
+}
+
+std::expected<bool, std::string> GtkWindowHandle::is_resizable() const {
+    return read<bool>([this] { return gtk_window_get_resizable(window_) == TRUE; });
+}
+
+std::expected<bool, std::string> GtkWindowHandle::is_closable() const {
+    return read<bool>([this] { return gtk_window_get_deletable(window_) == TRUE; });
+}
+
+std::expected<bool, std::string> GtkWindowHandle::is_enabled() const {
+    return read<bool>([this] { return gtk_widget_is_sensitive(GTK_WIDGET(window_)) == TRUE; });
+}
+
+std::expected<bool, std::string> GtkWindowHandle::is_always_on_top() const {
+    return read<bool>([this] { return (window_state(window_) & GDK_WINDOW_STATE_ABOVE) != 0; });
+}
+
+WindowResult GtkWindowHandle::toggle_maximize() {
+    return act([this] {
+        if (gtk_window_is_maximized(window_) == TRUE) {
+            gtk_window_unmaximize(window_);
+        } else {
+            gtk_window_maximize(window_);
+        }
+    });
+}
+
 WindowResult GtkWindowHandle::navigate(std::string url) {
     return act([this, &url] { webkit_web_view_load_uri(view_, url.c_str()); });
 }
@@ -398,6 +441,23 @@ bool GtkWindowHandle::load_failed(const LoadFailure& failure) {
         handled = handler(failure) || handled;
     }
     return handled;
+}
+
+void GtkWindowHandle::web_process_ended(int reason) {
+    if (destroyed_.load()) {
+        return;
+    }
+    if (reload_budget_.take(ReloadBudget::Clock::now())) {
+        std::fprintf(stderr, "window %s: the page's web process ended (%s); loading it again\n", label_.c_str(),
+                     reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory" : "crashed");
+        webkit_web_view_reload(view_);
+        return;
+    }
+    // It keeps dying: the window's failure handlers show their notice in place of a stale frame.
+    const char* uri = webkit_web_view_get_uri(view_);
+    std::fprintf(stderr, "window %s: the page's web process keeps ending; not loading it again\n", label_.c_str());
+    (void)load_failed(LoadFailure{uri == nullptr ? "" : uri, std::string(kWebProcessEndedDomain), reason,
+                                  "the page's web process ended"});
 }
 
 void GtkWindowHandle::focused() {
@@ -447,6 +507,12 @@ void GtkWindowHandle::evaluate(const std::string& script) {
         return;
     }
     webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void GtkWindowHandle::destroy_now() {
+    if (!destroyed_.load()) {
+        gtk_widget_destroy(GTK_WIDGET(window_));
+    }
 }
 
 }  // namespace framework

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/reload_budget.hpp"
 #include "framework/window.hpp"
 
 #include <atomic>
@@ -47,6 +48,12 @@ public:
     std::expected<bool, std::string> is_fullscreen() const override;
     std::expected<bool, std::string> is_minimized() const override;
     std::expected<bool, std::string> is_decorated() const override;
+    std::expected<bool, std::string> is_focused() const override;
+    std::expected<bool, std::string> is_resizable() const override;
+    std::expected<bool, std::string> is_closable() const override;
+    std::expected<bool, std::string> is_enabled() const override;
+    std::expected<bool, std::string> is_always_on_top() const override;
+    WindowResult toggle_maximize() override;
 
     WindowResult navigate(std::string url) override;
     WindowResult load_html(std::string html, std::optional<std::string> base_url) override;
@@ -58,10 +65,14 @@ public:
     void committed(std::string url);
     void uri_changed(std::string url);
     bool load_failed(const LoadFailure& failure);
+    // The page's web process died: reload the page, or past the budget tell the failure handlers.
+    void web_process_ended(int reason);
     void focused();
     void destroyed();
     void message(void* value, void* reply);
     void evaluate(const std::string& script);
+    // Destroys the window at once, without a delete event that the loop would deliver later.
+    void destroy_now();
 
 private:
     template <class Work>
@@ -80,6 +91,9 @@ private:
 
     mutable std::mutex url_mutex_;
     std::string committed_url_;
+
+    // Three reloads within half a minute.
+    ReloadBudget reload_budget_{3, std::chrono::seconds(30)};
 
     std::vector<std::function<bool(const LoadFailure&)>> load_failed_handlers_;
     std::vector<std::function<void()>> focus_handlers_;

@@ -8,6 +8,10 @@ std::string local_page_url(std::string_view page) {
     return std::string(kLocalScheme) + "://" + std::string(kLocalHost) + "/" + std::string(page);
 }
 
+std::string_view local_asset_path(std::string_view request_path) {
+    return request_path.empty() || request_path == "/" ? "/index.html" : request_path;
+}
+
 bool is_local_url(std::string_view url) {
     const auto parsed = base::parse_url(url);
     return parsed && parsed->scheme == kLocalScheme && parsed->host == kLocalHost;

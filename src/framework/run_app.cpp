@@ -5,7 +5,9 @@
 #include "framework/main_thread.hpp"
 #include "framework/web_context.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +23,14 @@ struct Running {
     std::unique_ptr<GtkHost> host;
     std::function<std::expected<void, std::string>(App&)> setup;
 };
+
+// SIGTERM and SIGINT reach the loop as events, so the program ends as when its last window closes.
+gboolean end_on_signal(gpointer data) {
+    auto* running = static_cast<Running*>(data);
+    running->host->close_windows();
+    running->host->exit(0);
+    return G_SOURCE_CONTINUE;
+}
 
 gboolean run_setup(gpointer data) {
     auto* running = static_cast<Running*>(data);
@@ -58,8 +68,13 @@ std::string run_app(AppSettings settings) {
         running->app, create_web_context(settings.languages, settings.data_folder, std::move(settings.assets)),
         std::move(settings.invoke_key), std::move(page_interface), std::move(road));
     running->app.set_host(running->host.get());
+    g_unix_signal_add(SIGTERM, end_on_signal, running);
+    g_unix_signal_add(SIGINT, end_on_signal, running);
     g_idle_add(run_setup, running);
     gtk_main();
+    if (settings.on_exit) {
+        settings.on_exit();
+    }
 
     // Threads that never end (watchdog, samplers) still run: no static destructors under them.
     std::fflush(stdout);

@@ -22,7 +22,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
         return;
     }
     const char* path = webkit_uri_scheme_request_get_path(request);
-    auto asset = (*static_cast<const AssetSource*>(data))(path == nullptr ? "" : path);
+    auto asset = (*static_cast<const AssetSource*>(data))(local_asset_path(path == nullptr ? "" : path));
     if (!asset) {
         fail_request(request, "no such local page");
         return;
@@ -34,6 +34,10 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
     const std::string content_type(asset->content_type);
     webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
+    // The MIME type above is WebKit's own; pages read the header.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", content_type.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_response_set_status(response, 200, nullptr);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);

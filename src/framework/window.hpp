@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct _WebKitWebView;
 
@@ -50,6 +51,9 @@ struct WindowOptions {
     std::string init_script;
 };
 
+// The error domain of a failure reported when the page's web process keeps ending.
+inline constexpr std::string_view kWebProcessEndedDomain = "web-process";
+
 // Why a navigation of the web view failed.
 struct LoadFailure {
     std::string url;
@@ -90,14 +94,23 @@ public:
     virtual std::expected<bool, std::string> is_fullscreen() const = 0;
     virtual std::expected<bool, std::string> is_minimized() const = 0;
     virtual std::expected<bool, std::string> is_decorated() const = 0;
+    virtual std::expected<bool, std::string> is_focused() const = 0;
+    virtual std::expected<bool, std::string> is_resizable() const = 0;
+    virtual std::expected<bool, std::string> is_closable() const = 0;
+    virtual std::expected<bool, std::string> is_enabled() const = 0;
+    virtual std::expected<bool, std::string> is_always_on_top() const = 0;
+    // Maximises a restored window and restores a maximised one.
+    virtual WindowResult toggle_maximize() = 0;
 
     virtual WindowResult navigate(std::string url) = 0;
     // Shows the markup as a document of the base address, or of no origin without one.
     virtual WindowResult load_html(std::string html, std::optional<std::string> base_url) = 0;
     // Runs the work with the platform web view on the windows' thread.
     virtual WindowResult with_webview(std::function<void(_WebKitWebView*)> work) = 0;
-    // Called on the windows' thread when a navigation fails; answering true
-    // keeps the web view's own error page away.
+    // Called on the windows' thread when a navigation fails, and when the page's
+    // web process keeps ending (domain kWebProcessEndedDomain, the page then is
+    // not reloaded any more); answering true keeps the web view's own error
+    // page away.
     virtual WindowResult on_load_failed(std::function<bool(const LoadFailure&)> handler) = 0;
     // Called on the windows' thread whenever the window gains the focus.
     virtual WindowResult on_focus(std::function<void()> handler) = 0;

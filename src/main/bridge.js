@@ -256,8 +256,11 @@
 
     function readinessStep() {
       try {
-        var meta = document.querySelector('meta[name="tolvi-splash"]');
-        if (meta && meta.getAttribute("content") === "manual") return;
+        // Any of the page's splash marks may say that it reports readiness itself.
+        var marks = document.querySelectorAll('meta[name="tolvi-splash"]');
+        for (var i = 0; i < marks.length; i++) {
+          if (marks[i].getAttribute("content") === "manual") return;
+        }
         var later = function () { window.setTimeout(announce, 120); };
         // A hidden web view paints no frames, so the frame callback would never
         // come; the main window stays hidden until this very signal arrives.

@@ -2,6 +2,7 @@
 
 #include "main/commands.hpp"
 #include "main/pending_commands.hpp"
+#include "signin/commands.hpp"
 #include "system_monitor/commands.hpp"
 
 namespace shell {
@@ -11,6 +12,7 @@ std::span<const framework::CommandRow> command_table() {
     static const std::vector<framework::CommandRow> rows = framework::join_command_rows({
         sysmon::command_rows(),
         shell::command_rows(),
+        signin::command_rows(),
         kPendingCommands,
     });
     return rows;

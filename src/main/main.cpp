@@ -1,3 +1,4 @@
+#include "api_client.hpp"
 #include "base/invoke_key.hpp"
 #include "context/app_config.hpp"
 #include "context/assets.hpp"
@@ -13,17 +14,32 @@
 #include "main/ui_language.hpp"
 #include "main/webview_env.hpp"
 #include "platform/reg_stand_in.hpp"
+#include "platform/session_bus.hpp"
+#include "platform/spawn.hpp"
 #include "platform/windows_stand_ins.hpp"
+#include "signin/oneshot.hpp"
 
+#include <chrono>
+#include <cstdio>
 #include <optional>
+#include <span>
 #include <string_view>
 
 int main(int argc, char** argv) {
+    // First, while the program has one thread: it may set the bus address in the environment.
+    if (const auto bus = platform::ensure_session_bus(); !bus) {
+        std::fprintf(stderr, "no session bus: %s\n", bus.error().c_str());
+    }
+    shared_signin::init_signin_http();
     shell::run_on_context_thread([] { return shell::start_command_tables().has_value(); });
 
     framework::set_program_identity(context::kIdentifier);
 
-    // The one-shot sign-in modes are looked for here, before the shell proper starts.
+    // The one-shot sign-in modes end the process here, before anything of the shell starts.
+    if (const auto code = signin::run_oneshot_mode(std::span<char* const>(argv, static_cast<std::size_t>(argc)))) {
+        platform::end_session_bus();
+        return *code;
+    }
 
     if (!shell::set_webview_environment()) {
         shell::fatal_exit("could not set the web view's environment");
@@ -49,6 +65,12 @@ int main(int argc, char** argv) {
         .setup = [args = std::move(args)](framework::App& app) { return shell::setup_hook(app, args); },
         .languages = shell::preferred_web_languages(),
         .data_folder = std::string(context::kIdentifier),
+        // Programs still running for a command (the GPU sampler's nvidia-smi, say) end with the shell.
+        .on_exit =
+            [] {
+                platform::end_waited_programs(std::chrono::seconds(2));
+                platform::end_session_bus();
+            },
     });
     shell::fatal_exit("error while running tolvi desktop shell: " + error);
 }

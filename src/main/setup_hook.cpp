@@ -9,6 +9,8 @@
 #include "main/init_scripts.hpp"
 #include "main/offline_handler.hpp"
 #include "main/splash_watchdog.hpp"
+#include "signin/startup_signin.hpp"
+#include "signin/window_reset.hpp"
 #include "system_monitor/machine_state.hpp"
 #include "system_monitor/panel_gate.hpp"
 
@@ -65,6 +67,7 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
     if (registers_machine_state(context::panel_start_url())) {
         app.states().manage(sysmon::build_machine_state());
     }
+    signin::run_startup_signin();
 
     const std::string language =
         boot_language(maker_keys(kPublisher, context::kIdentifier), context::kProductName, run_reg);
@@ -80,6 +83,7 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
         (void)install_offline_handler(*main, app_title(), args.panel_url);
     }
 
+    signin::watch_signout(*main, args.panel_url);
     start_splash_watchdog(*main, host);
     return {};
 }

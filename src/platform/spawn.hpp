@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -26,7 +27,12 @@ struct RunOptions {
   std::optional<std::string> stdin_text;
   // Variables set (or replaced) in the child's copy of the environment.
   std::vector<std::pair<std::string, std::string>> env_overrides;
+  // Standard output and standard error together may hold this much; a program that prints
+  // more is killed and the run fails with kOutputTooLargeText.
+  std::size_t output_limit = 16 * 1024 * 1024;
 };
+
+inline constexpr std::string_view kOutputTooLargeText = "the program printed more than the output limit";
 
 // Runs a program to its end and captures its output. A bare name is looked
 // up on PATH first, then among the built-in stand-ins; a name found nowhere
@@ -35,10 +41,21 @@ struct RunOptions {
 std::expected<RunResult, std::string> run_and_wait(std::string_view program, const std::vector<std::string>& args,
                                                    const RunOptions& options = {});
 
+// Ends the programs that run_and_wait is still waiting for (their whole process groups) and
+// waits, up to the grace time, until their waiting threads have reaped them. For an orderly
+// shutdown; runs started afterwards are killed at once.
+void end_waited_programs(std::chrono::milliseconds grace);
+
 // Starts a program in a session of its own with its standard streams on
 // /dev/null and does not wait for it; a helper thread reaps it when it ends.
 // Only real programs are started this way: stand-ins are not consulted.
 std::expected<int, std::string> spawn_detached(std::string_view program, const std::vector<std::string>& args);
+
+// Starts a program without waiting for it, looked up like run_and_wait: a program found on
+// PATH (or given by path) runs as spawn_detached starts it; a stand-in runs at once, and when
+// it exits with a code other than 0 its error output is the answer's failure text. A failure
+// to start answers the system's error text.
+std::expected<void, std::string> start_without_waiting(std::string_view program, const std::vector<std::string>& args);
 
 // Answers for a program that Linux lacks (keyed by its Windows name such as
 // "taskkill.exe"), taking the same arguments and printing what it prints.

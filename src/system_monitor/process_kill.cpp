@@ -2,6 +2,7 @@
 
 #include "platform/processes.hpp"
 #include "platform/spawn.hpp"
+#include "platform/windows_stand_ins.hpp"
 #include "system_monitor/panel_gate.hpp"
 
 #include <algorithm>
@@ -49,6 +50,8 @@ bool end_with_taskkill(const std::string& root, const ProcessEntry& entry) {
     if (!stat || stat->start_ticks != entry.start_ticks) {
         return false;
     }
+    // The stand-in confirms the start time again once it holds the process.
+    const platform::ExpectedStart expected(entry.pid, entry.start_ticks);
     const auto result = platform::run_and_wait("taskkill.exe", {"/PID", std::to_string(entry.pid), "/F"});
     return result && !result->timed_out && result->exit_code == 0;
 }

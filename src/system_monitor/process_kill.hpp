@@ -29,7 +29,8 @@ using Signaller = std::function<bool(const ProcessEntry& entry)>;
 bool end_with_taskkill(const std::string& root, const ProcessEntry& entry);
 
 // Ends the process, or with `tree` the process and its descendants, deepest first, and answers
-// {"asked": listed ids, "ended": ids that ended}. An empty signaller means end_with_taskkill.
+// {"asked": how many were listed, "ended": how many of them ended}. An empty signaller means
+// end_with_taskkill.
 std::expected<nlohmann::json, std::string> sysmon_kill(MachineState& state, std::uint32_t pid,
                                                        std::optional<bool> tree, const Signaller& signaller = {});
 

@@ -1,6 +1,7 @@
 #include "system_monitor/process_priority.hpp"
 
 #include "base/utf8.hpp"
+#include "platform/own_threads.hpp"
 #include "platform/spawn.hpp"
 #include "platform/windows_scripts.hpp"
 #include "system_monitor/panel_gate.hpp"
@@ -28,7 +29,8 @@ std::expected<nlohmann::json, std::string> sysmon_priority(std::uint32_t pid, st
     if (auto gate = require_system_monitor_app(); !gate) {
         return std::unexpected(gate.error());
     }
-    if (pid < 5 || pid == self) {
+    // A thread id of the shell renices the shell as surely as its process id does.
+    if (pid < 5 || pid == self || platform::is_own_thread(pid)) {
         return std::unexpected("not allowed");
     }
     const auto result = platform::run_and_wait(

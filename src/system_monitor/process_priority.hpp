@@ -16,7 +16,7 @@ inline constexpr std::string_view kPriorityRefused = "could not change the prior
 std::string_view priority_class(std::string_view level);
 
 // Sets the priority class of a process through the priority script. `self` is the shell's own
-// id, which is refused like the ids below 5.
+// id, which is refused like the ids below 5 and the ids of the shell's other threads.
 std::expected<nlohmann::json, std::string> sysmon_priority(std::uint32_t pid, std::string_view level,
                                                            std::uint32_t self);
 

@@ -15,7 +15,8 @@ std::expected<nlohmann::json, std::string> sysmon_run(std::string_view cmd) {
         return std::unexpected("empty");
     }
     // Each argument reaches the program as one argument, so a path with blanks stays whole.
-    const auto started = platform::run_and_wait("cmd", {"/c", "start", "", std::string(text)});
+    // The run is not waited for; only a failure to start it is told.
+    const auto started = platform::start_without_waiting("cmd", {"/c", "start", "", std::string(text)});
     if (!started) {
         return std::unexpected(started.error());
     }

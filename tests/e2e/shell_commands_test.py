@@ -112,6 +112,18 @@ class WindowCommandsTest(unittest.TestCase):
             with self.subTest(expression):
                 self.assertEqual(self.main.call(expression), answer)
 
+    def test_c_framework_window_reads_and_the_maximise_toggle(self):
+        reads = "Promise.all(['title', 'is_visible', 'is_decorated', 'is_resizable', 'is_minimized'].map(" \
+                "c => window.__TL_IPC__.invoke('plugin:window|' + c)))"
+        self.assertEqual(self.main.call(reads), ok(["System Monitor", True, True, True, False]))
+        maximized = lambda: self.main.call(invoke("plugin:window|is_maximized"))["v"]
+        was = maximized()
+        for _ in range(2):
+            self.assertEqual(self.main.call(invoke("plugin:window|internal_toggle_maximize")), ok())
+            wait_for(lambda: maximized() != was and (("MAXIMIZED" in self.state()) != was), 5, "the toggle")
+            was = not was
+        self.assertEqual(self.main.call(invoke("plugin:window|set_size", "{}"))["ok"], False)
+
     def test_d_an_existing_label_is_brought_forward_unchanged(self):
         before = set(self.shell.visible_windows())
         self.assertEqual(self.main.call(invoke("tolvi_open_window", "{url: 'https://panel.tolvi.test/app/x', label: 'main'}")),
@@ -130,13 +142,17 @@ class WindowCommandsTest(unittest.TestCase):
 
     def test_z_close(self):
         # The page goes with its window, so the answer has nowhere to arrive.
-        self.main.evaluate(invoke("tolvi_window_ctl", "{op: 'close'}") + "; true")
+        # The inspector may close the connection before the evaluation is answered.
+        try:
+            self.main.evaluate(invoke("tolvi_window_ctl", "{op: 'close'}") + "; true")
+        except ConnectionError:
+            pass
         wait_for(lambda: self.window not in self.shell.visible_windows(), 10, "the main window to close")
 
 
 class SpeechBridgeTest(unittest.TestCase):
     def test_page_speech_reaches_the_speech_tool(self):
-        record_args = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "main", "fixtures", "record-args")
+        record_args = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "record-args")
         with tempfile.TemporaryDirectory() as tools:
             os.symlink(os.path.abspath(record_args), os.path.join(tools, "spd-say"))
             log = os.path.join(tools, "runs.log")

@@ -183,11 +183,12 @@ class Page:
 class ShellSession:
     """The program in a display of its own, with a window manager and an empty home."""
 
-    def __init__(self, program, args=(), env=None, screen="1600x1000x24"):
+    def __init__(self, program, args=(), env=None, screen="1600x1000x24", session_bus=True):
         self.program = program
         self.args = list(args)
         self.extra_env = dict(env or {})
         self.screen = screen
+        self.session_bus = session_bus
         self.processes = []
         self.pages = []
 
@@ -214,14 +215,16 @@ class ShellSession:
             "UBSAN_OPTIONS": os.environ.get("UBSAN_OPTIONS", "print_stacktrace=1"),
         }
         self.env.update(self.extra_env)
-        # A session bus of its own: without one, GLib would try to start one through X and can hang.
-        read_end, write_end = os.pipe()
-        self.processes.append(subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
-                                               pass_fds=(write_end,), env=self.env, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL))
-        os.close(write_end)
-        with os.fdopen(read_end) as address_pipe:
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = address_pipe.readline().strip()
+        # A session bus of its own, unless the test is about starting without one.
+        if self.session_bus:
+            read_end, write_end = os.pipe()
+            self.processes.append(subprocess.Popen(["dbus-daemon", "--session", "--nofork",
+                                                    f"--print-address={write_end}"],
+                                                   pass_fds=(write_end,), env=self.env, stdout=subprocess.DEVNULL,
+                                                   stderr=subprocess.DEVNULL))
+            os.close(write_end)
+            with os.fdopen(read_end) as address_pipe:
+                self.env["DBUS_SESSION_BUS_ADDRESS"] = address_pipe.readline().strip()
         self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                                stderr=subprocess.DEVNULL))
         wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x(["xprop", "-root"]), 30, "openbox")

@@ -41,6 +41,20 @@ class StartupTest(unittest.TestCase):
             self.assertEqual(main.evaluate("window.__TL_PANEL_URL"),
                              "https://panel.tolvi.test/app/system-monitor?standalone=1&sv=1.0.0.8")
 
+    def test_local_origin_serves_the_main_page_and_content_types(self):
+        with ShellSession(PROGRAM) as shell:
+            main = shell.page("tolvi://localhost/index.html")
+            fetched = main.call("Promise.all(['tolvi://localhost/', 'tolvi://localhost/style.css',"
+                                " 'tolvi://localhost/icon.png'].map(u => fetch(u).then(async r =>"
+                                " [r.status, r.headers.get('content-type'), (await r.text()).length])))")
+            self.assertTrue(fetched["ok"], fetched)
+            (root, css, png) = fetched["v"]
+            self.assertEqual(root[:2], [200, "text/html"])
+            index = main.call("fetch('tolvi://localhost/index.html').then(r => r.text()).then(t => t.length)")
+            self.assertEqual(root[2], index["v"])
+            self.assertEqual(css[:2], [200, "text/css"])
+            self.assertEqual(png[:2], [200, "image/png"])
+
     def test_first_argument_on_the_panel_host_reaches_the_page_as_typed(self):
         typed = 'https://PANEL.tolvi.test:8443/app/terminal?q="x"'
         with ShellSession(PROGRAM, args=[typed]) as shell:

@@ -1,6 +1,6 @@
 #include "framework/call_router.hpp"
 
-#include "call_fixture.hpp"
+#include "support/call_fixture.hpp"
 #include "context/access.hpp"
 #include "context/app_config.hpp"
 #include "context/command_names.hpp"

@@ -1,6 +1,6 @@
 #include "framework/command_args.hpp"
 
-#include "../framework/call_fixture.hpp"
+#include "support/call_fixture.hpp"
 
 #include <gtest/gtest.h>
 

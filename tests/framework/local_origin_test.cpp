@@ -26,6 +26,13 @@ TEST(LocalOrigin, OnlyOurSchemeAndHostAreLocal) {
     EXPECT_EQ(framework::local_page_url("index.html"), "tolvi://localhost/index.html");
 }
 
+TEST(LocalOrigin, TheBareOriginIsTheMainPage) {
+    EXPECT_EQ(framework::local_asset_path("/"), "/index.html");
+    EXPECT_EQ(framework::local_asset_path(""), "/index.html");
+    EXPECT_EQ(framework::local_asset_path("/style.css"), "/style.css");
+    EXPECT_EQ(framework::local_asset_path("//"), "//");
+}
+
 TEST(LocalOrigin, SameOriginComparesSchemeHostAndPort) {
     const struct {
         const char* a;

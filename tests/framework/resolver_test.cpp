@@ -1,6 +1,6 @@
 #include "framework/resolver.hpp"
 
-#include "call_fixture.hpp"
+#include "support/call_fixture.hpp"
 
 #include <gtest/gtest.h>
 

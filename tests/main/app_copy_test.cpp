@@ -1,6 +1,6 @@
 #include "main/app_copy.hpp"
 
-#include "recorded_runs.hpp"
+#include "support/recorded_runs.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "main/command_dispatcher.hpp"
 
-#include "../framework/call_fixture.hpp"
+#include "support/call_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
 #include "framework/command_args.hpp"

@@ -1,4 +1,4 @@
-#include "../framework/call_fixture.hpp"
+#include "support/call_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
 #include "framework/window.hpp"

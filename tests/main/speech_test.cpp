@@ -1,6 +1,6 @@
 #include "main/speech.hpp"
 
-#include "recorded_runs.hpp"
+#include "support/recorded_runs.hpp"
 
 #include <gtest/gtest.h>
 

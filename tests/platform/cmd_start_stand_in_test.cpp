@@ -1,6 +1,6 @@
 #include "platform/linux/cmd_start_stand_in.hpp"
 
-#include "temp_tree.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace {
 
 TEST(StartPlan, ChoosesHowToStartTheText) {
-    TempTree tree;
+    test_support::TempFolder tree;
     tree.write("my tools/run me", "#!/bin/sh\n");
     std::filesystem::permissions(tree.path("my tools/run me"), std::filesystem::perms::owner_all);
     tree.write("-notes.txt", "text");
@@ -37,7 +37,7 @@ TEST(StartPlan, ChoosesHowToStartTheText) {
 }
 
 TEST(CmdStart, StartsAPathWithBlanksWithoutWaiting) {
-    TempTree tree;
+    test_support::TempFolder tree;
     const std::string program = tree.path("my tools/write marker");
     tree.write("my tools/write marker", "#!/bin/sh\nsleep 0.2\necho started > \"" + tree.path("marker") + "\"\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);

@@ -1,6 +1,6 @@
 #include "platform/linux/drm_counters.hpp"
 
-#include "temp_tree.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::uint64_t kSecond = 1000000000;
 
-void add_card(const TempTree& tree, const std::string& card, const std::string& slot, const std::string& driver,
+void add_card(const test_support::TempFolder& tree, const std::string& card, const std::string& slot, const std::string& driver,
               const std::string& pci_id, const std::string& runtime_status = "active") {
     const std::string device = "sys/class/drm/" + card + "/device/";
     tree.write(device + "uevent", "DRIVER=" + driver + "\nPCI_CLASS=30000\nPCI_ID=" + pci_id + "\nPCI_SLOT_NAME=" + slot +
@@ -18,7 +18,7 @@ void add_card(const TempTree& tree, const std::string& card, const std::string& 
     tree.write(device + "power/runtime_status", runtime_status + "\n");
 }
 
-void add_client(const TempTree& tree, int pid, int fd, const std::string& slot, int client,
+void add_client(const test_support::TempFolder& tree, int pid, int fd, const std::string& slot, int client,
                 const std::string& engines) {
     const std::string process = "proc/" + std::to_string(pid) + "/";
     tree.link(process + "fd/" + std::to_string(fd), "/dev/dri/renderD128");
@@ -58,7 +58,7 @@ TEST(PciDeviceName, FindsTheDeviceUnderItsVendor) {
 }
 
 TEST(DrmCounters, MeasuresEngineTimeSinceTheLastSample) {
-    TempTree tree;
+    test_support::TempFolder tree;
     add_card(tree, "card0", "0000:00:02.0", "i915", "8086:9A49");
     add_card(tree, "card1", "0000:03:00.0", "amdgpu", "1002:73BF", "suspended");
     add_card(tree, "card2", "0000:01:00.0", "nvidia", "10DE:2204");
@@ -102,7 +102,7 @@ TEST(DrmCounters, MeasuresEngineTimeSinceTheLastSample) {
 }
 
 TEST(DrmCounters, ReadsAdapterMemoryAndListsIdleCards) {
-    TempTree tree;
+    test_support::TempFolder tree;
     add_card(tree, "card0", "0000:03:00.0", "amdgpu", "1002:73BF");
     const std::string device = "sys/class/drm/card0/device/";
     tree.write(device + "mem_info_vram_used", "1024\n");
@@ -119,7 +119,7 @@ TEST(DrmCounters, ReadsAdapterMemoryAndListsIdleCards) {
 }
 
 TEST(DrmCounters, NoCardsGiveEmptyLists) {
-    TempTree tree;
+    test_support::TempFolder tree;
     platform::DrmCounters counters(tree.root());
     EXPECT_EQ(counters.sample(kSecond), (ordered_json{{"e", ordered_json::array()},
                                                       {"m", ordered_json::array()},

@@ -1,6 +1,6 @@
 #include "platform/network_interfaces.hpp"
 
-#include "temp_tree.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(ReadInterfaceCounters, FixtureAndMissingFile) {
 }
 
 TEST(ReadInterfaceCounters, SoftwareDevicesByTheirSysfsPlace) {
-    TempTree tree;
+    test_support::TempFolder tree;
     tree.write("proc/net/dev", "lo: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n"
                                "eth0: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n"
                                "ifb0: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n"

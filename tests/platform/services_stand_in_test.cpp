@@ -1,6 +1,6 @@
 #include "platform/linux/services_stand_in.hpp"
 
-#include "path_script.hpp"
+#include "support/path_script.hpp"
 #include "platform/linux/script_output.hpp"
 
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ TEST(ServicesScript, PrintsWhatGetServicePrints) {
          R"({"Name":"a","DisplayName":"A","Status":"Running","StartType":"Manual"})"},
     };
     for (const auto& c : cases) {
-        const PathScript systemctl("systemctl", c.systemctl);
+        const test_support::PathScript systemctl("systemctl", c.systemctl);
         const auto result = platform::run_services_script();
         EXPECT_EQ(result.exit_code, 0);
         EXPECT_EQ(result.out, c.expected) << c.systemctl;

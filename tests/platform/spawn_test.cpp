@@ -92,6 +92,21 @@ TEST(Spawn, TimeLimitKillsTheWholeGroup) {
   EXPECT_EQ(partial.value().out, "partial\n");
 }
 
+TEST(Spawn, OutputPastTheLimitStopsTheProgramAndFailsTheRun) {
+  platform::RunOptions options;
+  options.output_limit = 1 << 20;
+  // Either stream counts; the program would print for half a minute.
+  for (const std::string script : {"while :; do echo xxxxxxxxxxxxxxxx; done", "exec yes >&2", "yes & sleep 30"}) {
+    SCOPED_TRACE(script);
+    const auto result = platform::run_and_wait("/bin/sh", {"-c", script}, options);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), platform::kOutputTooLargeText);
+  }
+  options.output_limit = 16;
+  EXPECT_EQ(platform::run_and_wait("/bin/sh", {"-c", "printf 0123456789abcdef"}, options).value().out,
+            "0123456789abcdef");
+}
+
 TEST(Spawn, InheritedDescriptorsAreClosed) {
   // A descriptor without close-on-exec, as a library might leave one.
   const int leaked = ::open("/dev/null", O_RDONLY);

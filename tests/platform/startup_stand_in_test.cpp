@@ -1,6 +1,7 @@
 #include "platform/linux/startup_stand_in.hpp"
 
-#include "temp_tree.hpp"
+#include "support/fifo_feeder.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ std::string entry(const std::string& name, const std::string& exec, const std::s
 }
 
 TEST(AutostartEntries, UserFilesHideSystemFiles) {
-    TempTree tree;
+    test_support::TempFolder tree;
     tree.write("user/sync.desktop", entry("My Sync", "sync-client --user %U"));
     tree.write("user/removed.desktop", entry("Removed", "gone", "Hidden=true\n"));
     tree.write("system/sync.desktop", entry("System Sync", "sync-client"));
@@ -36,9 +37,9 @@ TEST(AutostartEntries, UserFilesHideSystemFiles) {
 }
 
 TEST(AutostartEntries, AFifoNamedLikeAnEntryIsPassedOver) {
-    TempTree tree;
+    test_support::TempFolder tree;
     tree.write("user/sync.desktop", entry("My Sync", "sync-client"));
-    const FifoFeeder fifo(tree.path("user/x.desktop"), entry("From a FIFO", "fifo"));
+    const test_support::FifoFeeder fifo(tree.path("user/x.desktop"), entry("From a FIFO", "fifo"));
 
     const auto entries = platform::autostart_entries({{tree.path("user"), true}}, "alice");
     EXPECT_FALSE(fifo.fed()) << "the reader waited for a writer";

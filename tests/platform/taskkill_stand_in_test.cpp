@@ -1,6 +1,8 @@
 #include "platform/linux/taskkill_stand_in.hpp"
 
-#include "temp_tree.hpp"
+#include "platform/processes.hpp"
+#include "platform/windows_stand_ins.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,28 @@ TEST(Taskkill, EndsTheNamedProcess) {
     EXPECT_EQ(gone.exit_code, 128);
 }
 
+TEST(Taskkill, SparesAProcessThatStartedAtAnotherTime) {
+    const pid_t child = paused_child();
+    const auto id = static_cast<std::uint32_t>(child);
+    const auto start = platform::ProcessDir::open("/", id)->stat()->start_ticks;
+    {
+        // As if the id had been handed out again after the caller looked.
+        const platform::ExpectedStart expected(id, start + 1);
+        EXPECT_EQ(platform::taskkill_stand_in({"/PID", std::to_string(child), "/F"}).exit_code, 128);
+    }
+    EXPECT_EQ(::kill(child, 0), 0);
+    EXPECT_EQ(platform::kill_process("/", id, start + 1), ESRCH);
+    EXPECT_EQ(::kill(child, 0), 0);
+    {
+        const platform::ExpectedStart expected(id, start);
+        EXPECT_EQ(platform::taskkill_stand_in({"/PID", std::to_string(child), "/F"}).exit_code, 0);
+    }
+    EXPECT_FALSE(platform::expected_start(id));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
 TEST(Taskkill, RecognisesOnlyItsOwnArguments) {
     const std::vector<std::vector<std::string>> odd = {
         {}, {"/PID", "12"}, {"/PID", "12", "/T"}, {"/IM", "x.exe", "/F"}, {"/PID", "-1", "/F"}, {"/PID", "", "/F"},
@@ -46,7 +70,7 @@ TEST(Taskkill, RecognisesOnlyItsOwnArguments) {
 TEST(KillProcess, RefusesKernelThreadsAndTheIdZero) {
     const pid_t child = paused_child();
     // The fixture says the id is a kernel thread, which would take SIGKILL without ending.
-    TempTree tree;
+    test_support::TempFolder tree;
     tree.write("proc/" + std::to_string(child) + "/stat",
                std::to_string(child) + " (kworker/0:1) I 2 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0 "
                                        "18446744073709551615 0 0 0\n");

@@ -1,6 +1,7 @@
 #include "platform/linux/text_file.hpp"
 
-#include "temp_tree.hpp"
+#include "support/fifo_feeder.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace {
 
 TEST(ReadText, OnlyRegularFilesUpToTheLimit) {
-    TempTree tree;
+    test_support::TempFolder tree;
     tree.write("small", "0123456789");
     EXPECT_EQ(platform::linux_files::read_text(tree.path("small")), "0123456789");
     EXPECT_EQ(platform::linux_files::read_text(tree.path("small"), 10), "0123456789");
@@ -22,7 +23,7 @@ TEST(ReadText, OnlyRegularFilesUpToTheLimit) {
     EXPECT_FALSE(platform::linux_files::read_text(tree.root()));
     EXPECT_EQ(errno, EISDIR);
 
-    const FifoFeeder fifo(tree.path("fifo"), "fed");
+    const test_support::FifoFeeder fifo(tree.path("fifo"), "fed");
     errno = 0;
     EXPECT_FALSE(platform::linux_files::read_text(tree.path("fifo")));
     EXPECT_EQ(errno, EINVAL);

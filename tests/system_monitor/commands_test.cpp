@@ -1,12 +1,15 @@
-#include "../framework/call_fixture.hpp"
-#include "../system_monitor/fixture_tree.hpp"
-#include "../system_monitor/machine_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
+#include "machine_fixture.hpp"
+#include "main/command_dispatcher.hpp"
 #include "main/command_road.hpp"
+#include "support/call_fixture.hpp"
+#include "support/fixture_tree.hpp"
+#include "support/path_script.hpp"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,10 +21,10 @@ using framework::Answer;
 using framework_test::AnswerRecorder;
 using nlohmann::json;
 
-Answer route(framework::App& app, const std::string& name) {
+Answer route(framework::App& app, const std::string& name, json args = json::object()) {
     AnswerRecorder recorder;
     framework::route_call(
-        framework_test::make_call(name, json::object(), recorder.resolver(), framework_test::caller("main"), &app),
+        framework_test::make_call(name, std::move(args), recorder.resolver(), framework_test::caller("main"), &app),
         shell::command_road());
     return recorder.wait_for(1).at(0);
 }
@@ -37,7 +40,7 @@ TEST(SysmonCommands, WithoutMachineStateTheStateTextAnswers) {
 }
 
 TEST(SysmonCommands, AnswerFromTheRegisteredMachineState) {
-    FixtureTree tree("proc-basic");
+    test_support::FixtureTree tree("proc-basic");
     MachineFixture fixture;
     framework::App app;
     app.states().manage(fixture.build(tree.root()));
@@ -49,8 +52,53 @@ TEST(SysmonCommands, AnswerFromTheRegisteredMachineState) {
     EXPECT_EQ((*processes)["self"], 40);
 }
 
+// Each command with the argument object that the page sends it (web/app/sampling.js,
+// list_views.js and selection.js), so that a key renamed on one side fails here.
+TEST(SysmonCommands, EveryCommandTakesTheArgumentsThePageSends) {
+    const std::map<std::string, json> page_calls = {
+        {"sysmon_app_windows", json::object()},
+        {"sysmon_gpus", json::object()},
+        {"sysmon_kill", {{"pid", 4000000}, {"tree", true}}},
+        {"sysmon_priority", {{"pid", 4000000}, {"level", "efficiency"}}},
+        {"sysmon_processes", json::object()},
+        {"sysmon_run", {{"cmd", "notepad"}}},
+        {"sysmon_services", json::object()},
+        {"sysmon_snapshot", json::object()},
+        {"sysmon_startup", json::object()},
+    };
+    std::vector<std::string> served;
+    for (const framework::CommandRow& row : shell::command_table()) {
+        if (row.name.starts_with("sysmon_")) {
+            served.emplace_back(row.name);
+        }
+    }
+    std::vector<std::string> called;
+    for (const auto& [name, args] : page_calls) {
+        called.push_back(name);
+    }
+    EXPECT_EQ(called, served);
+
+    // Recorded stand-ins of the programs the bodies run, so that nothing reaches the machine.
+    test_support::PathScript programs("powershell", "echo '[]'");
+    programs.add("cmd", "exit 0");
+    programs.add("taskkill.exe", "exit 128");
+    programs.add("nvidia-smi", "exit 9");
+    test_support::FixtureTree tree("proc-basic");
+    MachineFixture fixture;
+    framework::App app;
+    app.states().manage(fixture.build(tree.root()));
+    for (const auto& [name, args] : page_calls) {
+        SCOPED_TRACE(name + " " + args.dump());
+        const Answer answer = route(app, name, args);
+        if (!answer) {
+            EXPECT_FALSE(answer.error().starts_with("invalid args")) << answer.error();
+            EXPECT_FALSE(answer.error().starts_with("Command ")) << answer.error();
+        }
+    }
+}
+
 TEST(SysmonCommands, CallsAreAnsweredOffTheCallingThreadInTheirOrder) {
-    FixtureTree tree("proc-basic");
+    test_support::FixtureTree tree("proc-basic");
     MachineFixture fixture;
     framework::App app;
     app.states().manage(fixture.build(tree.root()));

@@ -1,6 +1,6 @@
 #include "system_monitor/gpu_cache.hpp"
 
-#include "fixture_tree.hpp"
+#include "support/fixture_tree.hpp"
 #include "machine_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ TEST(GpuCache, BrokenLockAnswersNoGpus) {
 }
 
 TEST(SysmonGpus, HandsTheSamplerTheMachineMemoryOrZero) {
-    FixtureTree tree("proc-basic");
+    test_support::FixtureTree tree("proc-basic");
     MachineFixture machine;
     for (const bool broken : {false, true}) {
         const auto state = machine.build(tree.root());

@@ -1,6 +1,6 @@
 #include "system_monitor/gpu_sampler.hpp"
 
-#include "../platform/path_script.hpp"
+#include "support/path_script.hpp"
 #include "base/utf8.hpp"
 #include "platform/spawn.hpp"
 #include "system_monitor/gpu_nvidia.hpp"
@@ -32,7 +32,7 @@ TEST(SampleGpus, WithoutNvidiaGpusPmonNeverRuns) {
 }
 
 TEST(SampleGpus, ReadsARecordedNvidiaSmi) {
-    const PathScript nvidia_smi("nvidia-smi", R"(printf '%s|' "$@" >> "$(dirname "$0")/args.log"
+    const test_support::PathScript nvidia_smi("nvidia-smi", R"(printf '%s|' "$@" >> "$(dirname "$0")/args.log"
 echo >> "$(dirname "$0")/args.log"
 case "$1" in
   pmon) printf '# gpu pid type sm\n    0   4321   C   61   3   -   -   train\n' ;;
@@ -49,7 +49,7 @@ esac)");
 }
 
 TEST(SampleGpus, AHangingProgramIsStoppedAtItsTimeLimit) {
-    const PathScript nvidia_smi("nvidia-smi", "sleep 60");
+    const test_support::PathScript nvidia_smi("nvidia-smi", "sleep 60");
     sysmon::GpuSources sources;
     sources.run = [](std::string_view program, const std::vector<std::string>& args) -> std::string {
         platform::RunOptions options;

@@ -1,6 +1,6 @@
 #include "system_monitor/machine_state.hpp"
 
-#include "fixture_tree.hpp"
+#include "support/fixture_tree.hpp"
 #include "machine_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 namespace {
 
 TEST(BuildMachineState, ReadsTheFixtureMachineOnce) {
-    FixtureTree tree("proc-basic");
+    test_support::FixtureTree tree("proc-basic");
     MachineFixture fixture;
     const auto state = fixture.build(tree.root());
     auto machine = state->guarded.lock();
@@ -44,7 +44,7 @@ TEST(BuildMachineState, NothingReadableGivesAnEmptyState) {
 }
 
 TEST(RefreshCpu, AnOfflineCpuKeepsItsLastFigure) {
-    FixtureTree tree("proc-basic");
+    test_support::FixtureTree tree("proc-basic");
     sysmon::CpuFigures cpu;
     sysmon::refresh_cpu(cpu, tree.root());
     tree.write("proc/stat", "cpu  1000 0 500 8100 500 0 0 0 0 0\ncpu0 600 0 200 3900 300 0 0 0 0 0\n"
@@ -63,7 +63,7 @@ TEST(RefreshCpu, AnOfflineCpuKeepsItsLastFigure) {
 namespace {
 
 TEST(PhysicalCores, CountedAgainWhenTheOnlineListChanges) {
-    FixtureTree tree("proc-basic");
+    test_support::FixtureTree tree("proc-basic");
     tree.write("sys/devices/system/cpu/online", "0-1\n");
     sysmon::CpuFigures cpu;
     EXPECT_EQ(sysmon::physical_cores(cpu, tree.root()), 1u);

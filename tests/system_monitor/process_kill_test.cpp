@@ -1,6 +1,6 @@
 #include "system_monitor/process_kill.hpp"
 
-#include "fixture_tree.hpp"
+#include "support/fixture_tree.hpp"
 #include "machine_fixture.hpp"
 #include "platform/processes.hpp"
 #include "platform/windows_stand_ins.hpp"
@@ -49,7 +49,7 @@ TEST(KillList, WalksBreadthFirstInTableOrder) {
 }
 
 struct KillFixture : ::testing::Test {
-    FixtureTree tree{"proc-kill"};
+    test_support::FixtureTree tree{"proc-kill"};
     MachineFixture machine;  // the shell is 40, a child of 30
     std::shared_ptr<sysmon::MachineState> state = machine.build(tree.root());
     std::vector<std::uint32_t> signalled;

@@ -1,6 +1,6 @@
 #include "system_monitor/process_list.hpp"
 
-#include "fixture_tree.hpp"
+#include "support/fixture_tree.hpp"
 #include "machine_fixture.hpp"
 #include "platform/process_owners.hpp"
 
@@ -80,7 +80,7 @@ TEST(ProcessRecord, SharesCountersAndOwner) {
 
 class ProcessListTest : public ::testing::Test {
 protected:
-    FixtureTree tree{"proc-basic"};
+    test_support::FixtureTree tree{"proc-basic"};
     MachineFixture fixture;
     std::shared_ptr<sysmon::MachineState> state = fixture.build(tree.root());
 };
@@ -108,14 +108,14 @@ TEST_F(ProcessListTest, ReadAndWrittenCoverTheTimeSinceThePreviousRefresh) {
     // Construction refreshed twice; the fixture's counters have not moved since.
     auto list = sysmon::process_list(*state);
     EXPECT_EQ(find_process(*list, 1)["read"], 0);
-    tree.write("proc/1/io", io_text(4096 + 100, 10));
+    tree.write("proc/1/io", test_support::io_text(4096 + 100, 10));
     list = sysmon::process_list(*state);
     EXPECT_EQ(find_process(*list, 1)["read"], 100);
     EXPECT_EQ(find_process(*list, 1)["written"], 0);
 }
 
 TEST_F(ProcessListTest, CpuShareOfTheWholeMachine) {
-    tree.write("proc/40/stat", stat_line(40, "a) (b", 'R', 1, 15 + 100, 500));
+    tree.write("proc/40/stat", test_support::stat_line(40, "a) (b", 'R', 1, 15 + 100, 500));
     fixture.now += std::chrono::seconds(1);
     const auto list = sysmon::process_list(*state);
     // One CPU fully busy on a machine with two.

@@ -1,8 +1,12 @@
 #include "system_monitor/process_priority.hpp"
 
-#include "../platform/path_script.hpp"
+#include "support/path_script.hpp"
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -20,10 +24,28 @@ TEST(PriorityClass, MapsThePageWords) {
 }
 
 TEST(SysmonPriority, RefusesLowIdsAndTheShell) {
-    const PathScript powershell("powershell", "touch \"$(dirname \"$0\")/ran\"; echo ok");
+    const test_support::PathScript powershell("powershell", "touch \"$(dirname \"$0\")/ran\"; echo ok");
     for (const std::uint32_t pid : {0u, 4u, 77u}) {
         EXPECT_EQ(sysmon::sysmon_priority(pid, "low", 77), std::unexpected(std::string("not allowed"))) << pid;
     }
+    EXPECT_EQ(powershell.read("ran"), "");
+}
+
+TEST(SysmonPriority, RefusesEveryThreadOfTheShell) {
+    const test_support::PathScript powershell("powershell", "touch \"$(dirname \"$0\")/ran\"; echo ok");
+    std::promise<pid_t> id;
+    std::promise<void> done;
+    std::thread worker([&] {
+        id.set_value(::gettid());
+        done.get_future().wait();
+    });
+    const auto tid = static_cast<std::uint32_t>(id.get_future().get());
+    EXPECT_EQ(sysmon::sysmon_priority(tid, "low", static_cast<std::uint32_t>(::getpid())),
+              std::unexpected(std::string("not allowed")));
+    EXPECT_EQ(sysmon::sysmon_priority(static_cast<std::uint32_t>(::gettid()), "low", 77),
+              std::unexpected(std::string("not allowed")));
+    done.set_value();
+    worker.join();
     EXPECT_EQ(powershell.read("ran"), "");
 }
 
@@ -38,7 +60,7 @@ TEST(SysmonPriority, AnswersByTheScriptOutput) {
         {"exit 1", std::unexpected(std::string(sysmon::kPriorityRefused))},
     };
     for (const auto& c : cases) {
-        const PathScript powershell("powershell", std::string("printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n") + c.prints);
+        const test_support::PathScript powershell("powershell", std::string("printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n") + c.prints);
         EXPECT_EQ(sysmon::sysmon_priority(1234, "efficiency", 77), c.expected) << c.prints;
         EXPECT_EQ(powershell.read("args"),
                   "-NoProfile|-NonInteractive|-Command|(Get-Process -Id 1234).PriorityClass='Idle'; if($?){'ok'}|");

@@ -1,6 +1,6 @@
 #include "system_monitor/process_table.hpp"
 
-#include "fixture_tree.hpp"
+#include "support/fixture_tree.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ using sysmon::ProcessTable;
 
 class ProcessTableTest : public ::testing::Test {
 protected:
-    FixtureTree tree{"proc-basic"};
+    test_support::FixtureTree tree{"proc-basic"};
     sysmon::TableSources sources{tree.root(), 100, 4096, 1700000000};
     ProcessTable table;
     Clock::time_point now{std::chrono::seconds(50)};
@@ -87,8 +87,8 @@ TEST_F(ProcessTableTest, FirstRefreshReadsEveryDetail) {
 
 TEST_F(ProcessTableTest, SecondRefreshGivesCpuAndIoSinceTheFirst) {
     refresh();
-    tree.write("proc/40/stat", stat_line(40, "a) (b", 'R', 1, 15 + 50, 500));
-    tree.write("proc/40/io", io_text(100 + 7, 200));
+    tree.write("proc/40/stat", test_support::stat_line(40, "a) (b", 'R', 1, 15 + 50, 500));
+    tree.write("proc/40/io", test_support::io_text(100 + 7, 200));
     refresh(std::chrono::milliseconds(500));
     const auto* odd = find(40);
     EXPECT_EQ(odd->cpu_percent, 100.0f);
@@ -96,18 +96,18 @@ TEST_F(ProcessTableTest, SecondRefreshGivesCpuAndIoSinceTheFirst) {
     EXPECT_EQ(odd->io_current.read_bytes, 107u);
 
     // Two refreshes within one clock reading: no interval, no use.
-    tree.write("proc/40/stat", stat_line(40, "a) (b", 'R', 1, 15 + 90, 500));
+    tree.write("proc/40/stat", test_support::stat_line(40, "a) (b", 'R', 1, 15 + 90, 500));
     refresh(std::chrono::milliseconds(0));
     EXPECT_EQ(find(40)->cpu_percent, 0.0f);
 }
 
 TEST_F(ProcessTableTest, AReusedIdIsANewProcess) {
     refresh();
-    tree.write("proc/43/stat", stat_line(43, "newcomer", 'S', 1, 5000, 90000));
+    tree.write("proc/43/stat", test_support::stat_line(43, "newcomer", 'S', 1, 5000, 90000));
     tree.link("proc/43/exe", "/usr/bin/newcomer");
     tree.write("proc/43/status", "Name:\tnewcomer\nUid:\t0\t0\t0\t0\n");
     tree.write("proc/43/cmdline", std::string("newcomer\0--x\0", 13));
-    tree.write("proc/43/io", io_text(10, 20));
+    tree.write("proc/43/io", test_support::io_text(10, 20));
     refresh();
     const auto* reused = find(43);
     EXPECT_EQ(reused->name, "newcomer");
@@ -121,10 +121,10 @@ TEST_F(ProcessTableTest, AReusedIdIsANewProcess) {
 
 TEST_F(ProcessTableTest, LaterProcessesGetOwnerAndCommandLineAndEndedOnesLeave) {
     refresh();
-    tree.write("proc/50/stat", stat_line(50, "late", 'S', 1, 0, 100000));
+    tree.write("proc/50/stat", test_support::stat_line(50, "late", 'S', 1, 0, 100000));
     tree.write("proc/50/status", "Name:\tlate\nUid:\t1000\t1000\t1000\t1000\n");
     tree.write("proc/50/cmdline", std::string("late\0arg\0", 9));
-    tree.write("proc/50/io", io_text(1, 2));
+    tree.write("proc/50/io", test_support::io_text(1, 2));
     // A newcomer whose figures cannot be read yet is left out until they can.
     tree.write("proc/51/status", "Name:\thalf\nUid:\t0\t0\t0\t0\n");
     tree.remove("proc/1");
@@ -163,7 +163,7 @@ struct TablePair {
 TEST_F(ProcessTableTest, ThePoolReadsTheSameTableAsTheCallerAlone) {
     TablePair tables;
     tables.refresh(sources, now);
-    tree.write("proc/40/io", io_text(100 + 7, 200));
+    tree.write("proc/40/io", test_support::io_text(100 + 7, 200));
     tree.remove("proc/1");
     tables.refresh(sources, now + std::chrono::seconds(1));
     ASSERT_EQ(tables.serial.entries.size(), tables.parallel.entries.size());
@@ -180,8 +180,8 @@ TEST_F(ProcessTableTest, ProcessesPastTheDescriptorCapAreReadAsFully) {
         sysmon::refresh_process_table(capped, sources, now);
     };
     both();
-    tree.write("proc/43/io", io_text(50, 60));
-    tree.write("proc/2/stat", stat_line(2, "kthreadd", 'S', 0, 70, 1));
+    tree.write("proc/43/io", test_support::io_text(50, 60));
+    tree.write("proc/2/stat", test_support::stat_line(2, "kthreadd", 'S', 0, 70, 1));
     both();
     std::size_t held = 0;
     for (const auto& entry : capped.entries) {
@@ -277,7 +277,7 @@ TEST(ProcessTableOnThisMachine, AHeldIdThatANewProcessTakesOverIsReadAfresh) {
     Children children;
     const pid_t first = children.start();
     const pid_t second = children.start();
-    FixtureTree tree("proc-basic");
+    test_support::FixtureTree tree("proc-basic");
     tree.remove("proc");
     std::filesystem::create_directories(tree.root() + "/proc");
     tree.link("proc/77", "/proc/" + std::to_string(first));

@@ -1,8 +1,15 @@
 #include "system_monitor/program_run.hpp"
 
-#include "../platform/path_script.hpp"
+#include "support/path_script.hpp"
+
+#include "platform/windows_stand_ins.hpp"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -12,10 +19,47 @@ TEST(SysmonRun, BlankTextIsEmpty) {
     }
 }
 
+// What the started script wrote, once it has: the command does not wait for it.
+std::string written_by_script(const test_support::PathScript& script, const std::string& name) {
+    std::string text;
+    for (int i = 0; i < 500 && text.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        text = script.read(name);
+    }
+    return text;
+}
+
+// The script's line that writes its output whole, under the name given.
+std::string write_whole(const std::string& what, const std::string& name) {
+    return what + " > \"$(dirname \"$0\")/" + name + ".tmp\"; mv \"$(dirname \"$0\")/" + name +
+           ".tmp\" \"$(dirname \"$0\")/" + name + "\"";
+}
+
 TEST(SysmonRun, PassesTheTrimmedTextAsOneArgument) {
-    const PathScript cmd("cmd", "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"");
+    const test_support::PathScript cmd("cmd", write_whole("printf '%s|' \"$@\"", "args"));
     EXPECT_EQ(sysmon::sysmon_run("  /opt/my tools/run me  "), nullptr);
-    EXPECT_EQ(cmd.read("args"), "/c|start||/opt/my tools/run me|");
+    EXPECT_EQ(written_by_script(cmd, "args"), "/c|start||/opt/my tools/run me|");
+}
+
+TEST(SysmonRun, DoesNotWaitForTheStartedProgram) {
+    const test_support::PathScript cmd("cmd", write_whole("echo $$", "pid") + "; exec sleep 30");
+    EXPECT_EQ(sysmon::sysmon_run("anything"), nullptr);
+    const std::string pid = written_by_script(cmd, "pid");
+    ASSERT_FALSE(pid.empty());
+    const pid_t started = std::stoi(pid);
+    // Still running: the command answered without waiting for it.
+    EXPECT_EQ(::kill(started, SIGKILL), 0);
+}
+
+TEST(SysmonRun, TellsWhyTheProgramCouldNotStart) {
+    platform::register_windows_stand_ins();
+    const test_support::PathScript folder("unrelated", "");
+    const std::string unstartable = folder.folder() + "/not a program";
+    folder.write("not a program", std::string("\x7f" "ELF but not really", 20));
+    std::filesystem::permissions(unstartable, std::filesystem::perms::owner_all);
+    EXPECT_EQ(sysmon::sysmon_run(unstartable), std::unexpected(std::string("Exec format error (os error 8)")));
+    EXPECT_EQ(sysmon::sysmon_run(std::string(10 * 1024 * 1024, 'x')),
+              std::unexpected(std::string("Argument list too long (os error 7)")));
 }
 
 }  // namespace

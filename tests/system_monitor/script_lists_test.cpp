@@ -1,6 +1,6 @@
 #include "system_monitor/script_lists.hpp"
 
-#include "../platform/path_script.hpp"
+#include "support/path_script.hpp"
 #include "system_monitor/script_json.hpp"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ case "$*" in
 esac)";
 
 TEST(ScriptLists, AnswerWhatTheScriptsPrint) {
-    const PathScript powershell("powershell", kRecordedPowershell);
+    const test_support::PathScript powershell("powershell", kRecordedPowershell);
     powershell.write("services.out",
                      "[{\"Name\":\"svc\",\"DisplayName\":\"سرویس نمونه\",\"Status\":\"Running\","
                      "\"StartType\":\"Automatic\"},{\"Name\":\"b\",\"DisplayName\":null,\"Status\":\"Stopped\","
@@ -75,7 +75,7 @@ TEST(ScriptLists, AnswerWhatTheScriptsPrint) {
 
 TEST(ScriptLists, EmptyOrBrokenOutputGivesEmptyLists) {
     for (const char* output : {"", "\n", "not json", "[1,"}) {
-        const PathScript powershell("powershell", kRecordedPowershell);
+        const test_support::PathScript powershell("powershell", kRecordedPowershell);
         for (const char* name : {"services.out", "startup.out", "windows.out"}) {
             powershell.write(name, output);
         }

@@ -1,6 +1,6 @@
 #include "system_monitor/snapshot.hpp"
 
-#include "fixture_tree.hpp"
+#include "support/fixture_tree.hpp"
 #include "machine_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -90,7 +90,7 @@ TEST(OsRecord, LinuxFactsAndFallbacks) {
 
 class SnapshotTest : public ::testing::Test {
 protected:
-    FixtureTree tree{"proc-basic"};
+    test_support::FixtureTree tree{"proc-basic"};
     MachineFixture fixture;
     std::shared_ptr<sysmon::MachineState> state = fixture.build(tree.root());
 

@@ -24,6 +24,9 @@ function htmlFor(url) {
   const u = new URL(url);
   let body = "";
   if (u.searchParams.has("manual")) body += '<meta name="tolvi-splash" content="manual">';
+  if (u.searchParams.has("later-manual")) {
+    body += '<meta name="tolvi-splash" content="auto"><meta name="tolvi-splash" content="manual">';
+  }
   const frame = u.searchParams.get("frame");
   if (frame) body += `<iframe src="${frame}"></iframe>`;
   if (u.searchParams.has("sandboxed")) body += '<iframe sandbox="allow-scripts" srcdoc="<p>s</p>"></iframe>';
@@ -267,6 +270,7 @@ test("the page announces readiness unless it does so itself", async () => {
     ["https://panel.tolvi.test/app/system-monitor", "", true],
     ["https://panel.tolvi.test/app/system-monitor", hidden, true],
     ["https://panel.tolvi.test/app/system-monitor?manual", "", false],
+    ["https://panel.tolvi.test/app/system-monitor?later-manual", "", false],
   ];
   for (const [url, before, announced] of cases) {
     const { page, close } = await open(url, { before, config: { tolvi_app_ready: { reject: "ready: not the application's own page" } } });

@@ -12,8 +12,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "base/os_error.hpp"
@@ -26,6 +28,35 @@ namespace {
 // Output still arriving after a time-limit kill (from a child that left the
 // process group) is read for this long at most.
 constexpr std::chrono::milliseconds kDrainAfterKill{200};
+
+// The process groups of the programs that run_and_wait waits for, so that a shutdown can end
+// them; each waiting thread still reaps its own child by pid.
+struct WaitedPrograms {
+  std::mutex mutex;
+  std::condition_variable emptied;
+  std::set<pid_t> groups;
+  bool ending = false;
+};
+
+WaitedPrograms& waited_programs() {
+  static WaitedPrograms instance;
+  return instance;
+}
+
+// Registers a started child; during a shutdown it is killed at once.
+void watch_program(pid_t pid) {
+  auto& waited = waited_programs();
+  const std::lock_guard lock(waited.mutex);
+  waited.groups.insert(pid);
+  if (waited.ending) ::kill(-pid, SIGKILL);
+}
+
+void forget_program(pid_t pid) {
+  auto& waited = waited_programs();
+  const std::lock_guard lock(waited.mutex);
+  waited.groups.erase(pid);
+  if (waited.groups.empty()) waited.emptied.notify_all();
+}
 
 struct StandInRegistry {
   std::mutex mutex;
@@ -256,10 +287,12 @@ int open_pidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pi
 
 void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+enum class Pumped { ended, timed_out, too_much_output };
+
 // Feeds standard input and reads both outputs until they close and the
-// child has ended, or the deadline passes.
-bool pump(Child& child, std::string_view stdin_text, RunResult& result,
-          std::chrono::steady_clock::time_point deadline) {
+// child has ended, the deadline passes or the output passes its limit.
+Pumped pump(Child& child, std::string_view stdin_text, RunResult& result,
+            std::chrono::steady_clock::time_point deadline, std::size_t output_limit) {
   // Without a pidfd the end of the child is noticed by looking now and then.
   constexpr int kReapCheckMs = 50;
   std::size_t fed = 0;
@@ -273,16 +306,17 @@ bool pump(Child& child, std::string_view stdin_text, RunResult& result,
                                {pidfd, POLLIN, 0}}};
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) return Pumped::timed_out;
     long long timeout = std::min<long long>(left.count(), 60000);
     if (pidfd < 0 && !child.exit_code) timeout = std::min<long long>(timeout, kReapCheckMs);
-    if (::poll(fds.data(), fds.size(), static_cast<int>(timeout)) < 0 && errno != EINTR) return true;
+    if (::poll(fds.data(), fds.size(), static_cast<int>(timeout)) < 0 && errno != EINTR) return Pumped::ended;
     for (int i = 0; i < 2; ++i) {
       auto& fd = i == 0 ? child.out : child.err;
       if (fd.get() < 0 || fds[static_cast<std::size_t>(i)].revents == 0) continue;
       const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
       if (got > 0) {
         (i == 0 ? result.out : result.err).append(chunk.data(), static_cast<std::size_t>(got));
+        if (result.out.size() + result.err.size() > output_limit) return Pumped::too_much_output;
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
         fd.reset();
       }
@@ -294,7 +328,15 @@ bool pump(Child& child, std::string_view stdin_text, RunResult& result,
     }
     child.try_reap();
   }
-  return true;
+  return Pumped::ended;
+}
+
+// A session of its own, standard streams on /dev/null; a helper thread reaps it.
+std::expected<pid_t, std::string> start_detached(const std::string& path, const std::vector<std::string>& args) {
+  const auto pid = start_child(path, args, ChildStreams{}, true, {});
+  if (!pid) return std::unexpected(pid.error());
+  std::thread([child = *pid] { wait_for(child); }).detach();
+  return *pid;
 }
 
 }  // namespace
@@ -334,25 +376,52 @@ std::expected<RunResult, std::string> run_and_wait(std::string_view program, con
     if (options.stdin_text->empty()) child.in.reset();
   }
 
+  watch_program(child.pid);
   RunResult result{0, {}, {}, false};
   const std::string_view stdin_text = options.stdin_text ? std::string_view(*options.stdin_text) : "";
-  if (!pump(child, stdin_text, result, started + options.time_limit)) {
+  const Pumped pumped = pump(child, stdin_text, result, started + options.time_limit, options.output_limit);
+  if (pumped == Pumped::timed_out) {
     result.timed_out = true;
     ::kill(-child.pid, SIGKILL);
     child.in.reset();
-    pump(child, {}, result, std::chrono::steady_clock::now() + kDrainAfterKill);
+    pump(child, {}, result, std::chrono::steady_clock::now() + kDrainAfterKill, options.output_limit);
+  } else if (pumped == Pumped::too_much_output) {
+    ::kill(-child.pid, SIGKILL);
   }
   result.exit_code = child.exit_code ? *child.exit_code : wait_for(child.pid);
+  forget_program(child.pid);
+  if (pumped == Pumped::too_much_output) return std::unexpected(std::string(kOutputTooLargeText));
   return result;
+}
+
+void end_waited_programs(std::chrono::milliseconds grace) {
+  auto& waited = waited_programs();
+  std::unique_lock lock(waited.mutex);
+  waited.ending = true;
+  for (const pid_t group : waited.groups) ::kill(-group, SIGKILL);
+  waited.emptied.wait_for(lock, grace, [&waited] { return waited.groups.empty(); });
+}
+
+std::expected<void, std::string> start_without_waiting(std::string_view program,
+                                                      const std::vector<std::string>& args) {
+  const auto target = resolve(program, args, true);
+  if (!target) return std::unexpected(target.error());
+  if (target->stand_in) {
+    const RunResult result = (*target->stand_in)(args);
+    if (result.exit_code == 0) return {};
+    std::string text = result.err;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return std::unexpected(text.empty() ? "exit code " + std::to_string(result.exit_code) : text);
+  }
+  const auto pid = start_detached(target->path, args);
+  if (!pid) return std::unexpected(pid.error());
+  return {};
 }
 
 std::expected<int, std::string> spawn_detached(std::string_view program, const std::vector<std::string>& args) {
   const auto target = resolve(program, args, false);
   if (!target) return std::unexpected(target.error());
-  const auto pid = start_child(target->path, args, ChildStreams{}, true, {});
-  if (!pid) return std::unexpected(pid.error());
-  std::thread([child = *pid] { wait_for(child); }).detach();
-  return *pid;
+  return start_detached(target->path, args);
 }
 
 }  // namespace platform

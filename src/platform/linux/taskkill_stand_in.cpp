@@ -1,6 +1,7 @@
 #include "platform/linux/taskkill_stand_in.hpp"
 
 #include "platform/processes.hpp"
+#include "platform/windows_stand_ins.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -29,13 +30,31 @@ struct FdCloser {
     }
 };
 
+struct Expectation {
+    std::uint32_t pid = 0;
+    std::uint64_t start_ticks = 0;
+    bool set = false;
+};
+
+thread_local Expectation expectation;
+
 RunResult not_understood() {
     return RunResult{1, "", "ERROR: Invalid argument/option.\n", false};
 }
 
 }  // namespace
 
-int kill_process(const std::string& root, std::uint32_t pid) {
+ExpectedStart::ExpectedStart(std::uint32_t pid, std::uint64_t start_ticks) {
+    expectation = {pid, start_ticks, true};
+}
+
+ExpectedStart::~ExpectedStart() { expectation = {}; }
+
+std::optional<std::uint64_t> expected_start(std::uint32_t pid) {
+    return expectation.set && expectation.pid == pid ? std::optional(expectation.start_ticks) : std::nullopt;
+}
+
+int kill_process(const std::string& root, std::uint32_t pid, std::optional<std::uint64_t> start_ticks) {
     if (pid == 0) {
         return ESRCH;
     }
@@ -46,6 +65,10 @@ int kill_process(const std::string& root, std::uint32_t pid) {
     const auto dir = ProcessDir::open(root, pid);
     const auto stat = dir ? dir->stat() : std::nullopt;
     if (!stat) {
+        return ESRCH;
+    }
+    // Read after the pidfd was opened: a matching start time means the pidfd holds that process.
+    if (start_ticks && stat->start_ticks != *start_ticks) {
         return ESRCH;
     }
     if (stat->kernel_thread()) {
@@ -67,7 +90,7 @@ RunResult taskkill_stand_in(const std::vector<std::string>& args) {
     if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
         return not_understood();
     }
-    const int error = kill_process("/", pid);
+    const int error = kill_process("/", pid, expected_start(pid));
     if (error == 0) {
         return RunResult{0, "SUCCESS: The process with PID " + digits + " has been terminated.\n", "", false};
     }

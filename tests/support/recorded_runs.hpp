@@ -3,6 +3,8 @@
 // Runs of the record-args fixture: a temporary folder for stand-in programs and
 // the log that they append to, one line per run.
 
+#include "support/temp_folder.hpp"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -23,17 +25,13 @@ struct RecordedRun {
 
 class RecordedRuns {
 public:
-    RecordedRuns() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tl-runs-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        log_ = folder_ / "runs.log";
+    RecordedRuns() : temp_("tl-runs"), folder_(temp_.root()), log_(folder_ / "runs.log") {
         ::setenv("TL_RECORD_LOG", log_.c_str(), 1);
     }
-    ~RecordedRuns() { std::filesystem::remove_all(folder_); }
 
     const std::filesystem::path& folder() const { return folder_; }
 
-    static std::filesystem::path fixture() { return std::filesystem::path(TL_SOURCE_DIR) / "tests/main/fixtures/record-args"; }
+    static std::filesystem::path fixture() { return std::filesystem::path(TL_SOURCE_DIR) / "tests/support/record-args"; }
 
     // Puts the fixture in the folder under `name`, so that a PATH lookup finds it.
     void install_as(const std::string& name) const { std::filesystem::create_symlink(fixture(), folder_ / name); }
@@ -67,6 +65,7 @@ public:
     }
 
 private:
+    TempFolder temp_;
     std::filesystem::path folder_;
     std::filesystem::path log_;
 };

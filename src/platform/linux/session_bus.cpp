@@ -1,0 +1,126 @@
+#include "platform/session_bus.hpp"
+
+#include "base/os_error.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+constexpr int kAddressWaitMs = 10000;
+
+pid_t private_bus = -1;
+
+bool user_bus_exists() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] != '/') {
+        return false;
+    }
+    struct stat info {};
+    return ::stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+void reap(pid_t pid) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// The first line that the daemon prints on the pipe: its address.
+std::expected<std::string, std::string> read_address(int fd) {
+    std::string text;
+    char chunk[512];
+    while (text.find('\n') == std::string::npos) {
+        pollfd wait{fd, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, kAddressWaitMs);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            return std::unexpected(ready == 0 ? std::string("dbus-daemon printed no address")
+                                              : base::os_error_text(errno));
+        }
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return std::unexpected(std::string("dbus-daemon could not be started"));
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    text.resize(text.find('\n'));
+    return text;
+}
+
+}  // namespace
+
+std::expected<bool, std::string> ensure_session_bus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if ((address != nullptr && address[0] != '\0') || user_bus_exists() || private_bus > 0) {
+        return false;
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        return std::unexpected(base::os_error_text(errno));
+    }
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int error = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return std::unexpected(base::os_error_text(error));
+    }
+    if (pid == 0) {
+        // The bus dies with the program even when the program is killed, and a Ctrl-C in the
+        // terminal reaches only the program, which then ends the bus itself.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
+        ::setpgid(0, 0);
+        // Moved out of the way first, whichever numbers the pipe and /dev/null got.
+        const int address_fd = ::fcntl(fds[1], F_DUPFD, 10);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::dup2(address_fd, 3);
+        ::close_range(4, ~0U, 0);
+        ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=3",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    auto read = read_address(fds[0]);
+    ::close(fds[0]);
+    if (!read || read->empty()) {
+        ::kill(pid, SIGKILL);
+        reap(pid);
+        return std::unexpected(read ? std::string("dbus-daemon printed no address") : read.error());
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", read->c_str(), 1);
+    private_bus = pid;
+    return true;
+}
+
+void end_session_bus() {
+    if (private_bus <= 0) {
+        return;
+    }
+    ::kill(private_bus, SIGTERM);
+    reap(private_bus);
+    private_bus = -1;
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <expected>
+#include <string>
+
+namespace platform {
+
+// Gives the program a session bus: when DBUS_SESSION_BUS_ADDRESS is unset and the user has
+// no bus at $XDG_RUNTIME_DIR/bus, a private dbus-daemon is started for the program's lifetime
+// and its address put in the environment, so that no library falls back to starting one
+// through X that outlives the program. Call before any thread starts (it changes the
+// environment). Answers whether a private bus was started, or why one could not be.
+std::expected<bool, std::string> ensure_session_bus();
+
+// Ends the private bus, if one was started, and reaps it.
+void end_session_bus();
+
+}  // namespace platform

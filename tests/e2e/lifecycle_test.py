@@ -1,0 +1,172 @@
+"""Starting without a session bus or display, ending on SIGTERM, and a page whose web process dies."""
+
+import os
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from shell_session import Page, ShellSession, free_port, wait_for
+
+PROGRAM = os.environ["TL_PROGRAM"]
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+ROWS = "document.querySelectorAll('tbody tr').length"
+
+# An nvidia-smi that never answers, so the GPU sampler is always waiting for one.
+SLOW_NVIDIA_SMI = '#!/bin/sh\necho $$ >> "$HOME/nvidia-smi.pids"\nexec sleep 120\n'
+
+
+def children(pid):
+    """{child pid: command name} of a process."""
+    found = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                text = stat.read()
+        except OSError:
+            continue
+        name = text[text.index("(") + 1:text.rindex(")")]
+        fields = text[text.rindex(")") + 2:].split()
+        if int(fields[1]) == pid:
+            found[int(entry)] = name
+    return found
+
+
+def descendants(pid):
+    found = {}
+    for child, name in children(pid).items():
+        found[child] = name
+        found.update(descendants(child))
+    return found
+
+
+def running(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            state = stat.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return False
+    return state not in ("Z", "X")
+
+
+def slow_nvidia_smi(folder):
+    tool = os.path.join(folder, "nvidia-smi")
+    with open(tool, "w") as script:
+        script.write(SLOW_NVIDIA_SMI)
+    os.chmod(tool, 0o755)
+
+
+def sampler_pid(home):
+    try:
+        with open(os.path.join(home, "nvidia-smi.pids")) as pids:
+            return int(pids.readline())
+    except (OSError, ValueError):
+        return None
+
+
+class LifecycleTest(unittest.TestCase):
+    def test_without_a_bus_it_starts_its_own_and_sigterm_ends_everything(self):
+        with tempfile.TemporaryDirectory() as tools:
+            slow_nvidia_smi(tools)
+            env = {"PATH": tools + ":" + os.environ.get("PATH", "/usr/bin:/bin")}
+            with ShellSession(PROGRAM, env=env, session_bus=False) as shell:
+                main = shell.page("tolvi://localhost/index.html", timeout=60)
+                shell.wait(lambda: main.evaluate(ROWS) > 0, 30, "process rows")
+                sampler = shell.wait(lambda: sampler_pid(shell.home), 30, "the GPU sampler's nvidia-smi")
+                self.assertTrue(running(sampler))
+                buses = [pid for pid, name in children(shell.shell.pid).items() if name == "dbus-daemon"]
+                self.assertEqual(len(buses), 1, children(shell.shell.pid))
+
+                shell.shell.send_signal(signal.SIGTERM)
+                self.assertEqual(shell.shell.wait(30), 0, shell.stderr()[-2000:])
+                self.assertFalse(running(sampler), "nvidia-smi outlived the program")
+                self.assertFalse(running(buses[0]), "the private bus outlived the program")
+
+    def test_scripts_run_without_display_or_bus(self):
+        with tempfile.TemporaryDirectory() as home:
+            slow_nvidia_smi(home)
+            port = free_port()
+            env = {
+                "PATH": home + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+                "HOME": home,
+                "XDG_RUNTIME_DIR": home,
+                "LANG": "C.UTF-8",
+                "NO_AT_BRIDGE": "1",
+                "TL_RUN_PROGRAM": PROGRAM,
+                "WEBKIT_INSPECTOR_HTTP_SERVER": f"127.0.0.1:{port}",
+                "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0"),
+            }
+            with open(os.path.join(home, "stderr.txt"), "wb") as log:
+                run = subprocess.Popen([os.path.join(ROOT, "scripts", "run")], env=env, stdout=subprocess.DEVNULL,
+                                       stderr=log, start_new_session=True)
+            try:
+                program = os.path.realpath(PROGRAM)
+
+                def shell_pid():
+                    for pid in descendants(run.pid):
+                        try:
+                            if os.path.realpath(f"/proc/{pid}/exe") == program:
+                                return pid
+                        except OSError:
+                            pass
+                    return None
+
+                pid = wait_for(shell_pid, 30, "the program under scripts/run")
+                session = ShellSession(PROGRAM)
+                session.port = port
+                session.pages = []
+                main = wait_for(lambda: session.targets().get("tolvi://localhost/index.html"), 60, "the main page")
+                page = Page(port, main)
+                try:
+                    wait_for(lambda: page.evaluate(ROWS) > 0, 30, "process rows")
+                finally:
+                    page.close()
+                sampler = wait_for(lambda: sampler_pid(home), 30, "the GPU sampler's nvidia-smi")
+
+                os.kill(pid, signal.SIGTERM)
+                self.assertEqual(run.wait(30), 0)
+                self.assertFalse(running(sampler), "nvidia-smi outlived the program")
+            finally:
+                if run.poll() is None:
+                    os.killpg(run.pid, signal.SIGKILL)
+                    run.wait()
+
+    def test_a_killed_web_process_brings_the_page_back(self):
+        with ShellSession(PROGRAM) as shell:
+            main = shell.page("tolvi://localhost/index.html")
+            shell.wait(lambda: main.evaluate(ROWS) > 0, 30, "process rows")
+            shell.wait(lambda: "splash: closed" in shell.stderr(), 40, "the splash to close")
+            main.evaluate("window.__before_crash = true")
+            # The inspector serves a page to one connection at a time.
+            main.close()
+            for pid, name in descendants(shell.shell.pid).items():
+                if name.startswith("WebKitWebProces"):
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+
+            def fresh_page():
+                targets = shell.targets()
+                if "tolvi://localhost/index.html" not in targets:
+                    return None
+                try:
+                    page = Page(shell.port, targets["tolvi://localhost/index.html"])
+                except OSError:
+                    return None
+                try:
+                    return page.evaluate("window.__before_crash === undefined && " + ROWS + " > 0")
+                except (OSError, RuntimeError, TimeoutError):
+                    return None
+                finally:
+                    page.close()
+
+            shell.wait(fresh_page, 60, "the page loaded again")
+            self.assertIn("loading it again", shell.stderr())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,65 @@
+#include "shared_record.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace shared_signin {
+namespace {
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            out += buffer;
+        }
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// Runs on a private session bus with an unlocked gnome-keyring (see run_with_keyring.sh).
+TEST(SecretServiceStore, WritesReadsAndDeletesWhereOtherToolsFindIt) {
+    if (std::getenv("TL_KEYRING") == nullptr) {
+        GTEST_SKIP() << "needs the private keyring of run_with_keyring.sh";
+    }
+    const StoreConfig config = store_config();
+    ASSERT_TRUE(delete_shared_record(config).has_value());
+    auto none = read_shared_record(config, platform::Unlock::never);
+    ASSERT_TRUE(none.has_value()) << none.error();
+    EXPECT_FALSE(none->has_value());
+    EXPECT_TRUE(delete_shared_record(config).has_value());
+
+    const auto record = shared_record_new("u1", "0123456789abcdef");
+    const std::string text = shared_record_json(*record);
+    ASSERT_TRUE(write_shared_record(config, text).has_value());
+    const auto read = read_shared_record(config, platform::Unlock::never);
+    ASSERT_TRUE(read.has_value() && read->has_value());
+    EXPECT_EQ((*read)->user_id, "u1");
+    EXPECT_EQ(run("secret-tool lookup service tolvi.desktop.signin account shared"), text);
+
+    // A second write replaces the one entry.
+    ASSERT_TRUE(write_shared_record(config, R"({"v":2})").has_value());
+    EXPECT_EQ(run("secret-tool lookup service tolvi.desktop.signin account shared"), R"({"v":2})");
+    EXPECT_FALSE(read_shared_record(config)->has_value());
+
+    ASSERT_TRUE(delete_shared_record(config).has_value());
+    EXPECT_EQ(run("secret-tool lookup service tolvi.desktop.signin account shared"), "");
+}
+
+// Runs with a session bus address where nothing listens.
+TEST(SecretServiceStore, WithoutAServiceEveryCallFails) {
+    if (std::getenv("TL_NO_VAULT") == nullptr) {
+        GTEST_SKIP() << "needs a dead session bus address";
+    }
+    const StoreConfig config = store_config();
+    EXPECT_FALSE(read_shared_record(config).has_value());
+    EXPECT_FALSE(write_shared_record(config, "{}").has_value());
+    EXPECT_FALSE(delete_shared_record(config).has_value());
+}
+
+}  // namespace
+}  // namespace shared_signin

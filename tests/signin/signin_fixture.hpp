@@ -1,0 +1,82 @@
+#pragma once
+
+#include "sign_out.hpp"
+#include "signin/last_signout.hpp"
+#include "signin/signout_watch.hpp"
+
+#include "support/temp_folder.hpp"
+#include "support/env_guard.hpp"
+#include "support/fake_panel.hpp"
+#include "support/memory_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+// A window that records what a sign-out asked of it.
+class RecordingWindow final : public signin::ResettableWindow {
+public:
+    std::atomic<bool> alive{true};
+
+    bool exists() const override { return alive; }
+    bool clear_data_and_load(std::optional<std::string> url) override {
+        std::lock_guard lock(mutex_);
+        ++clears_;
+        if (url) {
+            loads_.push_back(*url);
+        }
+        return alive;
+    }
+    int clears() const {
+        std::lock_guard lock(mutex_);
+        return clears_;
+    }
+    std::vector<std::string> loads() const {
+        std::lock_guard lock(mutex_);
+        return loads_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    int clears_ = 0;
+    std::vector<std::string> loads_;
+};
+
+// One loopback panel for the suite; per test a memory store, a sign-in folder and the switch on.
+class SigninFixture : public testing::Test {
+protected:
+    static inline const std::string kToken = "0123456789abcdef";
+    static inline const std::string kRecord =
+        R"({"v":1,"user_id":"u1","refresh_token":"0123456789abcdef","updated_at":1})";
+
+    static void SetUpTestSuite() { panel_ = new test_support::FakePanel(); }
+    static void TearDownTestSuite() { delete panel_; }
+    void SetUp() override {
+        signin::last_signout_seen = 0;
+        panel_->script(nlohmann::json::object());
+    }
+
+    shared_signin::SigninContext context() const {
+        auto built = shared_signin::signin_context(dir());
+        built.store.backend = store_;
+        built.client.endpoint = {panel_->origin(), panel_->certificate()};
+        built.lock_timeout = std::chrono::milliseconds(300);
+        return built;
+    }
+    std::string dir() const { return tree_.path("signin"); }
+    bool lock_gone() const { return !std::filesystem::exists(dir() + "/device.lock"); }
+    void store_record(const std::string& text = kRecord) const {
+        (void)store_->write({"tolvi.desktop.signin", "shared"}, "", text);
+    }
+    std::optional<std::string> stored() const { return store_->secret(); }
+
+    static test_support::FakePanel* panel_;
+    test_support::TempFolder tree_;
+    std::shared_ptr<test_support::MemoryStore> store_ = std::make_shared<test_support::MemoryStore>();
+    test_support::EnvGuard switch_on_{"TOLVI_SHARED_SIGNIN", std::nullopt};
+};
+inline test_support::FakePanel* SigninFixture::panel_ = nullptr;

@@ -34,4 +34,8 @@ constexpr std::string_view trim_ascii_space(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
+constexpr bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view lower) {
+    return text.size() >= lower.size() && equals_ignoring_ascii_case(text.substr(text.size() - lower.size()), lower);
+}
+
 }  // namespace base

@@ -70,4 +70,20 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
+std::size_t utf8_ready_length(std::string_view bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const int length = sequence_length(bytes, at);
+    if (length > 0) {
+      at += static_cast<std::size_t>(length);
+      continue;
+    }
+    // A lead byte whose continuation bytes ran out at the end is a character cut off.
+    const auto lead = static_cast<std::uint8_t>(bytes[at]);
+    const bool cut_off = lead >= 0xC2 && lead <= 0xF4 && at + static_cast<std::size_t>(-length) == bytes.size();
+    return cut_off ? at : bytes.size();
+  }
+  return bytes.size();
+}
+
 }  // namespace base

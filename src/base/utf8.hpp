@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,10 @@ namespace base {
 std::string lossy_utf8(std::string_view bytes);
 
 bool is_valid_utf8(std::string_view bytes);
+
+// How many leading bytes can be decoded now: all of them, unless the first
+// ill-formed place is a character cut off by the end of the bytes, whose
+// start and rest may still come. An earlier ill-formed place sends all.
+std::size_t utf8_ready_length(std::string_view bytes);
 
 }  // namespace base

@@ -172,6 +172,10 @@ std::uint16_t CommandArgs::u16(std::string_view key) {
     return read<std::uint16_t>(key, Presence::required, read_unsigned<std::uint16_t>).value_or(0);
 }
 
+std::optional<std::uint16_t> CommandArgs::opt_u16(std::string_view key) {
+    return read<std::uint16_t>(key, Presence::optional, read_unsigned<std::uint16_t>);
+}
+
 std::uint32_t CommandArgs::u32(std::string_view key) {
     return read<std::uint32_t>(key, Presence::required, read_unsigned<std::uint32_t>).value_or(0);
 }

@@ -35,6 +35,7 @@ public:
     std::optional<double> opt_f64(std::string_view key);
     std::optional<float> opt_f32(std::string_view key);
     std::uint16_t u16(std::string_view key);
+    std::optional<std::uint16_t> opt_u16(std::string_view key);
     std::uint32_t u32(std::string_view key);
     std::uint64_t u64(std::string_view key);
     std::optional<std::uint64_t> opt_u64(std::string_view key);

@@ -25,18 +25,27 @@ const CommandRow* find_command_row(std::span<const CommandRow> rows, std::string
     return it != rows.end() && it->name == name ? &*it : nullptr;
 }
 
+namespace {
+
+void run_now(CommandEntry entry, CommandCall& call) {
+    // An entry may hand the call on, so the name for a failure line is copied first.
+    const std::string name = call.name;
+    answer_guarded(name, call.resolver, [&] { entry(call); });
+}
+
+}  // namespace
+
 void run_command(CommandEntry entry, bool async, CommandCall call) {
-    const auto run = [entry](CommandCall& owned) {
-        // An entry may hand the call on, so the name for a failure line is copied first.
-        const std::string name = owned.name;
-        answer_guarded(name, owned.resolver, [&] { entry(owned); });
-    };
     if (!async) {
-        run(call);
+        run_now(entry, call);
         return;
     }
-    App& app = *call.app;
-    app.tasks().spawn([run, owned = std::move(call)]() mutable { run(owned); });
+    TaskPool& tasks = call.app->tasks();
+    run_command_in(tasks, entry, std::move(call));
+}
+
+void run_command_in(TaskPool& pool, CommandEntry entry, CommandCall call) {
+    pool.spawn([entry, owned = std::move(call)]() mutable { run_now(entry, owned); });
 }
 
 bool serve_command(std::span<const CommandRow> rows, CommandCall& call) {

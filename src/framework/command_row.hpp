@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/command_call.hpp"
+#include "framework/task_pool.hpp"
 
 #include <algorithm>
 #include <initializer_list>
@@ -38,6 +39,25 @@ const CommandRow* find_command_row(std::span<const CommandRow> rows, std::string
 // of the call's application, which then reads the arguments and answers. A body
 // that throws answers the fixed failure text.
 void run_command(CommandEntry entry, bool async, CommandCall call);
+
+// Runs the entry as a task of the pool, answering as run_command does.
+void run_command_in(TaskPool& pool, CommandEntry entry, CommandCall call);
+
+// The one worker thread of a subsystem's commands, named by a tag type of the subsystem's
+// own: each call runs after every call sent before it, and none holds up the window. The
+// thread ends when no call came for a while. Never destroyed: a task still queued at exit
+// holds its own call and state.
+template <class Subsystem>
+TaskPool& serial_worker() {
+    static auto* pool = new TaskPool(1, std::chrono::milliseconds(30000));
+    return *pool;
+}
+
+// An entry that hands its call to the subsystem's serial worker and runs Entry there.
+template <class Subsystem, CommandEntry Entry>
+void in_order(CommandCall& call) {
+    run_command_in(serial_worker<Subsystem>(), Entry, std::move(call));
+}
 
 // Serves the call from the rows: on a row with an entry it takes the call over
 // and answers it. False when no row serves the name; the call is then left as it was.

@@ -1,9 +1,11 @@
 #include "main/command_dispatcher.hpp"
 
+#include "file_manager/commands.hpp"
 #include "main/commands.hpp"
 #include "main/pending_commands.hpp"
 #include "signin/commands.hpp"
 #include "system_monitor/commands.hpp"
+#include "terminal/commands.hpp"
 
 namespace shell {
 
@@ -11,6 +13,8 @@ std::span<const framework::CommandRow> command_table() {
     // A subsystem serves its commands by adding its table here.
     static const std::vector<framework::CommandRow> rows = framework::join_command_rows({
         sysmon::command_rows(),
+        fm::command_rows(),
+        terminal::command_rows(),
         shell::command_rows(),
         signin::command_rows(),
         kPendingCommands,

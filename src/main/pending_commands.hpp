@@ -11,23 +11,6 @@ namespace shell {
 // A subsystem that lands takes its rows out of here and serves them from its
 // own table.
 inline constexpr auto kPendingCommands = std::to_array<framework::CommandRow>({
-    {"fm_copy", false, nullptr},
-    {"fm_list", false, nullptr},
-    {"fm_mkdir", false, nullptr},
-    {"fm_move", false, nullptr},
-    {"fm_new_file", false, nullptr},
-    {"fm_open", false, nullptr},
-    {"fm_preview", false, nullptr},
-    {"fm_props", false, nullptr},
-    {"fm_rename", false, nullptr},
-    {"fm_roots", false, nullptr},
-    {"fm_search", false, nullptr},
-    {"fm_trash", false, nullptr},
-    {"pty_kill", false, nullptr},
-    {"pty_resize", false, nullptr},
-    {"pty_shells", false, nullptr},
-    {"pty_spawn", false, nullptr},
-    {"pty_write", false, nullptr},
     {"tolvi_quarn_begin", false, nullptr},
     {"tolvi_quarn_cancel", false, nullptr},
     {"tolvi_quarn_chunk", false, nullptr},

@@ -13,6 +13,7 @@
 #include "signin/window_reset.hpp"
 #include "system_monitor/machine_state.hpp"
 #include "system_monitor/panel_gate.hpp"
+#include "terminal/session_table.hpp"
 
 namespace shell {
 
@@ -67,6 +68,7 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
     if (registers_machine_state(context::panel_start_url())) {
         app.states().manage(sysmon::build_machine_state());
     }
+    terminal::register_session_table(app);
     signin::run_startup_signin();
 
     const std::string language =

@@ -1,5 +1,6 @@
 #include "system_monitor/snapshot.hpp"
 
+#include "base/unicode_lower.hpp"
 #include "base/utf8.hpp"
 #include "platform/network_interfaces.hpp"
 #include "platform/temperatures.hpp"
@@ -12,20 +13,10 @@
 #include <limits>
 #include <utility>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 namespace sysmon {
 namespace {
 
 using nlohmann::json;
-
-std::string lower_case(std::string_view text) {
-    auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-    std::string lowered;
-    unicode.toLower(icu::Locale::getRoot()).toUTF8String(lowered);
-    return lowered;
-}
 
 std::string disk_kind(platform::DiskKind kind) {
     switch (kind) {
@@ -128,7 +119,7 @@ json network_record(const NetworkEntry& interface, double seconds) {
 }
 
 bool is_virtual_interface(std::string_view name) {
-    return name.starts_with("vEthernet") || lower_case(name).find("loopback") != std::string::npos;
+    return name.starts_with("vEthernet") || base::unicode_lower(name).find("loopback") != std::string::npos;
 }
 
 std::uint64_t cpu_mhz(const CpuFigures& cpu) {

@@ -42,4 +42,33 @@ TEST(Utf8, LossyDecodingReplacesEachMaximalSubpart) {
   }
 }
 
+TEST(Utf8, ACharacterCutOffAtTheEndWaitsUnlessAnIllFormedPlaceComesFirst) {
+  struct Ready {
+    std::string_view input;
+    std::size_t ready;
+  };
+  const Ready cases[] = {
+      {"", 0},
+      {"ab", 2},
+      {"a\xC3", 1},
+      {"\xC3", 0},
+      {"a\xE2\x82", 1},
+      {"a\xF0\x9F\x98", 1},
+      {"\xF0", 0},
+      {"\xC3\xA9", 2},
+      {"\xED", 0},
+      // Ill-formed, not cut off: all goes out.
+      {"\xED\xA0", 2},
+      {"a\xFF", 2},
+      {"a\xC0", 2},
+      {"a\xF5", 2},
+      {"\xE2\x82x", 3},
+      {"\x80" "a\xC3", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    EXPECT_EQ(base::utf8_ready_length(c.input), c.ready);
+  }
+}
+
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 using framework::Answer;
 using nlohmann::json;
 
-enum class Kind { text, opt_text, opt_f64, opt_f32, u16, u32, u64, opt_u64, opt_bool, text_list };
+enum class Kind { text, opt_text, opt_f64, opt_f32, u16, opt_u16, u32, u64, opt_u64, opt_bool, text_list };
 
 // Reads key "v" of the given kind; the answer is the value read (null for none) or the call's rejection.
 Answer read_one(framework::Payload payload, Kind kind) {
@@ -26,6 +26,7 @@ Answer read_one(framework::Payload payload, Kind kind) {
     case Kind::opt_f64: value = as_json(args.opt_f64("v")); break;
     case Kind::opt_f32: value = as_json(args.opt_f32("v")); break;
     case Kind::u16: value = args.u16("v"); break;
+    case Kind::opt_u16: value = as_json(args.opt_u16("v")); break;
     case Kind::u32: value = args.u32("v"); break;
     case Kind::u64: value = args.u64("v"); break;
     case Kind::opt_u64: value = as_json(args.opt_u64("v")); break;
@@ -69,6 +70,10 @@ TEST(CommandArgs, ReadsEveryKindWithTheExactTexts) {
         {R"({"v": -1})", Kind::u16, invalid("invalid value: integer `-1`, expected u16")},
         {R"({"v": null})", Kind::u16, invalid("invalid type: null, expected u16")},
         {R"({})", Kind::u16, kMissing},
+        {R"({"v": 65535})", Kind::opt_u16, 65535},
+        {R"({"v": 65536})", Kind::opt_u16, invalid("invalid value: integer `65536`, expected u16")},
+        {R"({"v": null})", Kind::opt_u16, nullptr},
+        {R"({})", Kind::opt_u16, nullptr},
         {R"({"v": 18446744073709551615})", Kind::u64, 18446744073709551615u},
         {R"({"v": 4294967296})", Kind::u64, 4294967296u},
         {R"({"v": -1})", Kind::u64, invalid("invalid value: integer `-1`, expected u64")},
@@ -129,7 +134,7 @@ TEST(CommandArgs, ReadsEveryKindWithTheExactTexts) {
 }
 
 TEST(CommandArgs, BytesPayloadRefusesEveryPayloadKind) {
-    for (Kind kind : {Kind::text, Kind::opt_text, Kind::opt_f64, Kind::opt_f32, Kind::u16, Kind::u32, Kind::u64,
+    for (Kind kind : {Kind::text, Kind::opt_text, Kind::opt_f64, Kind::opt_f32, Kind::u16, Kind::opt_u16, Kind::u32, Kind::u64,
                       Kind::opt_u64, Kind::opt_bool, Kind::text_list}) {
         SCOPED_TRACE(static_cast<int>(kind));
         EXPECT_EQ(read_one(std::vector<std::uint8_t>{1, 2, 3}, kind), kBytes);

@@ -1,8 +1,14 @@
 #include "framework/command_row.hpp"
 
+#include "framework/app.hpp"
+#include "framework/command_args.hpp"
+#include "support/call_fixture.hpp"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -36,6 +42,33 @@ TEST(CommandRow, ANameInTwoTablesIsAProgrammingError) {
     } catch (const std::logic_error& error) {
         EXPECT_STREQ(error.what(), "the command c_three is listed twice");
     }
+}
+
+// Names the test's own serial worker.
+struct TestWorker;
+
+std::thread::id ran_on;
+
+void ordered_entry(framework::CommandCall& call) {
+    framework::CommandArgs args(call);
+    const auto order = args.u32("order");
+    args.answer([&]() -> framework::Answer {
+        // The first is the slowest, so only a queue of one thread keeps the order.
+        std::this_thread::sleep_for(std::chrono::milliseconds(order == 1 ? 100 : 0));
+        ran_on = std::this_thread::get_id();
+        return order;
+    });
+}
+
+TEST(CommandRow, InOrderCallsRunOneAtATimeOffTheCallersThreadInTheOrderSent) {
+    framework_test::AnswerRecorder recorder;
+    framework::App app;
+    for (std::uint32_t order : {1U, 2U, 3U}) {
+        auto call = framework_test::make_call("a_one", nlohmann::json{{"order", order}}, recorder.resolver(), {}, &app);
+        framework::in_order<TestWorker, ordered_entry>(call);
+    }
+    EXPECT_EQ(recorder.wait_for(3), (std::vector<framework::Answer>{1U, 2U, 3U}));
+    EXPECT_NE(ran_on, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ TEST(EndWaitedPrograms, KillsAndReapsWhatIsWaitedFor) {
     ASSERT_NE(waiting.wait_for(10ms), std::future_status::ready) << "the program ended by itself";
   }
   platform::end_waited_programs(10s);
-  // The waiting thread has reaped its child by now.
-  ASSERT_EQ(waiting.wait_for(0s), std::future_status::ready);
+  // The child is reaped; its waiting thread still has to return.
+  ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
   const auto result = waiting.get();
   ASSERT_TRUE(result.has_value()) << result.error();
   EXPECT_EQ(result->exit_code, 128 + SIGKILL);

@@ -19,8 +19,7 @@
 #include <thread>
 
 #include "base/os_error.hpp"
-
-extern char** environ;
+#include "platform/linux/child_env.hpp"
 
 namespace platform {
 namespace {
@@ -107,26 +106,6 @@ std::expected<Pipe, std::string> make_pipe() {
   return Pipe{Fd(fds[0]), Fd(fds[1])};
 }
 
-bool is_executable_file(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// The same search as execvp: each PATH entry in turn, an empty entry meaning
-// the current folder.
-std::optional<std::string> find_on_path(std::string_view name) {
-  const char* path_env = std::getenv("PATH");
-  std::string_view path = path_env != nullptr ? path_env : "/bin:/usr/bin";
-  while (true) {
-    const std::size_t colon = path.find(':');
-    const std::string_view folder = path.substr(0, colon);
-    const std::string candidate = (folder.empty() ? std::string(".") : std::string(folder)) + "/" + std::string(name);
-    if (is_executable_file(candidate)) return candidate;
-    if (colon == std::string_view::npos) return std::nullopt;
-    path.remove_prefix(colon + 1);
-  }
-}
-
 bool has_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 // The program to exec, or the stand-in to call in its place.
@@ -142,32 +121,14 @@ std::expected<Target, std::string> resolve(std::string_view program, const std::
     if (has_nul(arg)) return std::unexpected(base::os_error_text(EINVAL));
   }
   if (program.find('/') != std::string_view::npos) return Target{std::string(program), std::nullopt};
-  if (auto path = find_on_path(program)) return Target{std::move(*path), std::nullopt};
+  const char* path_env = std::getenv("PATH");
+  if (auto path = find_on_path(program, path_env != nullptr ? path_env : "/bin:/usr/bin")) {
+    return Target{std::move(*path), std::nullopt};
+  }
   if (allow_stand_in) {
     if (auto stand_in = find_stand_in(program)) return Target{{}, std::move(stand_in)};
   }
   return std::unexpected(std::string(base::kProgramNotFound));
-}
-
-std::vector<std::string> environment_with(const std::vector<std::pair<std::string, std::string>>& overrides) {
-  std::vector<std::string> env;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    const std::string_view text(*entry);
-    const std::string_view key = text.substr(0, text.find('='));
-    bool replaced = false;
-    for (const auto& [name, value] : overrides) replaced = replaced || name == key;
-    if (!replaced) env.emplace_back(text);
-  }
-  for (const auto& [name, value] : overrides) env.push_back(name + "=" + value);
-  return env;
-}
-
-std::vector<char*> pointers_to(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  pointers.reserve(texts.size() + 1);
-  for (auto& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 // What the child gets on its three standard streams.

@@ -2,6 +2,7 @@
 
 #include "platform/linux/app_windows_stand_in.hpp"
 #include "platform/linux/cmd_start_stand_in.hpp"
+#include "platform/linux/explorer_stand_in.hpp"
 #include "platform/linux/gpu_counters_stand_in.hpp"
 #include "platform/linux/priority_stand_in.hpp"
 #include "platform/linux/services_stand_in.hpp"
@@ -48,6 +49,7 @@ RunResult powershell_stand_in(const std::vector<std::string>& args) {
 void register_windows_stand_ins() {
     register_stand_in("taskkill.exe", taskkill_stand_in);
     register_stand_in("cmd", cmd_stand_in);
+    register_stand_in("explorer.exe", explorer_stand_in);
     register_stand_in("powershell", powershell_stand_in);
 }
 

@@ -1,0 +1,83 @@
+#include "file_manager/changes.hpp"
+
+#include "file_manager/free_name.hpp"
+#include "file_manager/path_text.hpp"
+#include "platform/files.hpp"
+#include "platform/spawn.hpp"
+#include "platform/trash.hpp"
+
+namespace fm {
+namespace {
+
+// Kept to the Windows set on every system, so that names stay portable.
+constexpr std::string_view kForbiddenInName = "\\:*?\"<>|";
+
+std::expected<nlohmann::json, std::string> path_answer(const std::string& path) {
+    return nlohmann::json{{"path", path}};
+}
+
+}  // namespace
+
+std::expected<nlohmann::json, std::string> fm_new_file(const std::string& path, std::string_view panel_url) {
+    if (auto checked = admit(panel_url, {path}); !checked) {
+        return std::unexpected(std::move(checked.error()));
+    }
+    const std::string target = free_target_name(path);
+    if (auto created = platform::create_new_file(target); !created) {
+        return std::unexpected(std::move(created.error()));
+    }
+    return path_answer(target);
+}
+
+std::expected<nlohmann::json, std::string> fm_mkdir(const std::string& path, std::string_view panel_url) {
+    if (auto checked = admit(panel_url, {path}); !checked) {
+        return std::unexpected(std::move(checked.error()));
+    }
+    const std::string target = free_target_name(path);
+    if (auto made = platform::make_folders(target); !made) {
+        return std::unexpected(std::move(made.error()));
+    }
+    return path_answer(target);
+}
+
+std::expected<nlohmann::json, std::string> fm_rename(const std::string& path, const std::string& name,
+                                                     std::string_view panel_url) {
+    if (auto checked = admit(panel_url, {path, name}); !checked) {
+        return std::unexpected(std::move(checked.error()));
+    }
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find_first_of(kForbiddenInName) != std::string::npos) {
+        return std::unexpected("invalid name");
+    }
+    const std::string target = replace_last_component(path, name);
+    if (platform::target_metadata(target)) {
+        return std::unexpected("a file with this name already exists");
+    }
+    if (auto renamed = platform::rename_no_replace(path, target); !renamed) {
+        return std::unexpected(std::move(renamed.error()));
+    }
+    return path_answer(target);
+}
+
+std::expected<nlohmann::json, std::string> fm_trash(const std::vector<std::string>& paths,
+                                                    std::string_view panel_url) {
+    if (auto checked = admit(panel_url, paths); !checked) {
+        return std::unexpected(std::move(checked.error()));
+    }
+    if (auto trashed = platform::move_to_trash(paths); !trashed) {
+        return std::unexpected(std::move(trashed.error()));
+    }
+    return nlohmann::json{{"done", paths.size()}};
+}
+
+std::expected<nlohmann::json, std::string> fm_open(const std::string& path, std::string_view panel_url) {
+    if (auto checked = admit(panel_url, {path}); !checked) {
+        return std::unexpected(std::move(checked.error()));
+    }
+    if (auto started = platform::start_without_waiting("explorer.exe", {path}); !started) {
+        return std::unexpected(std::move(started.error()));
+    }
+    return nullptr;
+}
+
+}  // namespace fm

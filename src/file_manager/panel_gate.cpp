@@ -1,0 +1,46 @@
+#include "file_manager/panel_gate.hpp"
+
+#include "base/nul_text.hpp"
+#include "context/app_config.hpp"
+
+namespace fm {
+
+std::expected<void, std::string> require_file_manager_app(std::string_view panel_start_url) {
+    if (panel_start_url.find("app/file-manager") == std::string_view::npos) {
+        return std::unexpected(std::string(kGateRefusal));
+    }
+    return {};
+}
+
+namespace {
+
+template <class Texts>
+std::expected<void, std::string> admit_texts(std::string_view panel_start_url, const Texts& texts,
+                                             std::string_view more) {
+    if (auto gate = require_file_manager_app(panel_start_url); !gate) {
+        return gate;
+    }
+    bool nul = base::contains_nul(more);
+    for (const auto& text : texts) {
+        nul = nul || base::contains_nul(text);
+    }
+    if (nul) {
+        return std::unexpected(std::string(base::kNulInTextRefusal));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> admit(std::string_view panel_start_url, std::initializer_list<std::string_view> texts) {
+    return admit_texts(panel_start_url, texts, {});
+}
+
+std::expected<void, std::string> admit(std::string_view panel_start_url, const std::vector<std::string>& texts,
+                                       std::string_view more) {
+    return admit_texts(panel_start_url, texts, more);
+}
+
+std::string_view built_in_panel_url() { return context::panel_start_url(); }
+
+}  // namespace fm

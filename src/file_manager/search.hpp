@@ -1,0 +1,36 @@
+#pragma once
+
+#include "file_manager/panel_gate.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fm {
+
+// How many entries one walk looks at, whatever the size and depth of the tree.
+struct WalkCaps {
+    std::uint64_t search_entries = 300'000;
+    std::uint64_t props_entries = 400'000;
+};
+
+inline constexpr std::uint64_t kDefaultSearchLimit = 500;
+
+// {"complete", "entries"}: the entries below root whose lower-cased name holds the lower-cased
+// query, in walk order. Links are matched but never entered.
+std::expected<nlohmann::json, std::string> fm_search(const std::string& root, const std::string& query,
+                                                     std::optional<std::uint64_t> limit,
+                                                     std::string_view panel_url = built_in_panel_url(),
+                                                     const WalkCaps& caps = {});
+
+// The record of the path; for a folder (links followed) also "contains" {"bytes", "dirs",
+// "files"} counted below it. "not found" when its own metadata cannot be read.
+std::expected<nlohmann::json, std::string> fm_props(const std::string& path,
+                                                    std::string_view panel_url = built_in_panel_url(),
+                                                    const WalkCaps& caps = {});
+
+}  // namespace fm

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "file_manager/panel_gate.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fm {
+
+// True when dest is the source or lies in it, by the path texts or by where their links lead.
+bool lies_in_source(const std::string& dest, const std::string& source);
+
+// {"done": n} after copying each source into dest under a free name, in order; the first
+// refusal or failure ends the command.
+std::expected<nlohmann::json, std::string> fm_copy(const std::vector<std::string>& sources, const std::string& dest,
+                                                   std::string_view panel_url = built_in_panel_url());
+
+// The same, renaming each source; where renaming fails, copying it and sending it to the trash.
+std::expected<nlohmann::json, std::string> fm_move(const std::vector<std::string>& sources, const std::string& dest,
+                                                   std::string_view panel_url = built_in_panel_url());
+
+}  // namespace fm

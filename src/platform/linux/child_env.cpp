@@ -1,0 +1,73 @@
+#include "platform/linux/child_env.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+bool is_executable_file(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> environment_with(const std::vector<std::pair<std::string, std::string>>& overrides) {
+    std::vector<std::string> env;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view key = text.substr(0, text.find('='));
+        bool replaced = false;
+        for (const auto& [name, value] : overrides) {
+            replaced = replaced || name == key;
+        }
+        if (!replaced) {
+            env.emplace_back(text);
+        }
+    }
+    for (const auto& [name, value] : overrides) {
+        env.push_back(name + "=" + value);
+    }
+    return env;
+}
+
+std::optional<std::string_view> environment_value(const std::vector<std::string>& env, std::string_view name) {
+    for (const std::string& entry : env) {
+        const std::string_view text(entry);
+        if (text.size() > name.size() && text.starts_with(name) && text[name.size()] == '=') {
+            return text.substr(name.size() + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> find_on_path(std::string_view name, std::string_view path_list) {
+    while (true) {
+        const std::size_t colon = path_list.find(':');
+        const std::string_view folder = path_list.substr(0, colon);
+        const std::string candidate =
+            (folder.empty() ? std::string(".") : std::string(folder)) + "/" + std::string(name);
+        if (is_executable_file(candidate)) {
+            return candidate;
+        }
+        if (colon == std::string_view::npos) {
+            return std::nullopt;
+        }
+        path_list.remove_prefix(colon + 1);
+    }
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    for (auto& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace platform

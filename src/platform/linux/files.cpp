@@ -1,0 +1,318 @@
+#include "platform/files.hpp"
+
+#include "base/os_error.hpp"
+#include "base/unique_fd.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace platform {
+namespace {
+
+std::unexpected<std::string> failure(int errnum) { return std::unexpected(base::os_error_text(errnum)); }
+
+std::expected<FileMetadata, std::string> metadata_at(int dir_fd, const char* path, int flags) {
+    struct statx info {};
+    if (::statx(dir_fd, path, flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
+        return failure(errno);
+    }
+    FileMetadata metadata;
+    metadata.folder = S_ISDIR(info.stx_mode);
+    metadata.link = S_ISLNK(info.stx_mode);
+    metadata.regular = S_ISREG(info.stx_mode);
+    metadata.read_only = (info.stx_mode & 0222) == 0;
+    metadata.size = info.stx_size;
+    if ((info.stx_mask & STATX_BTIME) != 0) {
+        metadata.created = info.stx_btime.tv_sec;
+    }
+    metadata.modified = info.stx_mtime.tv_sec;
+    metadata.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    metadata.inode = info.stx_ino;
+    return metadata;
+}
+
+DIR* as_dir(void* dir) { return static_cast<DIR*>(dir); }
+
+bool is_dot_or_dot_dot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Writes all of data, retrying after interruptions.
+bool write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Copies until the end of the source; copy_file_range first, plain reads where the kernel
+// cannot copy between these two files.
+bool copy_contents(int from, int to) {
+    bool plain = false;
+    for (;;) {
+        if (!plain) {
+            const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+            if (copied > 0) {
+                continue;
+            }
+            if (copied == 0) {
+                return true;
+            }
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM) {
+                return false;
+            }
+            plain = true;
+        }
+        std::array<char, 65536> buffer{};
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got == 0) {
+            return true;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (!write_all(to, buffer.data(), static_cast<std::size_t>(got))) {
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+std::expected<FileMetadata, std::string> own_metadata(const std::string& path) {
+    return metadata_at(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW);
+}
+
+std::expected<FileMetadata, std::string> target_metadata(const std::string& path) {
+    return metadata_at(AT_FDCWD, path.c_str(), 0);
+}
+
+std::expected<FolderReading, std::string> FolderReading::open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return failure(errno);
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        const int saved = errno;
+        ::close(fd);
+        return failure(saved);
+    }
+    return FolderReading(dir);
+}
+
+FolderReading::FolderReading(FolderReading&& other) noexcept : dir_(std::exchange(other.dir_, nullptr)) {}
+
+FolderReading& FolderReading::operator=(FolderReading&& other) noexcept {
+    if (this != &other) {
+        if (dir_ != nullptr) {
+            ::closedir(as_dir(dir_));
+        }
+        dir_ = std::exchange(other.dir_, nullptr);
+    }
+    return *this;
+}
+
+FolderReading::~FolderReading() {
+    if (dir_ != nullptr) {
+        ::closedir(as_dir(dir_));
+    }
+}
+
+std::optional<FolderEntry> FolderReading::next() {
+    for (;;) {
+        const dirent* entry = ::readdir(as_dir(dir_));
+        if (entry == nullptr) {
+            return std::nullopt;
+        }
+        if (is_dot_or_dot_dot(entry->d_name)) {
+            continue;
+        }
+        FolderEntry found{entry->d_name, EntryKind::other};
+        if (entry->d_type == DT_DIR) {
+            found.kind = EntryKind::folder;
+        } else if (entry->d_type == DT_LNK) {
+            found.kind = EntryKind::link;
+        } else if (entry->d_type == DT_UNKNOWN) {
+            // Some file systems leave the type out of the reading.
+            if (const auto own = own_metadata_of(found.name)) {
+                found.kind = own->link ? EntryKind::link : own->folder ? EntryKind::folder : EntryKind::other;
+            }
+        }
+        return found;
+    }
+}
+
+std::expected<FileMetadata, std::string> FolderReading::own_metadata_of(const std::string& name) const {
+    return metadata_at(::dirfd(as_dir(dir_)), name.c_str(), AT_SYMLINK_NOFOLLOW);
+}
+
+std::expected<std::vector<FolderEntry>, std::string> read_folder(const std::string& path) {
+    auto reading = FolderReading::open(path);
+    if (!reading) {
+        return std::unexpected(std::move(reading.error()));
+    }
+    std::vector<FolderEntry> entries;
+    while (auto entry = reading->next()) {
+        entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
+std::expected<void, std::string> create_new_file(const std::string& path) {
+    const base::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+        return failure(errno);
+    }
+    return {};
+}
+
+std::expected<void, std::string> make_folders(const std::string& path) {
+    // Each prefix that ends a component, the whole path last.
+    for (std::size_t end = 0; end <= path.size(); ++end) {
+        if (end != path.size() && (path[end] != '/' || end == 0 || path[end - 1] == '/')) {
+            continue;
+        }
+        const std::string prefix = path.substr(0, end);
+        if (prefix.empty() || ::mkdir(prefix.c_str(), 0777) == 0) {
+            continue;
+        }
+        const int saved = errno;
+        struct stat info {};
+        if (saved == EEXIST && ::stat(prefix.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            continue;
+        }
+        return failure(saved);
+    }
+    return {};
+}
+
+std::expected<void, std::string> rename_no_replace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return {};
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return failure(errno);
+    }
+    // A file system without the no-replace flag: test first. Another process may create the
+    // target between the test and the rename; nothing better is offered there.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        return failure(EEXIST);
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return failure(errno);
+    }
+    return {};
+}
+
+std::expected<void, std::string> copy_file_no_replace(const std::string& from, const std::string& to) {
+    // Kinds are checked before opening: opening a device may already do something.
+    struct stat info {};
+    if (::stat(from.c_str(), &info) != 0) {
+        return failure(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return std::unexpected(std::string(kSpecialFileRefusal));
+    }
+    const base::UniqueFd source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (source.get() < 0) {
+        return failure(errno);
+    }
+    if (::fstat(source.get(), &info) != 0) {
+        return failure(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return std::unexpected(std::string(kSpecialFileRefusal));
+    }
+    const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777);
+    if (target < 0) {
+        return failure(errno);
+    }
+    const std::array<timespec, 2> times{timespec{0, UTIME_OMIT}, info.st_mtim};
+    bool copied = copy_contents(source.get(), target) && ::futimens(target, times.data()) == 0;
+    int saved = errno;
+    // A failed close may mean the data never reached the disk.
+    if (::close(target) != 0 && copied) {
+        copied = false;
+        saved = errno;
+    }
+    if (!copied) {
+        ::unlink(to.c_str());
+        return failure(saved);
+    }
+    return {};
+}
+
+std::expected<std::string, std::string> read_head(const std::string& path, std::uint64_t max_bytes) {
+    const base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return failure(errno);
+    }
+    // A folder opens on Linux; it fails as a file, even where its size reads 0.
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        return failure(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return failure(EISDIR);
+    }
+    std::string bytes(static_cast<std::size_t>(max_bytes), '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return failure(errno);
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+std::optional<std::string> real_path(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) {
+        return std::nullopt;
+    }
+    return std::string(resolved.get());
+}
+
+std::optional<std::string> current_folder() {
+    const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+    if (!folder) {
+        return std::nullopt;
+    }
+    return std::string(folder.get());
+}
+
+}  // namespace platform

@@ -1,0 +1,336 @@
+#include "platform/pty.hpp"
+
+#include "base/nul_text.hpp"
+#include "base/os_error.hpp"
+#include "platform/linux/child_env.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <system_error>
+#include <thread>
+
+namespace platform {
+namespace {
+
+std::unexpected<std::string> os_failure(int errnum) {
+    return std::unexpected(base::os_error_text(errnum));
+}
+
+std::unexpected<std::string> last_os_failure() {
+    return os_failure(errno);
+}
+
+winsize to_winsize(PtySize size) {
+    winsize kernel_size{};
+    kernel_size.ws_row = size.rows;
+    kernel_size.ws_col = size.cols;
+    return kernel_size;
+}
+
+std::expected<base::UniqueFd, std::string> duplicate(const base::UniqueFd& fd) {
+    const int copy = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) {
+        return last_os_failure();
+    }
+    return base::UniqueFd(copy);
+}
+
+// Everything the child needs, built before fork: after it only calls that are
+// safe in a copy of a threaded process run.
+struct ChildPlan {
+    int program_side;
+    int error_pipe;
+    const char* path;
+    char* const* argv;
+    char* const* envp;
+    const char* cwd;
+};
+
+[[noreturn]] void report_and_exit(int error_pipe) {
+    const int failure = errno;
+    (void)!::write(error_pipe, &failure, sizeof failure);
+    ::_exit(127);
+}
+
+void close_all_but_standard_and(int kept) {
+    if (kept > 3) {
+        ::close_range(3, static_cast<unsigned>(kept) - 1, 0);
+    }
+    ::close_range(static_cast<unsigned>(kept) + 1, ~0U, 0);
+}
+
+[[noreturn]] void run_child(const ChildPlan& plan) {
+    int program_side = plan.program_side;
+    // dup2 onto itself would keep close-on-exec, so a side among the first three moves up first.
+    if (program_side <= 2) {
+        program_side = ::fcntl(program_side, F_DUPFD, 3);
+    }
+    if (program_side < 0 || ::setsid() < 0 || ::ioctl(program_side, TIOCSCTTY, 0) < 0) {
+        report_and_exit(plan.error_pipe);
+    }
+    for (int target = 0; target <= 2; ++target) {
+        if (::dup2(program_side, target) < 0) {
+            report_and_exit(plan.error_pipe);
+        }
+    }
+    close_all_but_standard_and(plan.error_pipe);
+    // An ignored signal stays ignored across exec; a library of ours that ignores SIGPIPE must
+    // not make pipelines in the terminal misbehave.
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        ::sigaction(signal_number, &default_action, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (plan.cwd != nullptr && ::chdir(plan.cwd) < 0) {
+        report_and_exit(plan.error_pipe);
+    }
+    ::execve(plan.path, plan.argv, plan.envp);
+    report_and_exit(plan.error_pipe);
+}
+
+void wait_until_reaped(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+bool has_nul(const PtyCommand& command) {
+    bool found = base::contains_nul(command.program) || (command.cwd && base::contains_nul(*command.cwd));
+    for (const std::string& arg : command.args) {
+        found = found || base::contains_nul(arg);
+    }
+    for (const auto& [name, value] : command.env) {
+        found = found || base::contains_nul(name) || base::contains_nul(value);
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<std::size_t> PtyReader::read_some(std::span<char> buffer) const {
+    while (true) {
+        std::array<pollfd, 2> watched{{{output_.get(), POLLIN, 0}, {hang_up_.get(), POLLIN, 0}}};
+        if (::poll(watched.data(), watched.size(), -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (watched[1].revents != 0) {
+            return std::nullopt;
+        }
+        if (watched[0].revents == 0) {
+            continue;
+        }
+        const ssize_t got = ::read(output_.get(), buffer.data(), buffer.size());
+        if (got > 0) {
+            return static_cast<std::size_t>(got);
+        }
+        // The output is non-blocking because the writer shares it: EAGAIN only means poll again.
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        // Linux answers EIO once no program holds the terminal any more.
+        return std::nullopt;
+    }
+}
+
+std::expected<void, std::string> PtyWriter::write_all(std::string_view bytes, std::chrono::milliseconds bound) const {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN) {
+            return last_os_failure();
+        }
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            return os_failure(EAGAIN);
+        }
+        pollfd writable{fd_.get(), POLLOUT, 0};
+        if (::poll(&writable, 1, static_cast<int>(left)) < 0 && errno != EINTR) {
+            return last_os_failure();
+        }
+    }
+    return {};
+}
+
+PtyChild& PtyChild::operator=(PtyChild&& other) noexcept {
+    if (this != &other) {
+        release();
+        pid_ = std::exchange(other.pid_, -1);
+    }
+    return *this;
+}
+
+void PtyChild::kill() const {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+    }
+}
+
+void PtyChild::release() {
+    const pid_t pid = std::exchange(pid_, -1);
+    if (pid <= 0) {
+        return;
+    }
+    int status = 0;
+    pid_t reaped = 0;
+    do {
+        reaped = ::waitpid(pid, &status, WNOHANG);
+    } while (reaped < 0 && errno == EINTR);
+    if (reaped != 0) {
+        return;
+    }
+    // A killed process may take a moment to go, longer in uninterruptible sleep; the window
+    // must not wait for it.
+    try {
+        std::thread(wait_until_reaped, pid).detach();
+    } catch (const std::system_error&) {
+        // Without a thread the process stays a zombie until the program ends.
+    }
+}
+
+std::expected<void, std::string> PtyMaster::resize(PtySize size) const {
+    const winsize kernel_size = to_winsize(size);
+    if (::ioctl(fd_.get(), TIOCSWINSZ, &kernel_size) < 0) {
+        return last_os_failure();
+    }
+    return {};
+}
+
+std::expected<PtyReader, std::string> PtyMaster::clone_reader() const {
+    auto output = duplicate(fd_);
+    if (!output) {
+        return std::unexpected(std::move(output.error()));
+    }
+    auto hang_up = duplicate(hang_up_read_);
+    if (!hang_up) {
+        return std::unexpected(std::move(hang_up.error()));
+    }
+    return PtyReader(std::move(*output), std::move(*hang_up));
+}
+
+std::expected<PtyWriter, std::string> PtyMaster::take_writer() {
+    if (writer_taken_) {
+        return std::unexpected(std::string(kWriterTaken));
+    }
+    auto input = duplicate(fd_);
+    if (!input) {
+        return std::unexpected(std::move(input.error()));
+    }
+    writer_taken_ = true;
+    return PtyWriter(std::move(*input));
+}
+
+std::expected<PtyPair, std::string> open_pty(PtySize size) {
+    base::UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (master.get() < 0 || ::grantpt(master.get()) < 0 || ::unlockpt(master.get()) < 0) {
+        return last_os_failure();
+    }
+    std::array<char, 128> name{};
+    if (const int failure = ::ptsname_r(master.get(), name.data(), name.size()); failure != 0) {
+        return os_failure(failure);
+    }
+    base::UniqueFd program_side(::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (program_side.get() < 0) {
+        return last_os_failure();
+    }
+    const winsize kernel_size = to_winsize(size);
+    if (::ioctl(master.get(), TIOCSWINSZ, &kernel_size) < 0) {
+        return last_os_failure();
+    }
+    // Programs that erase a character need to know that one may span several bytes.
+    termios modes{};
+    if (::tcgetattr(program_side.get(), &modes) == 0) {
+        modes.c_iflag |= IUTF8;
+        ::tcsetattr(program_side.get(), TCSANOW, &modes);
+    }
+    // Shared by every copy of the controlling side, so a write never blocks the caller.
+    const int flags = ::fcntl(master.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(master.get(), F_SETFL, flags | O_NONBLOCK) < 0) {
+        return last_os_failure();
+    }
+    std::array<int, 2> hang_up{};
+    if (::pipe2(hang_up.data(), O_CLOEXEC) < 0) {
+        return last_os_failure();
+    }
+    return PtyPair{PtyMaster(std::move(master), base::UniqueFd(hang_up[0]), base::UniqueFd(hang_up[1])),
+                   std::move(program_side)};
+}
+
+std::expected<PtyChild, std::string> spawn_on_pty(const base::UniqueFd& program_side, const PtyCommand& command) {
+    if (command.program.empty() || has_nul(command)) {
+        return os_failure(EINVAL);
+    }
+    std::vector<std::string> env = environment_with(command.env);
+    std::string path = command.program;
+    if (path.find('/') == std::string::npos) {
+        auto found = find_on_path(path, environment_value(env, "PATH").value_or("/bin:/usr/bin"));
+        if (!found) {
+            return std::unexpected(std::string(base::kProgramNotFound));
+        }
+        path = std::move(*found);
+    }
+    std::vector<std::string> argv_texts{command.program};
+    argv_texts.insert(argv_texts.end(), command.args.begin(), command.args.end());
+    const std::vector<char*> argv = pointers_to(argv_texts);
+    const std::vector<char*> envp = pointers_to(env);
+
+    std::array<int, 2> error_pipe{};
+    if (::pipe2(error_pipe.data(), O_CLOEXEC) < 0) {
+        return last_os_failure();
+    }
+    base::UniqueFd error_read(error_pipe[0]);
+    base::UniqueFd error_write(error_pipe[1]);
+    const ChildPlan plan{program_side.get(), error_write.get(), path.c_str(), argv.data(), envp.data(),
+                         command.cwd ? command.cwd->c_str() : nullptr};
+
+    // No handler of this process may run in the child before its dispositions are reset.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        run_child(plan);
+    }
+    const int fork_failure = errno;
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (pid < 0) {
+        return os_failure(fork_failure);
+    }
+    error_write.reset();
+
+    int child_failure = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(error_read.get(), &child_failure, sizeof child_failure);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        return PtyChild(pid);
+    }
+    wait_until_reaped(pid);
+    return os_failure(child_failure);
+}
+
+}  // namespace platform

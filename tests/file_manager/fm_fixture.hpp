@@ -1,0 +1,117 @@
+#pragma once
+
+#include "support/fifo_feeder.hpp"
+#include "support/temp_folder.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+// A build whose panel address names the file-manager app.
+inline constexpr std::string_view kFileManagerPanel = "https://h/app/file-manager";
+
+// Where the home trash keeps an item, or its record with the suffix ".trashinfo" under "info".
+inline std::string trash_path(const std::string& part, const std::string& name) {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string base = data != nullptr ? data : std::string(home != nullptr ? home : "") + "/.local/share";
+    return base + "/Trash/" + part + "/" + name;
+}
+
+// Empties the trash of one item that a test sent there.
+inline void remove_from_trash(const std::string& name) {
+    std::filesystem::remove_all(trash_path("files", name));
+    std::filesystem::remove(trash_path("info", name + ".trashinfo"));
+}
+
+// Runs check in a child process as the user nobody and hands back the text it answers; nothing
+// when this process cannot drop to that user. As root a permission test would prove nothing, since
+// root reads every folder whatever its mode.
+template <class Check>
+std::optional<std::string> as_nobody(Check check) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() != 0) {
+        return check();
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            ::_exit(1);
+        }
+        const std::string text = check();
+        const bool written = ::write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// Real files in a private folder. CTest points HOME, XDG_DATA_HOME and TMPDIR at one folder on
+// the build's disk, so the folder lies on the home device and the trash takes its items.
+class FileTree : public ::testing::Test {
+protected:
+    std::string path(const std::string& relative) const { return tree_.path(relative); }
+    const std::string& root() const { return tree_.root(); }
+
+    std::string write(const std::string& relative, const std::string& text = {}) const {
+        tree_.write(relative, text);
+        return path(relative);
+    }
+    std::string folder(const std::string& relative) const {
+        std::filesystem::create_directories(path(relative));
+        return path(relative);
+    }
+    std::string link(const std::string& relative, const std::string& target) const {
+        tree_.link(relative, target);
+        return path(relative);
+    }
+    // A FIFO that feeds a reader who waits on it after a second, so a fault ends the wait.
+    std::unique_ptr<test_support::FifoFeeder> fifo(const std::string& relative) const {
+        std::filesystem::create_directories(std::filesystem::path(path(relative)).parent_path());
+        return std::make_unique<test_support::FifoFeeder>(path(relative), "fed");
+    }
+    // A file of the given size that takes no room on the disk.
+    std::string sparse(const std::string& relative, off_t size) const {
+        const std::string file = write(relative);
+        EXPECT_EQ(::truncate(file.c_str(), size), 0);
+        return file;
+    }
+    std::string read(const std::string& relative) const {
+        std::ifstream in(path(relative), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    bool exists(const std::string& relative) const {
+        struct stat info {};
+        return ::lstat(path(relative).c_str(), &info) == 0;
+    }
+
+private:
+    test_support::TempFolder tree_{"tl-fm"};
+};

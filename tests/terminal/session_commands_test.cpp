@@ -1,0 +1,123 @@
+#include "terminal/session_commands.hpp"
+
+#include "support/reaped.hpp"
+#include "support/recording_host.hpp"
+#include "terminal/panel_gate.hpp"
+#include "terminal/spawn_session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::Event;
+
+constexpr std::string_view kTerminalApp = "https://panel.tolvi.test/app/terminal";
+constexpr std::string_view kMonitorApp = "https://panel.tolvi.test/app/system-monitor?standalone=1";
+
+const nlohmann::json kNull = nullptr;
+
+std::size_t exits(const std::vector<Event>& events) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(events, [](const Event& event) { return event.name == "pty-exit"; }));
+}
+
+class Session : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto spawned = terminal::spawn_session(*recorded_.app, table_, std::string("/bin/sh"), std::nullopt,
+                                                     std::nullopt, std::nullopt, kTerminalApp);
+        ASSERT_TRUE(spawned.has_value()) << spawned.error();
+        id_ = spawned->at("id").get<std::uint32_t>();
+    }
+    void TearDown() override {
+        (void)terminal::pty_kill(table_, id_, kTerminalApp);
+        recorded_.host->wait_exit(id_);
+    }
+
+    std::expected<nlohmann::json, std::string> write(std::string_view data) {
+        return terminal::pty_write(table_, id_, data, kTerminalApp);
+    }
+    std::string output_with(const std::string& part) { return recorded_.host->wait_output(id_, part); }
+    pid_t shell_pid() {
+        auto locked = table_.guarded.lock();
+        return (*locked)->sessions.at(id_).child.pid();
+    }
+
+    test_support::RecordedApp recorded_ = test_support::recorded_app();
+    terminal::SessionTable table_;
+    std::uint32_t id_ = 0;
+};
+
+TEST_F(Session, TypedInputRunsAndItsOutputComesBack) {
+    EXPECT_EQ(write("echo sum-$((40+2))\n"), kNull);
+    EXPECT_NE(output_with("sum-42").find("sum-42"), std::string::npos);
+    EXPECT_EQ(write(""), kNull);
+}
+
+TEST_F(Session, ResizeRaisesToTenByTwoAndTheProgramSeesIt) {
+    EXPECT_EQ(terminal::pty_resize(table_, id_, 0, 0, kTerminalApp), kNull);
+    EXPECT_EQ(write("echo size-$(stty size)\n"), kNull);
+    EXPECT_NE(output_with("size-2 10").find("size-2 10"), std::string::npos);
+    EXPECT_EQ(terminal::pty_resize(table_, id_, 132, 43, kTerminalApp), kNull);
+    EXPECT_EQ(write("echo size-$(stty size)\n"), kNull);
+    EXPECT_NE(output_with("size-43 132").find("size-43 132"), std::string::npos);
+}
+
+TEST_F(Session, KillEndsInOneExitEvenWhileABackgroundJobHoldsTheTerminal) {
+    EXPECT_EQ(write("sleep 5 & echo job-$((1+1))\n"), kNull);
+    output_with("job-2");
+    const pid_t pid = shell_pid();
+    EXPECT_EQ(terminal::pty_kill(table_, id_, kTerminalApp), kNull);
+    const auto events = recorded_.host->wait_exit(id_, 1s);
+    EXPECT_EQ(exits(events), 1U);
+    EXPECT_TRUE(test_support::reaped_within(pid));
+    // Gone from the table: a second kill is fine, the rest find nothing.
+    EXPECT_EQ(terminal::pty_kill(table_, id_, kTerminalApp), kNull);
+    EXPECT_EQ(write("x"), std::unexpected(std::string("no such terminal")));
+    EXPECT_EQ(terminal::pty_resize(table_, id_, 80, 24, kTerminalApp), std::unexpected(std::string("no such terminal")));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(exits(recorded_.host->of(id_)), 1U);
+}
+
+TEST_F(Session, AShellThatEndsByItselfStaysInTheTableUntilKilled) {
+    EXPECT_EQ(write("exit\n"), kNull);
+    EXPECT_EQ(exits(recorded_.host->wait_exit(id_)), 1U);
+    EXPECT_EQ(terminal::pty_resize(table_, id_, 80, 24, kTerminalApp), kNull);
+    EXPECT_EQ(terminal::pty_kill(table_, id_, kTerminalApp), kNull);
+    EXPECT_EQ(terminal::pty_resize(table_, id_, 80, 24, kTerminalApp), std::unexpected(std::string("no such terminal")));
+}
+
+TEST_F(Session, ABigPasteIntoAProgramThatReadsNothingFailsWithinTheBoundAndKeepsTheSession) {
+    // The quotes keep the echo of the typed line from matching what the line prints.
+    EXPECT_EQ(write("stty raw -echo; echo re''ady; exec sleep 30\n"), kNull);
+    output_with("ready");
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(terminal::pty_write(table_, id_, std::string(1 << 20, 'x'), kTerminalApp, 300ms),
+              std::unexpected(std::string("Resource temporarily unavailable (os error 11)")));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
+    EXPECT_EQ(terminal::pty_resize(table_, id_, 80, 24, kTerminalApp), kNull);
+}
+
+TEST(SessionCommands, UnknownIdsGateAndBrokenLock) {
+    terminal::SessionTable table;
+    EXPECT_EQ(terminal::pty_write(table, 7, "x", kTerminalApp), std::unexpected(std::string("no such terminal")));
+    EXPECT_EQ(terminal::pty_resize(table, 7, 80, 24, kTerminalApp), std::unexpected(std::string("no such terminal")));
+    EXPECT_EQ(terminal::pty_kill(table, 7, kTerminalApp), kNull);
+    EXPECT_EQ(terminal::pty_kill(table, 7, kTerminalApp), kNull);
+
+    const std::unexpected<std::string> gate(std::string(terminal::kGateRefusal));
+    EXPECT_EQ(terminal::pty_write(table, 7, "x", kMonitorApp), gate);
+    EXPECT_EQ(terminal::pty_resize(table, 7, 80, 24, kMonitorApp), gate);
+    EXPECT_EQ(terminal::pty_kill(table, 7, kMonitorApp), gate);
+
+    table.guarded.poison_for_test();
+    const std::unexpected<std::string> busy(std::string("busy"));
+    EXPECT_EQ(terminal::pty_write(table, 7, "x", kTerminalApp), busy);
+    EXPECT_EQ(terminal::pty_resize(table, 7, 80, 24, kTerminalApp), busy);
+    EXPECT_EQ(terminal::pty_kill(table, 7, kTerminalApp), busy);
+}
+
+}  // namespace

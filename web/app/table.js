@@ -84,6 +84,7 @@
   function square(name, sat, light, drawing) {
     return el("span", { class: "sq", style: `background:hsl(${hue(name)},${sat}%,${light}%)` }, icon(drawing));
   }
+  // cells may be a function that describes them, called only when the row is drawn.
   const row = (key, cls, cells) => ({ id: key, key, cls, cells });
   const plainRow = (id, cells) => ({ id: "#r:" + id, key: null, cls: null, cells });
   const wideRow = (id, text, span, cls) => ({ id: "#w:" + id, key: null, cls: cls ?? "empty", cells: [{ v: text, span }] });
@@ -249,7 +250,7 @@
   // rows that keep the scroll height of the whole list; a sample or a scroll
   // patches the drawn rows alone. Rows are taken to be as tall as the ones
   // drawn last (section rows apart), which a draw measures for the next one.
-  const DRAW_MARGIN = 30;
+  const DRAW_MARGIN = 12;
   const UNSCROLLED_ROWS = 80;
   function fillTable(table, page, given, rows) {
     const cols = fitWidths(table, given);
@@ -265,7 +266,12 @@
       table.setAttribute("role", "grid");
       table.replaceChildren(...makeHead(page, cols), body.tbody);
       const scroller = table.closest(".page");
-      if (scroller) scroller.addEventListener("scroll", () => redrawSoon(body), { passive: true });
+      if (scroller) {
+        scroller.addEventListener("scroll", () => {
+          body.view = null;
+          redrawSoon(body);
+        }, { passive: true });
+      }
     } else if (body.headSig !== headSig) {
       body.headSig = headSig;
       const [widths, thead] = makeHead(page, cols);
@@ -309,13 +315,27 @@
     }
     return lo;
   }
+  // Where the table's page is scrolled to, read again only after a scroll, a
+  // switch of page or a new window size: a sample's draw then forces no layout.
+  let viewEpoch = 0;
+  function tablesMoved() {
+    viewEpoch++;
+  }
+  function viewOf(body) {
+    if (body.view && body.view.epoch === viewEpoch) return body.view;
+    const scroller = body.table.closest(".page");
+    if (!scroller || scroller.clientHeight === 0) return null;
+    const top = scroller.scrollTop;
+    const start = body.tbody.getBoundingClientRect().top - scroller.getBoundingClientRect().top + top;
+    body.view = { epoch: viewEpoch, top, height: scroller.clientHeight, start };
+    return body.view;
+  }
   function drawnRange(body) {
     const count = body.list.length;
-    const scroller = body.table.closest(".page");
-    if (!scroller || scroller.clientHeight === 0) return [0, Math.min(count, UNSCROLLED_ROWS)];
-    const start = body.tbody.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
-    const from = rowAt(body.tops, -start);
-    const to = rowAt(body.tops, -start + scroller.clientHeight) + 1;
+    const view = viewOf(body);
+    if (!view) return [0, Math.min(count, UNSCROLLED_ROWS)];
+    const from = rowAt(body.tops, view.top - view.start);
+    const to = rowAt(body.tops, view.top - view.start + view.height) + 1;
     return [Math.max(0, from - DRAW_MARGIN), Math.min(count, to + DRAW_MARGIN)];
   }
   function setPad(tr, height, width) {
@@ -330,6 +350,8 @@
     shownTexts.clear();
     for (let i = from; i < to; i++) {
       const r = body.list[i];
+      // A big table's cells are described only for the rows that are drawn.
+      if (typeof r.cells === "function") r.cells = r.cells();
       const kept = body.rows.get(r.id) ?? body.spare.get(r.id);
       const done = kept ? patchRow(kept, r) : makeRow(r);
       if (kept && done.tr !== kept.tr) kept.tr.replaceWith(done.tr);
@@ -370,6 +392,7 @@
   // those assumed, the spacers are set again at once, so the scroll height
   // stays that of the whole list.
   function learnHeights(body) {
+    if (body.heightsKnown) return;
     let rowH = 0;
     let secH = 0;
     for (const [, done] of body.rows) {
@@ -380,7 +403,9 @@
       else rowH = h;
       if (rowH && secH) break;
     }
-    rowH = rowH > 0 ? rowH : body.rowH;
+    if (rowH <= 0) return;
+    // Once both kinds were seen (or the table holds no section rows) they are known for good.
+    body.heightsKnown = secH > 0 || !body.list.some((r) => r.cls === "sec");
     secH = secH > 0 ? secH : body.secH;
     if (Math.abs(rowH - body.rowH) < 0.01 && Math.abs(secH - body.secH) < 0.01) return;
     body.rowH = rowH;
@@ -390,6 +415,7 @@
   }
   // Draws the rows that a new window size shows.
   function redrawTable(table) {
+    tablesMoved();
     const body = bodies.get(table);
     if (!body) return;
     refitColumns(table, body);
@@ -422,6 +448,7 @@
     const bottom = start + body.tops[i + 1];
     if (top - head < scroller.scrollTop) scroller.scrollTop = top - head;
     else if (bottom > scroller.scrollTop + scroller.clientHeight) scroller.scrollTop = bottom - scroller.clientHeight;
+    body.view = null;
     drawRows(body);
   }
   // Puts the rows in order, moving as few as it can: the rows already in

@@ -19,6 +19,9 @@ import termios
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "shell"))
+from shell_bench import end_children, start_children  # noqa: E402
+
 INTERVAL_MS = 1000
 SECONDS = 8
 ROUNDS = 3
@@ -28,19 +31,6 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 def process_count():
     return sum(1 for name in os.listdir("/proc") if name.isdigit())
-
-
-def start_children(count):
-    argv = ["sleep", "900"] + ["0"] * 24
-    return [subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(count)]
-
-
-def end_children(children):
-    for child in children:
-        child.kill()
-    for child in children:
-        child.wait()
 
 
 def cpu_ticks(pid):

@@ -2,6 +2,8 @@
 // their Brotli bodies, the sorted key table, the page script hash, the window
 // icon and the plain page scripts.
 
+#include "context/app_config.hpp"
+
 #include <brotli/encode.h>
 #include <glib.h>
 
@@ -22,8 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::size_t kWindowIconBytes = 16 * 16 * 4;
 
 struct Options {
     fs::path manifest;
@@ -264,7 +264,7 @@ void pack(const Options& options) {
     std::string icon;
     if (options.icon) {
         icon = read_file(*options.icon);
-        if (icon.size() != kWindowIconBytes) {
+        if (icon.size() != context::kWindowIconBytes) {
             fail(options.icon->string() + " must hold 16x16 RGBA bytes");
         }
     }

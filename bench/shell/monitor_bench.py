@@ -13,7 +13,6 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from collect_peers import BtopPeer, cpu_ticks, process_count  # noqa: E402
 from shell_bench import (BARE_CLASS, SPLASH_SIZE, WEBVIEW_ENV, descendants, end_children, pss_by_process,  # noqa: E402
@@ -54,22 +53,27 @@ PROBE = """(async () => {{
 
 
 def tree_cpu(root):
-    total = 0
+    """{(pid, name): CPU seconds} of the process tree."""
+    figures = {}
     for pid in descendants(root):
         try:
-            total += cpu_ticks(pid)
+            with open(f"/proc/{pid}/comm") as comm:
+                figures[(pid, comm.read().strip())] = cpu_ticks(pid) / TICKS
         except OSError:
             continue
-    return total / TICKS
+    return figures
 
 
 def idle_cpu(session, btop, seconds=IDLE_SECONDS):
-    """Percent of one core of the program's tree and of btop over the same window."""
+    """Percent of one core of the program's tree, of each of its processes, and of btop, over the
+    same window."""
     ours_before, btop_before, started = tree_cpu(session.shell.pid), btop.cpu(), time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - started
-    return ((tree_cpu(session.shell.pid) - ours_before) / elapsed * 100,
-            (btop.cpu() - btop_before) / elapsed * 100)
+    ours_after = tree_cpu(session.shell.pid)
+    parts = {name: (seconds_now - ours_before.get((pid, name), 0)) / elapsed * 100
+             for (pid, name), seconds_now in ours_after.items()}
+    return sum(parts.values()), (btop.cpu() - btop_before) / elapsed * 100, parts
 
 
 def settle(session):
@@ -136,12 +140,11 @@ def measure(program, bare):
 
 def print_report(r):
     print(f"Idle CPU of the whole tree over {IDLE_SECONDS} s (% of one core), btop at 1 s beside it")
-    ours, peer = r["idle_small"]
-    print(f"  normal, {r['processes_small']} processes  ours {ours:5.2f}  btop {peer:5.2f}  ratio {ours / peer:.2f}")
-    ours, peer = r["paused"]
-    print(f"  paused, {r['processes_small']} processes  ours {ours:5.2f}  btop {peer:5.2f}")
-    ours, peer = r["idle_large"]
-    print(f"  normal, {r['processes_large']} processes ours {ours:5.2f}  btop {peer:5.2f}  ratio {ours / peer:.2f}")
+    for label, key, count in (("normal", "idle_small", "processes_small"), ("paused", "paused", "processes_small"),
+                              ("normal", "idle_large", "processes_large")):
+        ours, peer, parts = r[key]
+        shares = ", ".join(f"{name} {share:.2f}" for name, share in parts.items())
+        print(f"  {label}, {r[count]:5} processes  ours {ours:5.2f}  btop {peer:5.2f}  ratio {ours / peer:.2f}  ({shares})")
     print(f"PSS of the tree after {IDLE_SECONDS} s (MiB)")
     print(f"  {r['processes_small']} processes {r['pss_small']:7.1f}  bare window {r['pss_bare']:7.1f}  "
           f"ratio {r['pss_small'] / r['pss_bare']:.2f}")

@@ -1,8 +1,10 @@
 #include "context/access_tables.hpp"
 
+#include "base/expected.hpp"
 #include "base/url.hpp"
 #include "context/app_config.hpp"
 #include "context/command_names.hpp"
+#include "framework/call_router.hpp"
 
 
 namespace context {
@@ -10,7 +12,6 @@ namespace context {
 namespace {
 
 constexpr std::string_view kSubdomainPrefix = "*.";
-constexpr std::string_view kPluginKeyPrefix = "plugin:";
 
 // The command key under which a command of the manifest `manifest_key` is called.
 std::string command_key(std::string_view manifest_key, std::string_view command) {
@@ -18,7 +19,7 @@ std::string command_key(std::string_view manifest_key, std::string_view command)
         return std::string(command);
     }
     const std::string_view plugin = manifest_key.substr(manifest_key.find(':') + 1);
-    return std::string(kPluginKeyPrefix) + std::string(plugin) + "|" + std::string(command);
+    return std::string(framework::kPluginKeyPrefix) + std::string(plugin) + "|" + std::string(command);
 }
 
 struct Grants {
@@ -123,7 +124,7 @@ std::expected<AccessTables, std::string> resolve_capability(const WindowCapabili
     for (const std::string& text : capability.remote) {
         auto pattern = compile_remote_pattern(text);
         if (!pattern) {
-            return std::unexpected(pattern.error());
+            return base::error_of(pattern);
         }
         add_rule(std::move(*pattern), text);
     }
@@ -131,7 +132,7 @@ std::expected<AccessTables, std::string> resolve_capability(const WindowCapabili
     Grants grants;
     for (const std::string& reference : capability.permissions) {
         if (auto expanded = expand(manifests, reference, kAppManifestKey, grants, 0); !expanded) {
-            return std::unexpected(expanded.error());
+            return base::error_of(expanded);
         }
     }
     AccessTables tables;
@@ -151,7 +152,7 @@ const std::expected<AccessTables, std::string>& access_tables() {
         []() -> std::expected<AccessTables, std::string> {
         const auto capability = window_capability(panel_start_url(), second_origin(), maker_domain());
         if (!capability) {
-            return std::unexpected(capability.error());
+            return base::error_of(capability);
         }
         return resolve_capability(*capability, manifest_table());
     }();

@@ -100,7 +100,4 @@ inline constexpr std::array<PluginDefaultSet, 9> kPluginDefaultSets{{
     {"tray", plugin_commands::kTray},
 }};
 
-// The one plugin whose granted commands no registered plugin serves.
-inline constexpr std::string_view kUnregisteredPlugin = "tray";
-
 }  // namespace context

@@ -18,8 +18,9 @@ public:
     virtual ~Host() = default;
     // Runs the work on the thread that owns every window; at once when already there.
     virtual void run_on_main(std::move_only_function<void()> work) = 0;
-    // Delivers the event to every web view that listens for it; callable from any thread.
-    virtual void emit(std::string event, nlohmann::json payload) = 0;
+    // Delivers the event to every web view that listens for it; callable from any thread. The
+    // payload keeps its key order, so a record of fixed field order reaches the page as built.
+    virtual void emit(std::string event, nlohmann::ordered_json payload) = 0;
     // Asks the event loop to end the process with this code.
     virtual void exit(int code) = 0;
     // The window with this label, or null.

@@ -1,5 +1,6 @@
 #include "framework/command_args.hpp"
 
+#include "base/expected.hpp"
 #include "base/json_text.hpp"
 
 #include <charconv>
@@ -108,7 +109,7 @@ std::expected<std::vector<std::string>, std::string> read_text_list(const nlohma
     for (const auto& element : value) {
         auto text = read_string(element);
         if (!text) {
-            return std::unexpected(std::move(text.error()));
+            return base::error_of(std::move(text));
         }
         texts.push_back(std::move(*text));
     }

@@ -50,7 +50,7 @@ void run_command_in(TaskPool& pool, CommandEntry entry, CommandCall call) {
 
 bool serve_command(std::span<const CommandRow> rows, CommandCall& call) {
     const CommandRow* row = find_command_row(rows, call.name);
-    if (row == nullptr || row->entry == nullptr) {
+    if (row == nullptr) {
         return false;
     }
     run_command(row->entry, row->async, std::move(call));

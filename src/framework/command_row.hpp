@@ -14,9 +14,7 @@ namespace framework {
 // Reads a served command's arguments from the call, runs its body and answers.
 using CommandEntry = void (*)(CommandCall& call);
 
-// One served command: its exact name, whether its body runs as a task, and its
-// entry. A row without an entry keeps its name in the access tables while its
-// subsystem is not part of the build; a call to it is not found.
+// One served command: its exact name, whether its body runs as a task, and its entry.
 struct CommandRow {
     std::string_view name;
     bool async;

@@ -1,5 +1,6 @@
 #include "framework/core_plugins.hpp"
 
+#include "base/expected.hpp"
 #include "framework/app.hpp"
 #include "framework/command_args.hpp"
 
@@ -46,7 +47,7 @@ constexpr std::pair<std::string_view, WindowRead> kWindowReads[] = {
 template <class T>
 Answer answer_of(std::expected<T, std::string> value) {
     if (!value) {
-        return std::unexpected(std::move(value.error()));
+        return base::error_of(std::move(value));
     }
     return nlohmann::json(std::move(*value));
 }
@@ -67,7 +68,7 @@ bool serve_window(CommandCall& call, std::string_view command) {
         if (!window) {
             answer(std::unexpected(std::string(kWindowGoneText)));
         } else if (auto toggled = window->toggle_maximize(); !toggled) {
-            answer(std::unexpected(std::move(toggled.error())));
+            answer(base::error_of(std::move(toggled)));
         } else {
             answer(nullptr);
         }

@@ -26,18 +26,18 @@ void GtkHost::run_on_main(std::move_only_function<void()> work) {
     }
 }
 
-void GtkHost::emit(std::string event, nlohmann::json payload) {
+void GtkHost::emit(std::string event, nlohmann::ordered_json payload) {
     post_to_main([this, event = std::move(event), payload = std::move(payload)] {
         for (const WebviewListeners& listening : app_.events().listeners(event)) {
             auto target = window(listening.webview);
             if (!target) {
                 continue;
             }
-            nlohmann::json handlers = nlohmann::json::array();
+            nlohmann::ordered_json handlers = nlohmann::ordered_json::array();
             for (const Listener& listener : listening.listeners) {
                 handlers.push_back({{"id", listener.event_id}, {"handler", listener.handler}});
             }
-            const nlohmann::json message{{"event", event}, {"payload", payload}, {"listeners", handlers}};
+            const nlohmann::ordered_json message{{"event", event}, {"listeners", handlers}, {"payload", payload}};
             std::static_pointer_cast<GtkWindowHandle>(target)->evaluate(
                 "window.__TL_IPC__&&window.__TL_IPC__._ev(" + base::to_json_text(message) + ")");
         }

@@ -24,7 +24,7 @@ public:
             CommandRoad road);
 
     void run_on_main(std::move_only_function<void()> work) override;
-    void emit(std::string event, nlohmann::json payload) override;
+    void emit(std::string event, nlohmann::ordered_json payload) override;
     void exit(int code) override;
     std::shared_ptr<Window> window(std::string_view label) override;
     std::expected<std::shared_ptr<Window>, std::string> create_window(WindowOptions options) override;

@@ -1,5 +1,6 @@
 #include "framework/gtk_window.hpp"
 
+#include "base/expected.hpp"
 #include "base/json_text.hpp"
 #include "framework/call_router.hpp"
 #include "framework/gtk_host.hpp"
@@ -484,7 +485,7 @@ void GtkWindowHandle::message(void* raw_value, void* raw_reply) {
     auto read = read_page_message(raw_text, host_.invoke_key());
     g_free(raw_text);
     if (!read) {
-        pending->send(std::unexpected(std::move(read.error())));
+        pending->send(base::error_of(std::move(read)));
         return;
     }
     const std::string page_url = committed_url();

@@ -8,41 +8,71 @@
   var KEY = "@INVOKE_KEY@";
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.tlipc;
-  // Bound now, so a page that replaces these later cannot see the calls.
+  // Taken now, before any page script runs, so a page that replaces globals or hooks
+  // prototypes later (toJSON, setters, JSON.stringify) cannot see a call's message.
   var post = channel ? channel.postMessage.bind(channel) : null;
   var stringify = JSON.stringify;
   var parse = JSON.parse;
   var toBase64 = window.btoa.bind(window);
   var fromCharCode = String.fromCharCode;
+  var applyFunction = Reflect.apply;
+  var createObject = Object.create;
+  var defineProperty = Object.defineProperty;
+  var OwnPromise = Promise;
+  var resolved = Promise.resolve.bind(Promise);
+  var thenOf = Promise.prototype.then;
+  var text = String;
+  var isView = ArrayBuffer.isView;
+  var OwnArrayBuffer = ArrayBuffer;
+  var OwnUint8Array = Uint8Array;
+  var subarray = Uint8Array.prototype.subarray;
+  var OwnMap = Map;
+  var mapGet = Map.prototype.get;
+  var mapSet = Map.prototype.set;
+  var mapDelete = Map.prototype.delete;
+
+  // The message: an object without a prototype, so no inherited toJSON or setter is consulted,
+  // with plain data fields only.
+  function messageOf(fields) {
+    var message = createObject(null);
+    for (var name in fields) {
+      defineProperty(message, name, { value: fields[name], enumerable: true });
+    }
+    return message;
+  }
 
   function bytesOf(args) {
     var view;
-    if (args instanceof ArrayBuffer) view = new Uint8Array(args);
-    else if (ArrayBuffer.isView(args)) view = new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
+    if (args instanceof OwnArrayBuffer) view = new OwnUint8Array(args);
+    else if (isView(args)) view = new OwnUint8Array(args.buffer, args.byteOffset, args.byteLength);
     else return null;
-    var text = "";
+    var chars = "";
     for (var i = 0; i < view.length; i += 0x8000) {
-      text += fromCharCode.apply(null, view.subarray(i, i + 0x8000));
+      chars += applyFunction(fromCharCode, null, [applyFunction(subarray, view, [i, i + 0x8000])]);
     }
-    return toBase64(text);
+    return toBase64(chars);
   }
 
   function invoke(cmd, args) {
-    return new Promise(function (resolve, reject) {
+    return new OwnPromise(function (resolve, reject) {
       if (!post) {
         reject("the command bridge is not available");
         return;
       }
-      var message = { k: KEY, c: String(cmd), h: String(window.location.href) };
+      var fields = createObject(null);
+      fields.k = KEY;
+      fields.c = text(cmd);
+      fields.h = text(window.location.href);
       try {
         var bytes = bytesOf(args);
-        if (bytes !== null) message.b = bytes;
-        else message.a = stringify(args === undefined || args === null ? {} : args);
+        if (bytes !== null) fields.b = bytes;
+        // The page's own arguments are serialised apart, as a text: their hooks see only them.
+        else fields.a = text(stringify(args === undefined || args === null ? {} : args));
       } catch (e) {
-        reject(String(e && e.message ? e.message : e));
+        reject(text(e && e.message ? e.message : e));
         return;
       }
-      Promise.resolve(post(stringify(message))).then(function (reply) {
+      applyFunction(thenOf, resolved(post(stringify(messageOf(fields)))), [function (reply) {
         var answer;
         try {
           answer = parse(reply);
@@ -53,38 +83,38 @@
         if (answer && answer.ok === true) resolve(answer.v);
         else reject(answer && typeof answer.e === "string" ? answer.e : "the command answer could not be read");
       }, function (error) {
-        reject(String(error && error.message ? error.message : error));
-      });
+        reject(text(error && error.message ? error.message : error));
+      }]);
     });
   }
 
-  var callbacks = new Map();
+  var callbacks = new OwnMap();
   var nextHandler = 1;
 
   // Answers the listener's id; the callback gets {event, id, payload}.
   function listen(event, callback) {
     var handler = nextHandler++;
-    callbacks.set(handler, callback);
-    return invoke("plugin:event|listen", { event: String(event), handler: handler }).then(
+    applyFunction(mapSet, callbacks, [handler, callback]);
+    return applyFunction(thenOf, invoke("plugin:event|listen", { event: text(event), handler: handler }), [
       function (id) {
         return id;
       },
       function (error) {
-        callbacks.delete(handler);
+        applyFunction(mapDelete, callbacks, [handler]);
         throw error;
-      }
-    );
+      },
+    ]);
   }
 
   function unlisten(event, id) {
-    return invoke("plugin:event|unlisten", { event: String(event), eventId: id });
+    return invoke("plugin:event|unlisten", { event: text(event), eventId: id });
   }
 
   // Called by the shell with one event and this document's listeners for it.
   function deliver(message) {
     var list = (message && message.listeners) || [];
     for (var i = 0; i < list.length; i++) {
-      var callback = callbacks.get(list[i].handler);
+      var callback = applyFunction(mapGet, callbacks, [list[i].handler]);
       if (typeof callback !== "function") continue;
       try {
         callback({ event: message.event, id: list[i].id, payload: message.payload });

@@ -1,5 +1,6 @@
 #include "framework/page_message.hpp"
 
+#include "base/expected.hpp"
 #include "base/json_text.hpp"
 #include "framework/call_router.hpp"
 
@@ -55,7 +56,7 @@ std::expected<PageMessage, std::string> read_page_message(std::string_view text,
     }
     auto payload = read_payload(message);
     if (!payload) {
-        return std::unexpected(std::move(payload.error()));
+        return base::error_of(std::move(payload));
     }
     return PageMessage{*command, *href, std::move(*payload)};
 }

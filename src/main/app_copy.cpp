@@ -1,5 +1,6 @@
 #include "main/app_copy.hpp"
 
+#include "base/expected.hpp"
 #include "main/panel_address.hpp"
 #include "platform/spawn.hpp"
 
@@ -11,15 +12,15 @@ std::expected<nlohmann::json, std::string> tolvi_open_app_window(std::string_vie
                                             {"tolvi_open_app_window: no panel address", "bad address",
                                              "foreign host refused"});
     if (!address) {
-        return std::unexpected(address.error());
+        return base::error_of(address);
     }
     const auto executable = own_executable();
     if (!executable) {
-        return std::unexpected(executable.error());
+        return base::error_of(executable);
     }
     const auto started = platform::spawn_detached(*executable, {address->href()});
     if (!started) {
-        return std::unexpected(started.error());
+        return base::error_of(started);
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "main/boot_language.hpp"
 
 #include "base/utf8.hpp"
+#include "base/whole_number.hpp"
 #include "platform/spawn.hpp"
 
 #include <charconv>
@@ -30,15 +31,7 @@ std::optional<std::uint32_t> parse_decimal_u32(std::string_view text) {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
     }
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    if (error != std::errc() || end != text.data() + text.size() || text.front() == '-') {
-        return std::nullopt;
-    }
-    return value;
+    return base::whole_number<std::uint32_t>(text);
 }
 
 }  // namespace

@@ -172,22 +172,35 @@
 })();
 
 // Catalogue install bridge: the catalogue page asks for installs through window
-// messages marked "tolviQuarn" and gets replies marked "tolviQuarnReply".
+// messages marked "tolviQuarn" and gets replies marked "tolviQuarnReply". The
+// shell holds one catalogue download at a time, so install jobs run one after
+// another in the order they were asked for.
 (function () {
   try {
     var path = window.location.pathname;
     if (path !== "/app/quarn-desktop" && path.indexOf("/app/quarn-desktop/") !== 0) return;
-    var api = window.__TL_API__;
-    var ipc = window.__TL_IPC__;
-    var invoke = null;
-    if (api && api.core && typeof api.core.invoke === "function") {
-      invoke = function (cmd, args) { return api.core.invoke(cmd, args); };
-    } else if (ipc && typeof ipc.invoke === "function") {
-      invoke = function (cmd, args) { return ipc.invoke(cmd, args); };
+
+    function findInvoke() {
+      var api = window.__TL_API__;
+      var ipc = window.__TL_IPC__;
+      if (api && api.core && typeof api.core.invoke === "function") {
+        return function (cmd, args) { return api.core.invoke(cmd, args); };
+      }
+      if (ipc && typeof ipc.invoke === "function") {
+        return function (cmd, args) { return ipc.invoke(cmd, args); };
+      }
+      return null;
     }
-    if (!invoke) return;
+    if (!findInvoke()) return;
 
     var ownOrigin = window.location.origin;
+    var familyDomain = "@MAKER_DOMAIN@";
+    var chunkBytes = 2097152;
+    var sliceBytes = 32768;
+    var progressMs = 500;
+    var sizeSlack = 4096;
+    var addressPattern = new RegExp("^https://([A-Za-z0-9-]+\\.)*" +
+      familyDomain.replace(/[.*+?^${}()|[\]\\]/g, "\\$&") + "/", "i");
 
     function reply(fields) {
       var message = { tolviQuarnReply: 1 };
@@ -199,6 +212,8 @@
 
     function call(cmd, args) {
       try {
+        var invoke = findInvoke();
+        if (!invoke) return Promise.reject("no shell");
         return Promise.resolve(invoke(cmd, args));
       } catch (e) {
         return Promise.reject(e);
@@ -207,6 +222,135 @@
 
     function errorText(error) {
       return error && typeof error === "object" && "message" in error ? String(error.message) : String(error);
+    }
+
+    // Jobs by key; a key asked for again while its job waits or runs gets a second job.
+    var jobs = {};
+    var queue = Promise.resolve();
+
+    function forget(job) {
+      var list = jobs[job.key] || [];
+      var at = list.indexOf(job);
+      if (at !== -1) list.splice(at, 1);
+      if (!list.length) delete jobs[job.key];
+    }
+
+    function base64Of(bytes) {
+      var text = "";
+      for (var i = 0; i < bytes.length; i += sliceBytes) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + sliceBytes));
+      }
+      return btoa(text);
+    }
+
+    async function download(job) {
+      reply({ op: "state", key: job.key, state: "downloading" });
+      var response = await fetch(job.url, {
+        credentials: "include",
+        signal: job.controller ? job.controller.signal : undefined,
+      });
+      if (!response.ok || !response.body) throw new Error("download " + response.status);
+      // A compressed body's length says nothing of the bytes that arrive.
+      var length = response.headers.get("Content-Encoding") ? 0 : Number(response.headers.get("Content-Length"));
+      var total = length > 0 ? length : job.size > 0 ? job.size : 0;
+      await call("tolvi_quarn_begin", { filename: job.filename, total: total > 0 ? total : null });
+
+      var reader = response.body.getReader();
+      var received = 0;
+      var pieces = [];
+      var buffered = 0;
+      var lastTime = Date.now();
+      var lastReceived = 0;
+      async function flush() {
+        if (!buffered) return;
+        var bytes = new Uint8Array(buffered);
+        var at = 0;
+        for (var i = 0; i < pieces.length; i++) {
+          bytes.set(pieces[i], at);
+          at += pieces[i].length;
+        }
+        pieces = [];
+        buffered = 0;
+        await call("tolvi_quarn_chunk", { data: base64Of(bytes) });
+      }
+      for (;;) {
+        var step = await reader.read();
+        if (job.cancelled) throw new Error("cancelled");
+        if (step.done) break;
+        pieces.push(step.value);
+        buffered += step.value.length;
+        received += step.value.length;
+        var now = Date.now();
+        if (now - lastTime >= progressMs) {
+          reply({ op: "progress", key: job.key, received: received, total: total,
+                  rate: Math.floor((received - lastReceived) * 1000 / (now - lastTime)) });
+          lastTime = now;
+          lastReceived = received;
+        }
+        if (buffered >= chunkBytes) await flush();
+      }
+      await flush();
+      reply({ op: "progress", key: job.key, received: received, total: total || received, rate: 0 });
+      reply({ op: "state", key: job.key, state: "verifying" });
+      if (job.size > 0 && Math.abs(received - job.size) > sizeSlack) throw new Error("size differs from the catalogue");
+      reply({ op: "state", key: job.key, state: "installing" });
+      return call("tolvi_quarn_install", { kind: job.kind == null ? null : job.kind });
+    }
+
+    async function run(job) {
+      var answer;
+      try {
+        if (job.cancelled) throw new Error("cancelled");
+        answer = await download(job);
+      } catch (error) {
+        var cancelled = job.cancelled;
+        forget(job);
+        try {
+          await call("tolvi_quarn_cancel", {});
+        } catch (e) {}
+        reply({ op: "state", key: job.key, state: cancelled ? "cancelled" : "failed", reason: errorText(error) });
+        return;
+      }
+      forget(job);
+      var exit = answer && typeof answer === "object" ? answer.exit : undefined;
+      if (exit === 0) {
+        var installed = answer.path;
+        reply({ op: "state", key: job.key, state: "installed",
+                path: typeof installed === "string" && installed ? installed : "" });
+      } else {
+        reply({ op: "state", key: job.key, state: "failed", reason: "installer exit " + (exit == null ? "?" : exit) });
+      }
+    }
+
+    function install(data) {
+      var key = data.key;
+      var url = data.url == null ? "" : String(data.url);
+      try {
+        url = new URL(url, window.location.href).href;
+      } catch (e) {}
+      if (!addressPattern.test(url)) {
+        reply({ op: "state", key: key, state: "failed", reason: "not a Tolvi address" });
+        return;
+      }
+      var size = Number(data.size);
+      var job = {
+        key: key,
+        url: url,
+        size: size > 0 ? size : 0,
+        kind: data.kind,
+        cancelled: false,
+        controller: typeof AbortController === "function" ? new AbortController() : null,
+      };
+      (jobs[key] = jobs[key] || []).push(job);
+      try {
+        var segments = url.split("?")[0].split("/");
+        job.filename = decodeURIComponent(segments[segments.length - 1]) || String(key) + ".exe";
+      } catch (error) {
+        forget(job);
+        reply({ op: "state", key: key, state: "failed", reason: errorText(error) });
+        return;
+      }
+      queue = queue.then(function () { return run(job); });
     }
 
     var handlers = {
@@ -227,7 +371,15 @@
         }, function (error) {
           reply({ op: "launched", id: data.id, error: errorText(error) });
         });
-      }
+      },
+      cancel: function (data) {
+        var list = jobs[data.key] || [];
+        for (var i = 0; i < list.length; i++) {
+          list[i].cancelled = true;
+          if (list[i].controller) list[i].controller.abort();
+        }
+      },
+      install: install,
     };
 
     window.addEventListener("message", function (event) {

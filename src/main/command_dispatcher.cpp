@@ -2,7 +2,9 @@
 
 #include "file_manager/commands.hpp"
 #include "main/commands.hpp"
-#include "main/pending_commands.hpp"
+#include "main/update_commands.hpp"
+#include "quarn/commands.hpp"
+#include "remote/commands.hpp"
 #include "signin/commands.hpp"
 #include "system_monitor/commands.hpp"
 #include "terminal/commands.hpp"
@@ -17,7 +19,9 @@ std::span<const framework::CommandRow> command_table() {
         terminal::command_rows(),
         shell::command_rows(),
         signin::command_rows(),
-        kPendingCommands,
+        shell::update_command_rows(),
+        quarn::command_rows(),
+        remote::command_rows(),
     });
     return rows;
 }

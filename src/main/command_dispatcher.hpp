@@ -8,8 +8,7 @@
 
 namespace shell {
 
-// Every row the program serves or keeps a name for: the subsystems' tables and
-// the pending names, joined in name order.
+// Every row the program serves: the subsystems' tables, joined in name order.
 std::span<const framework::CommandRow> command_table();
 
 // The names of the table, in its order; the permission tables are built from them.

@@ -1,5 +1,6 @@
 #include "main/command_road.hpp"
 
+#include "base/expected.hpp"
 #include "context/access.hpp"
 #include "context/app_config.hpp"
 #include "context/assets.hpp"
@@ -41,7 +42,7 @@ const std::expected<void, std::string>& start_command_tables() {
         }
         const auto& tables = context::access_tables();
         if (!tables) {
-            return std::unexpected(tables.error());
+            return base::error_of(tables);
         }
         return tables_agree(*tables);
     }();

@@ -13,7 +13,7 @@ namespace shell {
 
 // Hands the command table's names to the permission tables, builds them and
 // checks that the tables and the dispatcher agree: every served name has its
-// grant, and every granted own name is served, pending or permission-only.
+// grant, and every granted own name is served or permission-only.
 // Runs once; later calls give the first result.
 const std::expected<void, std::string>& start_command_tables();
 

@@ -1,5 +1,7 @@
 #include "main/host_window_ops.hpp"
 
+#include "base/expected.hpp"
+
 namespace shell {
 
 WindowResult HostWindowOps::apply(std::string_view label, const WindowAction& action) {
@@ -37,7 +39,7 @@ WindowResult HostWindowOps::open(framework::WindowOptions options) {
     }
     const auto built = host_->create_window(std::move(options));
     if (!built) {
-        return std::unexpected(built.error());
+        return base::error_of(built);
     }
     return {};
 }

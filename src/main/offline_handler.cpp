@@ -1,5 +1,6 @@
 #include "main/offline_handler.hpp"
 
+#include "base/expected.hpp"
 #include "main/offline_page.hpp"
 
 namespace shell {
@@ -15,7 +16,8 @@ framework::WindowResult install_offline_handler(const std::shared_ptr<framework:
                 return true;
             }
             if (const auto target = weak.lock()) {
-                (void)target->load_html(offline_page_html(title, status, retry_url), std::nullopt);
+                base::log_dropped("offline page",
+                                  target->load_html(offline_page_html(title, status, retry_url), std::nullopt));
             }
             return true;
         });

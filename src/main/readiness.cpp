@@ -1,5 +1,6 @@
 #include "main/readiness.hpp"
 
+#include "base/expected.hpp"
 #include "context/app_config.hpp"
 #include "main/own_page.hpp"
 
@@ -16,7 +17,7 @@ framework::Answer gate_show(framework::Host* host, const framework::Caller& call
         return std::unexpected(std::string(framework::kWindowGoneText));
     }
     if (auto shown = window->show(); !shown) {
-        return std::unexpected(std::move(shown.error()));
+        return base::error_of(std::move(shown));
     }
     return nullptr;
 }

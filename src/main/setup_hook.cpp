@@ -1,6 +1,7 @@
 #include "main/setup_hook.hpp"
 
 #include "base/ascii.hpp"
+#include "base/expected.hpp"
 #include "context/app_config.hpp"
 #include "context/assets.hpp"
 #include "framework/local_origin.hpp"
@@ -9,6 +10,7 @@
 #include "main/init_scripts.hpp"
 #include "main/offline_handler.hpp"
 #include "main/splash_watchdog.hpp"
+#include "quarn/slot_registration.hpp"
 #include "signin/startup_signin.hpp"
 #include "signin/window_reset.hpp"
 #include "system_monitor/machine_state.hpp"
@@ -65,6 +67,7 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
     // The download slots come first, the terminal table after the machine
     // state and the start-up sign-in before the boot language, each with its
     // subsystem; the sign-out hooks go in before the watchdog.
+    quarn::register_download_slots(app.states());
     if (registers_machine_state(context::panel_start_url())) {
         app.states().manage(sysmon::build_machine_state());
     }
@@ -75,14 +78,14 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
         boot_language(maker_keys(kPublisher, context::kIdentifier), context::kProductName, run_reg);
 
     framework::Host& host = *app.host();
-    (void)host.create_window(splash_window(args, language));
+    base::log_dropped("splash window", host.create_window(splash_window(args, language)));
     auto main = host.create_window(main_window(args, language));
     if (!main) {
-        return std::unexpected(std::move(main.error()));
+        return base::error_of(std::move(main));
     }
 
     if (wants_offline_handler(args.panel_url)) {
-        (void)install_offline_handler(*main, app_title(), args.panel_url);
+        base::log_dropped("offline page", install_offline_handler(*main, app_title(), args.panel_url));
     }
 
     signin::watch_signout(*main, args.panel_url);

@@ -1,5 +1,6 @@
 #include "main/speech.hpp"
 
+#include "base/expected.hpp"
 #include "platform/spawn.hpp"
 
 #include <unicode/uchar.h>
@@ -14,8 +15,8 @@ namespace {
 constexpr std::string_view kSpeechTool = "spd-say";
 constexpr std::size_t kMaxCharacters = 400;
 
-// Silences whatever the tool is speaking; its outcome does not matter.
-void stop_speaking(const std::string& tool) { (void)platform::run_and_wait(tool, {"-C"}); }
+// Silences whatever the tool is speaking; the answer does not wait on its outcome.
+void stop_speaking(const std::string& tool) { base::log_dropped("tts: stop", platform::run_and_wait(tool, {"-C"})); }
 
 int rate_number(std::optional<float> rate) {
     // Kept in single precision on purpose: 1.005 must come to just under a
@@ -98,7 +99,7 @@ std::expected<nlohmann::json, std::string> tts_speak(std::string_view text, cons
     stop_speaking(*tool);
     const auto started = platform::spawn_detached(*tool, speech_arguments(spoken, lang, rate));
     if (!started) {
-        return std::unexpected(started.error());
+        return base::error_of(started);
     }
     return nullptr;
 }

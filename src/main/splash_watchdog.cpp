@@ -1,5 +1,6 @@
 #include "main/splash_watchdog.hpp"
 
+#include "base/expected.hpp"
 #include "main/readiness.hpp"
 #include "main/thread_start.hpp"
 
@@ -31,12 +32,12 @@ void start_splash_watchdog(std::shared_ptr<framework::Window> main, framework::H
         };
         const WatchdogActions actions{
             .log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); },
-            .show_main = [&] { (void)main->show(); },
-            .focus_main = [&] { (void)main->focus(); },
+            .show_main = [&] { base::log_dropped("splash: show main window", main->show()); },
+            .focus_main = [&] { base::log_dropped("splash: focus main window", main->focus()); },
             .close_splash =
                 [&] {
                     if (auto splash = host.window("splash")) {
-                        (void)splash->close();
+                        base::log_dropped("splash: close", splash->close());
                     }
                 },
         };

@@ -1,5 +1,6 @@
 #include "main/window_commands.hpp"
 
+#include "base/expected.hpp"
 #include "main/panel_address.hpp"
 #include "main/script_quote.hpp"
 
@@ -25,7 +26,7 @@ bool is_label_character(char c) {
 
 std::expected<nlohmann::json, std::string> answer(const WindowResult& result) {
     if (!result) {
-        return std::unexpected(result.error());
+        return base::error_of(result);
     }
     return nullptr;
 }
@@ -79,16 +80,16 @@ std::expected<nlohmann::json, std::string> tolvi_window_ctl(WindowOps& windows, 
     if (op == "size") {
         const WindowSize size = window_ctl_size(width, height);
         // A maximised or fullscreen window would ignore the new size.
-        (void)windows.apply(label, {WindowAction::unfullscreen});
-        (void)windows.apply(label, {WindowAction::unmaximize});
+        base::log_dropped("tolvi_window_ctl: unfullscreen", windows.apply(label, {WindowAction::unfullscreen}));
+        base::log_dropped("tolvi_window_ctl: unmaximize", windows.apply(label, {WindowAction::unmaximize}));
         const WindowResult resized = windows.apply(label, {WindowAction::set_inner_size, size.width, size.height});
         if (resized) {
-            (void)windows.apply(label, {WindowAction::center});
+            base::log_dropped("tolvi_window_ctl: center", windows.apply(label, {WindowAction::center}));
         }
         return answer(resized);
     }
     if (op == "front") {
-        (void)windows.apply(label, {WindowAction::show});
+        base::log_dropped("tolvi_window_ctl: show", windows.apply(label, {WindowAction::show}));
         return answer(windows.apply(label, {WindowAction::focus}));
     }
     for (const auto& [name, kind] : kSingleActions) {
@@ -106,12 +107,12 @@ std::expected<nlohmann::json, std::string> tolvi_open_window(WindowOps& windows,
                                             {"tolvi_open_window: no panel address", "tolvi_open_window: bad address",
                                              "tolvi_open_window: foreign host refused"});
     if (!address) {
-        return std::unexpected(address.error());
+        return base::error_of(address);
     }
     const std::string label = window_label(request.label);
     if (windows.exists(label)) {
-        (void)windows.apply(label, {WindowAction::show});
-        (void)windows.apply(label, {WindowAction::focus});
+        base::log_dropped("tolvi_open_window: show", windows.apply(label, {WindowAction::show}));
+        base::log_dropped("tolvi_open_window: focus", windows.apply(label, {WindowAction::focus}));
         return nullptr;
     }
     const WindowSize size = new_window_size(request.width, request.height);
@@ -126,9 +127,9 @@ std::expected<nlohmann::json, std::string> tolvi_open_window(WindowOps& windows,
     options.init_script = panel_window_script(panel_url, bridge_script);
     const WindowResult opened = windows.open(std::move(options));
     if (!opened) {
-        return std::unexpected(opened.error());
+        return base::error_of(opened);
     }
-    (void)windows.apply(label, {WindowAction::focus});
+    base::log_dropped("tolvi_open_window: focus", windows.apply(label, {WindowAction::focus}));
     return nullptr;
 }
 

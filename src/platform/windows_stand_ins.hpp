@@ -5,8 +5,8 @@
 
 namespace platform {
 
-// Registers the Linux stand-ins for the Windows programs that the shell starts: taskkill.exe,
-// cmd, explorer.exe and the PowerShell scripts of windows_scripts.hpp. Called once at start.
+// Registers the Linux stand-ins for the Windows programs that the shell runs: taskkill.exe,
+// cmd, explorer.exe, msiexec and the PowerShell scripts of windows_scripts.hpp. Called once at start.
 void register_windows_stand_ins();
 
 // While it lives, the taskkill.exe stand-in run from this thread ends `pid` only when the

@@ -2,7 +2,6 @@
 
 #include "framework/command_args.hpp"
 #include "platform/processes.hpp"
-#include "system_monitor/command_worker.hpp"
 #include "system_monitor/gpu_cache.hpp"
 #include "system_monitor/process_kill.hpp"
 #include "system_monitor/process_list.hpp"
@@ -64,18 +63,21 @@ void entry_gpus(CommandCall& call) {
     args.answer([&] { return sysmon_gpus(*state); });
 }
 
-// Every command runs in_order on the subsystem's worker, so none holds up the window and
-// each sees the effects of the calls sent before it.
+// Names the System Monitor's one worker. Every command runs there, so none holds up the
+// window, none overtakes a call sent before it (a list never overtakes the kill sent first),
+// and each sees the effects of the calls sent before it.
+struct Worker;
+
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"sysmon_app_windows", false, in_order<entry_app_windows>},
-    {"sysmon_gpus", false, in_order<entry_gpus>},
-    {"sysmon_kill", false, in_order<entry_kill>},
-    {"sysmon_priority", false, in_order<entry_priority>},
-    {"sysmon_processes", false, in_order<entry_processes>},
-    {"sysmon_run", false, in_order<entry_run>},
-    {"sysmon_services", false, in_order<entry_services>},
-    {"sysmon_snapshot", false, in_order<entry_snapshot>},
-    {"sysmon_startup", false, in_order<entry_startup>},
+    {"sysmon_app_windows", false, framework::in_order<Worker, entry_app_windows>},
+    {"sysmon_gpus", false, framework::in_order<Worker, entry_gpus>},
+    {"sysmon_kill", false, framework::in_order<Worker, entry_kill>},
+    {"sysmon_priority", false, framework::in_order<Worker, entry_priority>},
+    {"sysmon_processes", false, framework::in_order<Worker, entry_processes>},
+    {"sysmon_run", false, framework::in_order<Worker, entry_run>},
+    {"sysmon_services", false, framework::in_order<Worker, entry_services>},
+    {"sysmon_snapshot", false, framework::in_order<Worker, entry_snapshot>},
+    {"sysmon_startup", false, framework::in_order<Worker, entry_startup>},
 });
 static_assert(framework::rows_in_order(kRows));
 

@@ -1,5 +1,6 @@
 #include "system_monitor/gpu_cache.hpp"
 
+#include "base/expected.hpp"
 #include "system_monitor/gpu_sampler.hpp"
 #include "system_monitor/panel_gate.hpp"
 
@@ -76,7 +77,7 @@ GpuCache& gpu_cache() {
 
 std::expected<nlohmann::json, std::string> sysmon_gpus(MachineState& state, GpuCache& cache) {
     if (auto gate = require_system_monitor_app(); !gate) {
-        return std::unexpected(gate.error());
+        return base::error_of(gate);
     }
     std::uint64_t total_memory = 0;
     if (auto machine = state.guarded.lock()) {

@@ -1,5 +1,6 @@
 #include "system_monitor/gpu_merge.hpp"
 
+#include "base/whole_number.hpp"
 #include "system_monitor/gpu_nvidia.hpp"
 #include "system_monitor/json_number.hpp"
 #include "system_monitor/parse_f64.hpp"
@@ -70,12 +71,10 @@ std::string adapter_id(std::string_view name, std::string_view marker) {
 }
 
 std::optional<unsigned> hex_part(std::string_view text, std::size_t max_digits) {
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.empty() || text.size() > max_digits || ec != std::errc{} || end != text.data() + text.size()) {
+    if (text.size() > max_digits) {
         return std::nullopt;
     }
-    return value;
+    return base::whole_number<unsigned>(text, 16);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "system_monitor/gpu_nvidia.hpp"
 
+#include "base/whole_number.hpp"
 #include "system_monitor/json_number.hpp"
 #include "system_monitor/parse_f64.hpp"
 #include "system_monitor/white_space.hpp"
@@ -102,13 +103,7 @@ std::optional<std::uint32_t> parse_process_id(std::string_view text) {
     if (text.starts_with('+')) {
         text.remove_prefix(1);
     }
-    std::uint32_t pid = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), pid);
-    if (text.empty() || text.front() == '-' || text.front() == '+' || ec != std::errc{} ||
-        end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return pid;
+    return base::whole_number<std::uint32_t>(text);
 }
 
 void add_pmon_figures(std::string_view pmon_output, nlohmann::json& procs) {

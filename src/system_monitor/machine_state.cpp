@@ -1,5 +1,6 @@
 #include "system_monitor/machine_state.hpp"
 
+#include "base/expected.hpp"
 #include "platform/network_interfaces.hpp"
 #include "platform/process_owners.hpp"
 #include "system_monitor/panel_gate.hpp"
@@ -54,7 +55,7 @@ MachineSources machine_sources(MachineSources sources) {
 
 std::expected<base::Guarded<Machine>::Locked, std::string> lock_for_command(MachineState& state) {
     if (auto gate = require_system_monitor_app(); !gate) {
-        return std::unexpected(gate.error());
+        return base::error_of(gate);
     }
     auto machine = state.guarded.lock();
     if (!machine) {

@@ -1,5 +1,6 @@
 #include "system_monitor/process_kill.hpp"
 
+#include "base/expected.hpp"
 #include "platform/processes.hpp"
 #include "platform/spawn.hpp"
 #include "platform/windows_stand_ins.hpp"
@@ -59,7 +60,7 @@ bool end_with_taskkill(const std::string& root, const ProcessEntry& entry) {
 std::expected<nlohmann::json, std::string> sysmon_kill(MachineState& state, std::uint32_t pid,
                                                        std::optional<bool> tree, const Signaller& signaller) {
     if (auto gate = require_system_monitor_app(); !gate) {
-        return std::unexpected(gate.error());
+        return base::error_of(gate);
     }
     auto machine = state.guarded.lock();
     if (!machine) {

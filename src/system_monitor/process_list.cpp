@@ -1,5 +1,6 @@
 #include "system_monitor/process_list.hpp"
 
+#include "base/expected.hpp"
 #include "base/utf8.hpp"
 #include "system_monitor/json_number.hpp"
 
@@ -82,7 +83,7 @@ json process_record(const ProcessEntry& process, AccountNames& accounts, float l
 std::expected<json, std::string> process_list(MachineState& state) {
     auto machine = lock_for_command(state);
     if (!machine) {
-        return std::unexpected(machine.error());
+        return base::error_of(machine);
     }
     Machine& m = **machine;
     refresh_process_table(m.system.processes, table_sources(m), m.sources.now());
@@ -99,21 +100,11 @@ std::expected<json, std::string> process_list(MachineState& state) {
     json processes(json::value_t::array);
     auto& records = processes.get_ref<json::array_t&>();
     records.resize(entries.size());
-    const std::size_t chunk = std::max<std::size_t>(m.system.processes.parallel_chunk, 1);
-    const auto build_chunk = [&](std::size_t index) {
-        const std::size_t end = std::min(entries.size(), (index + 1) * chunk);
-        for (std::size_t i = index * chunk; i < end; ++i) {
+    for_each_chunk(m.system.processes, entries.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
             records[i] = process_record(entries[i], accounts, logical_cpus);
         }
-    };
-    const std::size_t chunks = (entries.size() + chunk - 1) / chunk;
-    if (chunks > 1 && m.system.processes.pool) {
-        m.system.processes.pool->run(chunks, build_chunk);
-    } else {
-        for (std::size_t index = 0; index < chunks; ++index) {
-            build_chunk(index);
-        }
-    }
+    });
     return json{{"processes", std::move(processes)}, {"self", m.sources.self_pid}};
 }
 

@@ -1,5 +1,6 @@
 #include "system_monitor/process_priority.hpp"
 
+#include "base/expected.hpp"
 #include "base/utf8.hpp"
 #include "platform/own_threads.hpp"
 #include "platform/spawn.hpp"
@@ -27,7 +28,7 @@ std::string_view priority_class(std::string_view level) {
 std::expected<nlohmann::json, std::string> sysmon_priority(std::uint32_t pid, std::string_view level,
                                                            std::uint32_t self) {
     if (auto gate = require_system_monitor_app(); !gate) {
-        return std::unexpected(gate.error());
+        return base::error_of(gate);
     }
     // A thread id of the shell renices the shell as surely as its process id does.
     if (pid < 5 || pid == self || platform::is_own_thread(pid)) {
@@ -37,7 +38,7 @@ std::expected<nlohmann::json, std::string> sysmon_priority(std::uint32_t pid, st
         "powershell",
         {"-NoProfile", "-NonInteractive", "-Command", platform::priority_script(pid, priority_class(level))});
     if (!result) {
-        return std::unexpected(result.error());
+        return base::error_of(result);
     }
     if (base::lossy_utf8(result->out).find("ok") == std::string::npos) {
         return std::unexpected(std::string(kPriorityRefused));

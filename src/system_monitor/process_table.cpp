@@ -262,6 +262,22 @@ std::size_t default_descriptor_cap() {
     return cap;
 }
 
+void for_each_chunk(ProcessTable& table, std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
+    const std::size_t threshold = std::max<std::size_t>(table.parallel_chunk, 1);
+    if (count > threshold && !table.pool) {
+        table.pool = std::make_unique<ReadPool>();
+    }
+    if (count <= threshold || table.pool->helpers() == 0) {
+        work(0, count);
+        return;
+    }
+    // Two chunks for each thread even out the processes that cost more than others.
+    const std::size_t parts = 2 * (table.pool->helpers() + 1);
+    const std::size_t chunk = (count + parts - 1) / parts;
+    table.pool->run((count + chunk - 1) / chunk,
+                    [&](std::size_t index) { work(index * chunk, std::min(count, (index + 1) * chunk)); });
+}
+
 void refresh_process_table(ProcessTable& table, const TableSources& sources, Clock::time_point now) {
     const auto proc = platform::ProcFolder::open(sources.root);
     if (!proc) {
@@ -294,24 +310,11 @@ void refresh_process_table(ProcessTable& table, const TableSources& sources, Clo
     }
 
     std::vector<std::optional<ProcessEntry>> slots(pids.size());
-    const std::size_t chunk = std::max<std::size_t>(table.parallel_chunk, 1);
-    const auto read_chunk = [&](std::size_t index) {
-        const std::size_t end = std::min(pids.size(), (index + 1) * chunk);
-        for (std::size_t i = index * chunk; i < end; ++i) {
+    for_each_chunk(table, pids.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
             refresh_one(context, *proc, pids[i], known[i], slots[i]);
         }
-    };
-    const std::size_t chunks = (pids.size() + chunk - 1) / chunk;
-    if (chunks > 1 && !table.pool) {
-        table.pool = std::make_unique<ReadPool>();
-    }
-    if (chunks > 1 && table.pool->helpers() > 0) {
-        table.pool->run(chunks, read_chunk);
-    } else {
-        for (std::size_t index = 0; index < chunks; ++index) {
-            read_chunk(index);
-        }
-    }
+    });
 
     std::vector<ProcessEntry> current;
     current.reserve(pids.size());

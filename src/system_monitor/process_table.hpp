@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,9 +83,9 @@ std::size_t default_descriptor_cap();
 struct ProcessTable {
     std::vector<ProcessEntry> entries;
     std::optional<Clock::time_point> refreshed_at;
-    // Tables larger than one chunk are read in chunks of this many ids by the pool, which is
-    // started at the first such refresh; smaller ones are read by the caller alone, as a few
-    // hundred held reads cost less than waking the helpers.
+    // Tables of more processes than this are read by the pool, which is started at the first
+    // such refresh; smaller ones are read by the caller alone, as a few hundred held reads
+    // cost less than waking the helpers.
     std::size_t parallel_chunk = 512;
     // Processes past this table's cap, or the program's, open their files for each refresh.
     std::size_t descriptor_cap = default_descriptor_cap();
@@ -97,6 +98,10 @@ struct TableSources {
     std::uint64_t page_size = 4096;
     std::optional<std::uint64_t> boot_time;  // Unix seconds
 };
+
+// Calls work(begin, end) over [0, count): at once on the caller's thread for a table that
+// the caller reads alone, else in chunks spread over the table's pool and the caller.
+void for_each_chunk(ProcessTable& table, std::size_t count, const std::function<void(std::size_t, std::size_t)>& work);
 
 // Re-reads the process list: CPU, memory and I/O of every process, owner and command line
 // once, when a process is first seen, and an unknown executable then and every few refreshes. Ended processes

@@ -1,5 +1,6 @@
 #include "system_monitor/program_run.hpp"
 
+#include "base/expected.hpp"
 #include "platform/spawn.hpp"
 #include "system_monitor/panel_gate.hpp"
 #include "system_monitor/white_space.hpp"
@@ -8,7 +9,7 @@ namespace sysmon {
 
 std::expected<nlohmann::json, std::string> sysmon_run(std::string_view cmd) {
     if (auto gate = require_system_monitor_app(); !gate) {
-        return std::unexpected(gate.error());
+        return base::error_of(gate);
     }
     const std::string_view text = trim_white_space(cmd);
     if (text.empty()) {
@@ -18,7 +19,7 @@ std::expected<nlohmann::json, std::string> sysmon_run(std::string_view cmd) {
     // The run is not waited for; only a failure to start it is told.
     const auto started = platform::start_without_waiting("cmd", {"/c", "start", "", std::string(text)});
     if (!started) {
-        return std::unexpected(started.error());
+        return base::error_of(started);
     }
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "system_monitor/script_lists.hpp"
 
+#include "base/expected.hpp"
 #include "platform/windows_scripts.hpp"
 #include "system_monitor/panel_gate.hpp"
 #include "system_monitor/run_hidden.hpp"
@@ -22,7 +23,7 @@ nlohmann::json run_script(std::initializer_list<std::string_view> switches, std:
 std::expected<nlohmann::json, std::string> gated_list(const char* key, std::initializer_list<std::string_view> switches,
                                                       std::string_view script) {
     if (auto gate = require_system_monitor_app(); !gate) {
-        return std::unexpected(gate.error());
+        return base::error_of(gate);
     }
     return nlohmann::json{{key, run_script(switches, script)}};
 }
@@ -43,7 +44,7 @@ std::expected<nlohmann::json, std::string> sysmon_startup() {
 
 std::expected<nlohmann::json, std::string> sysmon_app_windows() {
     if (auto gate = require_system_monitor_app(); !gate) {
-        return std::unexpected(gate.error());
+        return base::error_of(gate);
     }
     const auto value = run_script({"-NoProfile", "-NonInteractive", "-Command"}, platform::kAppWindowsScript);
     return nlohmann::json{{"pids", window_pids(value)}};

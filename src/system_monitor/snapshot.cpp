@@ -1,5 +1,6 @@
 #include "system_monitor/snapshot.hpp"
 
+#include "base/expected.hpp"
 #include "base/unicode_lower.hpp"
 #include "base/utf8.hpp"
 #include "platform/network_interfaces.hpp"
@@ -188,7 +189,7 @@ json os_record(const platform::OsFacts& facts, std::optional<double> uptime, std
 std::expected<json, std::string> build_snapshot(MachineState& state) {
     auto machine = lock_for_command(state);
     if (!machine) {
-        return std::unexpected(machine.error());
+        return base::error_of(machine);
     }
     Machine& m = **machine;
     const std::string& root = m.sources.root;

@@ -23,7 +23,6 @@ TEST(AccessTables, EveryGrantedKeyHasTheFourRules) {
     ASSERT_TRUE(tables.has_value()) << tables.error();
     EXPECT_TRUE(tables->deny.empty());
     EXPECT_TRUE(tables->own_manifest);
-    EXPECT_EQ(tables->allow.size(), 148u);
 
     std::vector<std::string> expected_keys;
     for (const std::string& command : context::served_command_names()) {

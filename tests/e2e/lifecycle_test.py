@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from shell_session import Page, ShellSession, free_port, wait_for
+from shell_session import Page, ShellSession, free_port, inspector_targets, wait_for
 
 PROGRAM = os.environ["TL_PROGRAM"]
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -115,10 +115,7 @@ class LifecycleTest(unittest.TestCase):
                     return None
 
                 pid = wait_for(shell_pid, 30, "the program under scripts/run")
-                session = ShellSession(PROGRAM)
-                session.port = port
-                session.pages = []
-                main = wait_for(lambda: session.targets().get("tolvi://localhost/index.html"), 60, "the main page")
+                main = wait_for(lambda: inspector_targets(port).get("tolvi://localhost/index.html"), 60, "the main page")
                 page = Page(port, main)
                 try:
                     wait_for(lambda: page.evaluate(ROWS) > 0, 30, "process rows")

@@ -41,6 +41,19 @@ def wait_for(predicate, timeout, what, interval=0.1):
         time.sleep(interval)
 
 
+def inspector_targets(port):
+    """{page address: socket path} of the pages that the inspector on this port offers now."""
+    try:
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/", timeout=2) as reply:
+            listing = reply.read().decode()
+    except OSError:
+        return {}
+    found = {}
+    for url, path in re.findall(r'class="targeturl">([^<]*)</div>.*?(/socket/\d+/\d+/WebPage)', listing):
+        found[html.unescape(url)] = path
+    return found
+
+
 class WebSocket:
     """A client for one text-frame WebSocket connection."""
 
@@ -193,6 +206,15 @@ class ShellSession:
         self.pages = []
 
     def __enter__(self):
+        # A start that fails half way (openbox too slow on a busy machine, say) must not leave
+        # Xvfb and the bus running: they hold the test's output open and the run would wait for them.
+        try:
+            return self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def _start(self):
         self.home = tempfile.mkdtemp(prefix="tl-e2e-")
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
@@ -249,7 +271,8 @@ class ShellSession:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
-        self.stderr_file.close()
+        if hasattr(self, "stderr_file"):
+            self.stderr_file.close()
         shutil.rmtree(self.home, ignore_errors=True)
         return False
 
@@ -272,15 +295,7 @@ class ShellSession:
 
     def targets(self):
         """{page address: socket path} of the inspectable pages now."""
-        try:
-            with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/", timeout=2) as reply:
-                listing = reply.read().decode()
-        except OSError:
-            return {}
-        found = {}
-        for url, path in re.findall(r'class="targeturl">([^<]*)</div>.*?(/socket/\d+/\d+/WebPage)', listing):
-            found[html.unescape(url)] = path
-        return found
+        return inspector_targets(self.port)
 
     def page(self, url, timeout=20):
         """Connects to the page now showing this address."""

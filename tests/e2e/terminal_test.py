@@ -1,6 +1,7 @@
 """Terminal sessions through the real program built for the Terminal app."""
 
 import os
+import time
 import unittest
 
 from shell_session import ShellSession, wait_for
@@ -26,6 +27,7 @@ class TerminalTest(unittest.TestCase):
     def setUpClass(cls):
         cls.shell = ShellSession(PROGRAM, env={"SHELL": "/bin/sh"}).__enter__()
         cls.main = cls.shell.page("tolvi://localhost/index.html")
+        assert cls.main.call(LISTEN) == {"ok": True, "v": True}
 
     @classmethod
     def tearDownClass(cls):
@@ -45,7 +47,6 @@ class TerminalTest(unittest.TestCase):
                 if e["event"] == "pty-exit" and e["payload"] == {"id": session}]
 
     def test_a_session_streams_to_the_listening_page_and_ends_once(self):
-        self.assertEqual(self.main.call(LISTEN), {"ok": True, "v": True})
         shells = self.call("pty_shells", "{}")["shells"]
         self.assertIn({"id": "sh", "name": "shell-sh", "path": "/bin/sh"}, shells)
 
@@ -67,6 +68,21 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual([e["event"] for e in self.main.evaluate("window.__seen")[seen:]], ["pty-exit"])
         self.assertEqual(self.main.call(invoke("pty_write", f"{{id: {session}, data: 'x'}}")),
                          {"ok": False, "e": "no such terminal"})
+
+    def test_a_big_paste_into_a_program_that_reads_nothing_leaves_the_window_answering(self):
+        session = self.call("pty_spawn", "{}")["id"]
+        self.call("pty_write", f"{{id: {session}, data: \"stty raw -echo; echo re''ady; exec sleep 30\\n\"}}")
+        wait_for(lambda: "ready" in self.output(session), 20, "the program that reads nothing")
+        self.main.evaluate(f"window.__pasted = null; window.__TL_IPC__.invoke('pty_write', "
+                           f"{{id: {session}, data: 'x'.repeat(1 << 20)}}).then(v => window.__pasted = {{ok: true, v}},"
+                           f" e => window.__pasted = {{ok: false, e}}); true")
+        started = time.monotonic()
+        self.assertEqual(self.main.call("window.__TL_IPC__.invoke('plugin:app|version')"), {"ok": True, "v": "1.0.0"})
+        self.assertLess(time.monotonic() - started, 3)
+        self.assertEqual(wait_for(lambda: self.main.evaluate("window.__pasted"), 20, "the paste's answer"),
+                         {"ok": False, "e": "Resource temporarily unavailable (os error 11)"})
+        self.assertIsNone(self.call("pty_kill", f"{{id: {session}}}"))
+        wait_for(lambda: self.exits(session), 20, "the session's end")
 
 
 if __name__ == "__main__":

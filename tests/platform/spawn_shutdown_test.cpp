@@ -24,7 +24,7 @@ TEST(EndWaitedPrograms, KillsAndReapsWhatIsWaitedFor) {
     ASSERT_NE(waiting.wait_for(10ms), std::future_status::ready) << "the program ended by itself";
   }
   platform::end_waited_programs(10s);
-  // The child is reaped; its waiting thread still has to return.
+  // The child is reaped by now; its waiting thread only has to return.
   ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
   const auto result = waiting.get();
   ASSERT_TRUE(result.has_value()) << result.error();

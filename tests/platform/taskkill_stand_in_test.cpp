@@ -46,7 +46,7 @@ TEST(Taskkill, SparesAProcessThatStartedAtAnotherTime) {
         EXPECT_EQ(platform::taskkill_stand_in({"/PID", std::to_string(child), "/F"}).exit_code, 128);
     }
     EXPECT_EQ(::kill(child, 0), 0);
-    EXPECT_EQ(platform::kill_process("/", id, start + 1), ESRCH);
+    EXPECT_EQ(platform::kill_process("/", id, start + 1), std::make_error_code(std::errc::no_such_process));
     EXPECT_EQ(::kill(child, 0), 0);
     {
         const platform::ExpectedStart expected(id, start);
@@ -74,8 +74,9 @@ TEST(KillProcess, RefusesKernelThreadsAndTheIdZero) {
     tree.write("proc/" + std::to_string(child) + "/stat",
                std::to_string(child) + " (kworker/0:1) I 2 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0 "
                                        "18446744073709551615 0 0 0\n");
-    EXPECT_EQ(platform::kill_process(tree.root(), static_cast<std::uint32_t>(child)), EPERM);
-    EXPECT_EQ(platform::kill_process("/", 0), ESRCH);
+    EXPECT_EQ(platform::kill_process(tree.root(), static_cast<std::uint32_t>(child)),
+              std::make_error_code(std::errc::operation_not_permitted));
+    EXPECT_EQ(platform::kill_process("/", 0), std::make_error_code(std::errc::no_such_process));
     EXPECT_EQ(::kill(child, 0), 0);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);

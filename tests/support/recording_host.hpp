@@ -16,14 +16,14 @@ namespace test_support {
 
 struct Event {
     std::string name;
-    nlohmann::json payload;
+    nlohmann::ordered_json payload;
 };
 
 // A windowing layer that keeps every event sent to it, from any thread, in order.
 class RecordingHost : public framework::Host {
 public:
     void run_on_main(std::move_only_function<void()> work) override { work(); }
-    void emit(std::string event, nlohmann::json payload) override {
+    void emit(std::string event, nlohmann::ordered_json payload) override {
         std::lock_guard lock(mutex_);
         events_.push_back({std::move(event), std::move(payload)});
         arrived_.notify_all();

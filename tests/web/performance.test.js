@@ -141,3 +141,33 @@ describe("detail areas", () => {
     await s.context.close();
   });
 });
+
+describe("direction", () => {
+  // Kernel versions, host names, mount points and PCI addresses are left-to-right
+  // text; in Persian they keep their own order, isolated from the page's.
+  it("isolates left-to-right facts in Persian", async () => {
+    const snapshot = h.fixture("snapshot");
+    snapshot.os = { ...snapshot.os, kernel: "7.3.0-fc-v793", host: "desk-01" };
+    const gpu = { driver: "550.54.14", driver_date: null, engines: {}, id: "nv0", location: "PCI bus 1, device 0, function 0",
+      name: "GPU", shared_total: 0, shared_used: 0, ded_total: 0, ded_used: 0, temp: null, util: 1, vendor: "nvidia" };
+    const s = await open({ storage: { lang: "fa" }, answers: { sysmon_snapshot: snapshot, sysmon_gpus: { gpus: [gpu], procs: {} } } });
+    await h.sample(s);
+    const direction = (selector) => s.page.evaluate((sel) => [...document.querySelectorAll(sel)].map((n) => {
+      const style = getComputedStyle(n);
+      return [n.textContent, style.direction, style.unicodeBidi];
+    }), selector);
+    const cpuFacts = await direction("#perfMain dl.facts dd");
+    for (const text of ["7.3.0-fc-v793", "desk-01", "x86_64"]) {
+      assert.deepEqual(cpuFacts.find(([t]) => t === text), [text, "ltr", "isolate"], text);
+    }
+    await select(s, "disk");
+    const mounts = await direction("#perfMain .vol .cline > span:first-child > span");
+    assert.ok(mounts.length > 0);
+    for (const mount of mounts) assert.deepEqual(mount.slice(1), ["ltr", "isolate"], mount[0]);
+    await select(s, "gpu:nv0");
+    const gpuFacts = await direction("#perfMain dl.facts dd");
+    assert.deepEqual(gpuFacts.find(([t]) => t === "550.54.14"), ["550.54.14", "ltr", "isolate"]);
+    assert.deepEqual(gpuFacts.find(([t]) => t.startsWith("PCI")).slice(1), ["ltr", "isolate"]);
+    await s.context.close();
+  });
+});

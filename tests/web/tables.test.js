@@ -92,6 +92,29 @@ describe("processes", () => {
     await s.context.close();
   });
 
+  it("keeps the Name column readable in a narrow window, the other columns giving way first", async () => {
+    const widths = async (viewport) => {
+      const s = await h.ready(browser, { answers: answers({}), viewport, storage: { speed: "paused", lang: "fa" } });
+      const seen = await s.page.evaluate(() => [...document.querySelectorAll("#tProc thead th")].map((th) => Math.round(th.getBoundingClientRect().width)));
+      const scrolls = await s.page.evaluate(() => { const t = document.getElementById("tProc"); return t.scrollWidth > t.parentElement.clientWidth + 1; });
+      await s.context.close();
+      return { name: seen[0], others: seen.slice(1), scrolls };
+    };
+    const wide = await widths({ width: 1280, height: 800 });
+    assert.deepEqual(wide.others, [150, 100, 120, 120, 100]);
+    const narrow = await widths({ width: 780, height: 700 });
+    assert.ok(narrow.name >= 180, `name ${narrow.name}`);
+    assert.ok(narrow.others.every((w, i) => w < wide.others[i]), narrow.others.join(" "));
+    assert.equal(narrow.scrolls, false);
+
+    // Narrowing the window refits the columns without waiting for a sample.
+    const s = await h.ready(browser, { answers: answers({}), storage: { speed: "paused", lang: "fa" } });
+    await s.page.setViewportSize({ width: 780, height: 700 });
+    await h.until(() => s.page.evaluate(() => document.querySelector("#tProc thead th").getBoundingClientRect().width >= 180),
+      "the Name column refitted");
+    await s.context.close();
+  });
+
   it("shows a single row for no match", async () => {
     const s = await h.ready(browser, { answers: answers(), storage: { speed: "paused" } });
     await s.page.fill("#q", "nothing-like-this");

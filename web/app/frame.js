@@ -50,6 +50,7 @@
     st.page = p;
     store("page", p);
     st.sel = null;
+    tablesMoved();
     for (const b of $("rail").querySelectorAll("button")) b.classList.toggle("on", b.dataset.page === p);
     for (const id of ALL_PAGES) $("pg-" + id).classList.toggle("on", id === p);
     $("pageTitle").textContent = t(p);

@@ -246,7 +246,8 @@
 
   const figures = (items) => el("div", { class: "figs" }, items.map(([k, v]) => el("div", { class: "fig" },
     el("div", { class: "flabel", text: t(k) }), el("div", { class: "fval", text: v }))));
-  const factList = (items) => el("dl", { class: "facts" }, items.flatMap(([k, v]) => [el("dt", { text: t(k) }), el("dd", { text: v })]));
+  // Items are [key, value] or [key, value, "ltr"] for a value that reads left to right.
+  const factList = (items) => el("dl", { class: "facts" }, items.flatMap(([k, v, cls]) => [el("dt", { text: t(k) }), el("dd", { class: cls ?? null, text: v })]));
   const bar = (share, digits, cls) => el("div", { class: "bar " + cls }, el("div", { class: "fill", style: `width:${share.toFixed(digits)}%` }));
   // A driver date is a calendar day, so it is read in local time: read as UTC
   // midnight it would show the day before west of Greenwich.
@@ -262,7 +263,8 @@
       const load = list(snap.load);
       const facts = [["cores", nf(num(cpu.physical))], ["logical", nf(num(cpu.logical))]];
       if (load.length && (num(load[0]) !== 0 || num(load[1]) !== 0)) facts.push(["load", load.map((v) => nf(num(v), 2)).join("  ")]);
-      facts.push(["osName", str(os.long || os.name)], ["kernel", str(os.kernel)], ["host", str(os.host)], ["arch", str(os.arch)], ["bootTime", when(os.boot)]);
+      facts.push(["osName", str(os.long || os.name), "ltr"], ["kernel", str(os.kernel), "ltr"], ["host", str(os.host), "ltr"],
+        ["arch", str(os.arch), "ltr"], ["bootTime", when(os.boot)]);
       return [figures([["utilization", pct(num(cpu.usage))], ["speed", nf(num(cpu.mhz) / 1000, 2) + " " + t("ghz")],
         ["processes", nf(num(snap.processes))], ["uptime", dur(os.uptime)]]), factList(facts)];
     }
@@ -278,7 +280,7 @@
       return [figures([["read", rate(rates.r)], ["write", rate(rates.w)]]), el("div", { class: "cline" }, el("span", { text: t("volumes") })),
         volumes.map((d) => el("div", { class: "vol" },
           el("div", { class: "cline" },
-            el("span", null, el("span", { class: "iso", text: str(d.mount) }), " · " + str(d.fs) + (d.removable ? " · " + t("removable") : "")),
+            el("span", null, el("span", { class: "ltr", text: str(d.mount) }), " · " + str(d.fs) + (d.removable ? " · " + t("removable") : "")),
             el("span", { class: "cend", text: t("free") + " " + bytes(d.free) + " / " + bytes(d.total) })),
           bar(((num(d.total) - num(d.free)) / num(d.total)) * 100, 1, "volume")))];
     }
@@ -292,9 +294,9 @@
       if (num(g.ded_total)) figs.push(["dedicated", bytes(g.ded_used) + " / " + bytes(g.ded_total)]);
       if (num(g.shared_total)) figs.push(["shared", bytes(g.shared_used) + " / " + bytes(g.shared_total)]);
       figs.push(["temps", g.temp == null ? t("na") : deg(g.temp)]);
-      const facts = [["driver", str(g.driver) || t("na")]];
+      const facts = [["driver", str(g.driver) || t("na"), str(g.driver) ? "ltr" : null]];
       if (str(g.driver_date)) facts.push(["driverDate", when(localDate(g.driver_date))]);
-      facts.push(["gpuLocation", str(g.location) || t("na")]);
+      facts.push(["gpuLocation", str(g.location) || t("na"), str(g.location) ? "ltr" : null]);
       return [figures(figs), factList(facts)];
     }
     const sensors = sortBy(list(snap.temps).filter(isObj), "c", -1);

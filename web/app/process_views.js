@@ -50,7 +50,7 @@
       for (const g of members) {
         const several = g.pids.length > 1;
         const open = several && st.open.has(g.key);
-        rows.push(row(g.key, "grp", [
+        rows.push(row(g.key, "grp", () => [
           made(JSON.stringify([g.name, several && g.pids.length, open]), () => el("td", { title: g.name },
             expander(g.key, several), square(g.name, 55, 45, "app"), el("span", { class: "iso", text: g.name }),
             several ? el("span", { class: "muted", text: " (" + nf(g.pids.length) + ")" }) : null)),
@@ -63,7 +63,7 @@
         if (!open) continue;
         for (const p of sortBy(g.kids.slice(), "cpu", -1)) {
           const cmd = String(p.cmd ?? "");
-          rows.push(row("p:" + p.pid, "member", [
+          rows.push(row("p:" + p.pid, "member", () => [
             { v: cmd || String(p.name ?? ""), inner: "mono", title: cmd },
             statusCell(p.status),
             numCell(num(p.cpu), pct1, num(p.cpu) / 100),
@@ -98,7 +98,7 @@
     const rows = procs.map((p) => {
       const name = String(p.name ?? "");
       const cmd = String(p.cmd ?? "");
-      return row("p:" + p.pid, null, [
+      return row("p:" + p.pid, null, () => [
         spanCell("iso", name, p.exe ? String(p.exe) : name),
         numCell(p.pid, nfNum),
         statusCell(p.status),
@@ -149,7 +149,7 @@
     for (const u of sortBy(buildUserGroups(), ...st.sort.users)) {
       const open = st.open.has(u.key);
       const mine = u.name === st.me;
-      rows.push(row(u.key, "grp", [
+      rows.push(row(u.key, "grp", () => [
         made(JSON.stringify([u.name, open, mine]), () => el("td", { title: u.name },
           expander(u.key, true), square(u.name, 45, 42, "users"), el("span", { class: "iso", text: u.name }),
           mine ? el("span", { class: "muted", text: " (" + t("yours") + ")" }) : null)),
@@ -161,7 +161,7 @@
       if (!open) continue;
       for (const p of sortBy(u.kids.slice(), "cpu", -1).slice(0, USER_MEMBERS)) {
         const name = String(p.name ?? "");
-        rows.push(row("p:" + p.pid, "member", [
+        rows.push(row("p:" + p.pid, "member", () => [
           made(JSON.stringify([name, p.pid]), () => el("td", null,
             el("span", { class: "iso", text: name }), el("span", { class: "muted", text: " " + nf(num(p.pid)) }))),
           cell(""),

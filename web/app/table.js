@@ -84,6 +84,7 @@
   function square(name, sat, light, drawing) {
     return el("span", { class: "sq", style: `background:hsl(${hue(name)},${sat}%,${light}%)` }, icon(drawing));
   }
+  // cells may be a function that describes them, called only when the row is drawn.
   const row = (key, cls, cells) => ({ id: key, key, cls, cells });
   const plainRow = (id, cells) => ({ id: "#r:" + id, key: null, cls: null, cells });
   const wideRow = (id, text, span, cls) => ({ id: "#w:" + id, key: null, cls: cls ?? "empty", cells: [{ v: text, span }] });
@@ -215,6 +216,20 @@
   // back without being made again; spareLimit bounds how many.
   const spareLimit = (shown) => 2 * Math.max(shown, st.procs.length) + 100;
   const bodies = new WeakMap();
+  // A table with a column of no set width (the name) keeps that column at least
+  // NAME_MIN wide: in a narrow window the set widths shrink, each in proportion,
+  // before the name gives way.
+  const NAME_MIN = 180;
+  function fitWidths(table, cols) {
+    if (cols.every((c) => c.width)) return cols;
+    const fixed = cols.reduce((sum, c) => sum + (c.width ?? 0), 0);
+    const width = Math.floor(table.getBoundingClientRect().width);
+    const room = width - NAME_MIN;
+    // A table that is not laid out (its page hidden) has no width to fit.
+    if (!fixed || !width || room >= fixed) return cols;
+    const share = Math.max(0, room) / fixed;
+    return cols.map((c) => (c.width ? { ...c, width: Math.floor(c.width * share) } : c));
+  }
   function makeHead(page, cols) {
     const [key, dir] = st.sort[page];
     const head = cols.map((c) => el("th", {
@@ -235,9 +250,10 @@
   // rows that keep the scroll height of the whole list; a sample or a scroll
   // patches the drawn rows alone. Rows are taken to be as tall as the ones
   // drawn last (section rows apart), which a draw measures for the next one.
-  const DRAW_MARGIN = 30;
+  const DRAW_MARGIN = 12;
   const UNSCROLLED_ROWS = 80;
-  function fillTable(table, page, cols, rows) {
+  function fillTable(table, page, given, rows) {
+    const cols = fitWidths(table, given);
     const headSig = JSON.stringify([L, page, st.sort[page], cols]);
     let body = bodies.get(table);
     if (!body || body.lang !== L) {
@@ -250,7 +266,12 @@
       table.setAttribute("role", "grid");
       table.replaceChildren(...makeHead(page, cols), body.tbody);
       const scroller = table.closest(".page");
-      if (scroller) scroller.addEventListener("scroll", () => redrawSoon(body), { passive: true });
+      if (scroller) {
+        scroller.addEventListener("scroll", () => {
+          body.view = null;
+          redrawSoon(body);
+        }, { passive: true });
+      }
     } else if (body.headSig !== headSig) {
       body.headSig = headSig;
       const [widths, thead] = makeHead(page, cols);
@@ -258,6 +279,7 @@
       table.querySelector("thead").replaceWith(thead);
     }
     body.width = cols.length;
+    body.given = given;
     const seen = new Set();
     body.list = rows.map((r) => {
       let id = r.id;
@@ -293,13 +315,27 @@
     }
     return lo;
   }
+  // Where the table's page is scrolled to, read again only after a scroll, a
+  // switch of page or a new window size: a sample's draw then forces no layout.
+  let viewEpoch = 0;
+  function tablesMoved() {
+    viewEpoch++;
+  }
+  function viewOf(body) {
+    if (body.view && body.view.epoch === viewEpoch) return body.view;
+    const scroller = body.table.closest(".page");
+    if (!scroller || scroller.clientHeight === 0) return null;
+    const top = scroller.scrollTop;
+    const start = body.tbody.getBoundingClientRect().top - scroller.getBoundingClientRect().top + top;
+    body.view = { epoch: viewEpoch, top, height: scroller.clientHeight, start };
+    return body.view;
+  }
   function drawnRange(body) {
     const count = body.list.length;
-    const scroller = body.table.closest(".page");
-    if (!scroller || scroller.clientHeight === 0) return [0, Math.min(count, UNSCROLLED_ROWS)];
-    const start = body.tbody.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
-    const from = rowAt(body.tops, -start);
-    const to = rowAt(body.tops, -start + scroller.clientHeight) + 1;
+    const view = viewOf(body);
+    if (!view) return [0, Math.min(count, UNSCROLLED_ROWS)];
+    const from = rowAt(body.tops, view.top - view.start);
+    const to = rowAt(body.tops, view.top - view.start + view.height) + 1;
     return [Math.max(0, from - DRAW_MARGIN), Math.min(count, to + DRAW_MARGIN)];
   }
   function setPad(tr, height, width) {
@@ -314,6 +350,8 @@
     shownTexts.clear();
     for (let i = from; i < to; i++) {
       const r = body.list[i];
+      // A big table's cells are described only for the rows that are drawn.
+      if (typeof r.cells === "function") r.cells = r.cells();
       const kept = body.rows.get(r.id) ?? body.spare.get(r.id);
       const done = kept ? patchRow(kept, r) : makeRow(r);
       if (kept && done.tr !== kept.tr) kept.tr.replaceWith(done.tr);
@@ -354,6 +392,7 @@
   // those assumed, the spacers are set again at once, so the scroll height
   // stays that of the whole list.
   function learnHeights(body) {
+    if (body.heightsKnown) return;
     let rowH = 0;
     let secH = 0;
     for (const [, done] of body.rows) {
@@ -364,7 +403,9 @@
       else rowH = h;
       if (rowH && secH) break;
     }
-    rowH = rowH > 0 ? rowH : body.rowH;
+    if (rowH <= 0) return;
+    // Once both kinds were seen (or the table holds no section rows) they are known for good.
+    body.heightsKnown = secH > 0 || !body.list.some((r) => r.cls === "sec");
     secH = secH > 0 ? secH : body.secH;
     if (Math.abs(rowH - body.rowH) < 0.01 && Math.abs(secH - body.secH) < 0.01) return;
     body.rowH = rowH;
@@ -374,8 +415,20 @@
   }
   // Draws the rows that a new window size shows.
   function redrawTable(table) {
+    tablesMoved();
     const body = bodies.get(table);
-    if (body) redrawSoon(body);
+    if (!body) return;
+    refitColumns(table, body);
+    redrawSoon(body);
+  }
+  // After a resize: the column widths fitted to the table's new width, set on
+  // the drawn columns; the next fill builds the heads with them.
+  function refitColumns(table, body) {
+    const group = table.querySelector("colgroup");
+    if (!body.given || !group) return;
+    fitWidths(table, body.given).forEach((c, i) => {
+      if (group.children[i]) group.children[i].style.width = c.width ? c.width + "px" : "";
+    });
   }
   // The keys of a table's rows in their order, drawn or not.
   function rowKeys(table) {
@@ -395,6 +448,7 @@
     const bottom = start + body.tops[i + 1];
     if (top - head < scroller.scrollTop) scroller.scrollTop = top - head;
     else if (bottom > scroller.scrollTop + scroller.clientHeight) scroller.scrollTop = bottom - scroller.clientHeight;
+    body.view = null;
     drawRows(body);
   }
   // Puts the rows in order, moving as few as it can: the rows already in

@@ -49,17 +49,52 @@ StartPlan start_plan(std::string_view text) {
     return {"/bin/sh", {"-c", path}};
 }
 
+namespace {
+
+RunResult not_recognized(const std::vector<std::string>& args) {
+    return RunResult{1, "", "'" + (args.empty() ? std::string() : args[0]) + "' is not recognized as an internal "
+                            "or external command,\noperable program or batch file.\n", false};
+}
+
+// An installer may run for a long while; start /wait waits for it as long as it takes.
+constexpr std::chrono::hours kWaitLimit{24};
+
+}  // namespace
+
 RunResult cmd_stand_in(const std::vector<std::string>& args) {
-    if (args.size() != 4 || args[0] != "/c" || args[1] != "start" || !args[2].empty()) {
-        return RunResult{1, "", "'" + (args.empty() ? std::string() : args[0]) + "' is not recognized as an internal "
-                                "or external command,\noperable program or batch file.\n", false};
+    // cmd reads its switches in any letter case.
+    if (args.size() < 4 || (args[0] != "/c" && args[0] != "/C") || args[1] != "start" || !args[2].empty()) {
+        return not_recognized(args);
     }
-    const auto plan = start_plan(args[3]);
-    const auto started = spawn_detached(plan.program, plan.args);
-    if (!started) {
-        return RunResult{1, "", started.error() + "\n", false};
+    const bool wait = args[3] == "/wait";
+    const std::size_t target = wait ? 4 : 3;
+    if (target >= args.size()) {
+        return not_recognized(args);
     }
-    return RunResult{0, "", "", false};
+    const std::vector<std::string> extra(args.begin() + static_cast<std::ptrdiff_t>(target) + 1, args.end());
+    StartPlan plan = start_plan(args[target]);
+    // A bare program name such as msiexec is started by its name, the way start finds it on the path.
+    if (wait && plan.program == "/bin/sh" && args[target].find_first_of("/ ") == std::string::npos) {
+        plan = {args[target], {}};
+    }
+    // Switches go to a program that runs by itself; a document opened by its viewer takes none.
+    if (plan.program != "xdg-open") {
+        plan.args.insert(plan.args.end(), extra.begin(), extra.end());
+    }
+    if (!wait) {
+        const auto started = spawn_detached(plan.program, plan.args);
+        if (!started) {
+            return RunResult{1, "", started.error() + "\n", false};
+        }
+        return RunResult{0, "", "", false};
+    }
+    RunOptions options;
+    options.time_limit = kWaitLimit;
+    const auto ran = run_and_wait(plan.program, plan.args, options);
+    if (!ran) {
+        return RunResult{1, "", ran.error() + "\n", false};
+    }
+    return RunResult{ran->exit_code, "", "", false};
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/linux/drm_counters.hpp"
 
+#include "base/whole_number.hpp"
 #include "platform/linux/text_fields.hpp"
 #include "platform/linux/text_file.hpp"
 #include "platform/processes.hpp"
@@ -24,12 +25,7 @@ std::optional<Number> read_number(std::string_view text, int base = 10) {
     if (base == 16 && (text.starts_with("0x") || text.starts_with("0X"))) {
         text.remove_prefix(2);
     }
-    Number value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return base::whole_number<Number>(text, base);
 }
 
 // Calls `each(key, value)` for every "key: value" line.

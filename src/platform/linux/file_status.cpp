@@ -1,24 +1,18 @@
 #include "platform/file_status.hpp"
 
 #include "base/nul_text.hpp"
+#include "platform/files.hpp"
 
-#include <sys/stat.h>
-
-#include <optional>
 #include <string>
 
 namespace platform {
 namespace {
 
-std::optional<struct stat> status_of(std::string_view path) {
+std::expected<FileMetadata, std::string> status_of(std::string_view path) {
     if (base::contains_nul(path)) {
-        return std::nullopt;
+        return std::unexpected(std::string(base::kNulInTextRefusal));
     }
-    struct stat info {};
-    if (::stat(std::string(path).c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    return info;
+    return target_metadata(std::string(path));
 }
 
 }  // namespace
@@ -28,8 +22,8 @@ bool path_exists(std::string_view path) {
 }
 
 bool is_folder(std::string_view path) {
-    const auto info = status_of(path);
-    return info && S_ISDIR(info->st_mode);
+    const auto status = status_of(path);
+    return status && status->folder;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/network_interfaces.hpp"
 
+#include "base/whole_number.hpp"
 #include "platform/linux/text_file.hpp"
 
 #include <algorithm>
@@ -26,9 +27,11 @@ std::vector<InterfaceCounters> parse_net_dev(std::string_view text) {
         bool complete = !name.empty();
         for (std::size_t i = 0; i < 9 && complete; ++i) {
             rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-            const auto [next, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), counters[i]);
-            complete = ec == std::errc{} && (next == rest.data() + rest.size() || *next == ' ');
-            rest.remove_prefix(static_cast<std::size_t>(next - rest.data()));
+            const std::string_view field = rest.substr(0, rest.find(' '));
+            const auto counter = base::whole_number<std::uint64_t>(field);
+            complete = counter.has_value();
+            counters[i] = counter.value_or(0);
+            rest.remove_prefix(field.size());
         }
         if (complete) {
             interfaces.push_back({std::string(name), counters[0], counters[8]});

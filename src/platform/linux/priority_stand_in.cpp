@@ -1,6 +1,7 @@
 #include "platform/linux/priority_stand_in.hpp"
 
 #include "base/os_error.hpp"
+#include "base/whole_number.hpp"
 #include "platform/linux/text_file.hpp"
 #include "platform/windows_scripts.hpp"
 
@@ -22,11 +23,11 @@ std::optional<PriorityRequest> parse_priority_script(std::string_view script) {
         return std::nullopt;
     }
     PriorityRequest request;
-    const auto digits = script.substr(0, middle);
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), request.pid);
-    if (ec != std::errc{} || end != digits.data() + digits.size()) {
+    const auto pid = base::whole_number<decltype(request.pid)>(script.substr(0, middle));
+    if (!pid) {
         return std::nullopt;
     }
+    request.pid = *pid;
     request.priority_class = script.substr(middle + kPriorityScriptMiddle.size());
     if (!nice_for_class(request.priority_class)) {
         return std::nullopt;
@@ -53,32 +54,31 @@ std::optional<int> nice_for_class(std::string_view priority_class) {
     return std::nullopt;
 }
 
-int set_process_nice(const std::string& root, std::uint32_t pid, int nice) {
+std::error_code set_process_nice(const std::string& root, std::uint32_t pid, int nice) {
     // For setpriority an id of 0 means the calling process.
     if (pid == 0) {
-        return ESRCH;
+        return std::make_error_code(std::errc::no_such_process);
     }
     std::vector<std::uint32_t> threads;
     for (const auto& name : linux_files::folder_entries(root + "/proc/" + std::to_string(pid) + "/task")) {
-        std::uint32_t tid = 0;
-        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), tid);
-        if (ec == std::errc{} && end == name.data() + name.size() && tid != pid) {
-            threads.push_back(tid);
+        const auto tid = base::whole_number<std::uint32_t>(name);
+        if (tid && *tid != pid) {
+            threads.push_back(*tid);
         }
     }
     if (::setpriority(PRIO_PROCESS, pid, nice) != 0) {
-        return errno;
+        return {errno, std::generic_category()};
     }
     for (const auto tid : threads) {
         ::setpriority(PRIO_PROCESS, tid, nice);
     }
-    return 0;
+    return {};
 }
 
 RunResult run_priority_script(const PriorityRequest& request) {
-    const int error = set_process_nice("/", request.pid, *nice_for_class(request.priority_class));
-    if (error != 0) {
-        return RunResult{1, "", base::os_error_text(error) + "\n", false};
+    const std::error_code error = set_process_nice("/", request.pid, *nice_for_class(request.priority_class));
+    if (error) {
+        return RunResult{1, "", base::os_error_text(error.value()) + "\n", false};
     }
     return RunResult{0, "ok\n", "", false};
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 
@@ -22,8 +23,8 @@ std::optional<int> nice_for_class(std::string_view priority_class);
 
 // Sets the nice value of every thread of the process under <root>/proc, since Linux keeps one
 // per thread. Succeeds when the main thread's was set; threads that end meanwhile are skipped.
-// Answers 0 or the errno of the main thread's failure.
-int set_process_nice(const std::string& root, std::uint32_t pid, int nice);
+// Answers no error, or the system's for the main thread (generic category).
+std::error_code set_process_nice(const std::string& root, std::uint32_t pid, int nice);
 
 // What the priority script prints: "ok" when the class was set.
 RunResult run_priority_script(const PriorityRequest& request);

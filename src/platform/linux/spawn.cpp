@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +17,11 @@
 #include <set>
 #include <thread>
 
+#include "base/expected.hpp"
 #include "base/os_error.hpp"
+#include "base/unique_fd.hpp"
 #include "platform/linux/child_env.hpp"
+#include "platform/linux/pidfd.hpp"
 
 namespace platform {
 namespace {
@@ -75,35 +77,14 @@ std::optional<StandIn> find_stand_in(std::string_view name) {
   return found->second;
 }
 
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    reset();
-    fd_ = std::exchange(other.fd_, -1);
-    return *this;
-  }
-  ~Fd() { reset(); }
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 struct Pipe {
-  Fd read, write;
+  base::UniqueFd read, write;
 };
 
 std::expected<Pipe, std::string> make_pipe() {
   std::array<int, 2> fds{};
   if (pipe2(fds.data(), O_CLOEXEC) != 0) return std::unexpected(base::os_error_text(errno));
-  return Pipe{Fd(fds[0]), Fd(fds[1])};
+  return Pipe{base::UniqueFd(fds[0]), base::UniqueFd(fds[1])};
 }
 
 bool has_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
@@ -209,8 +190,8 @@ int wait_for(pid_t pid) {
 // poll when the child ends; reaping is always waitpid on the child's own pid.
 struct Child {
   pid_t pid;
-  Fd pidfd;
-  Fd in, out, err;
+  base::UniqueFd pidfd;
+  base::UniqueFd in, out, err;
   std::optional<int> exit_code;
 
   void try_reap() {
@@ -242,9 +223,6 @@ ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
   errno = saved_errno;
   return written;
 }
-
-// Called through syscall because glibc 2.36 declares pidfd_open without C linkage.
-int open_pidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
 void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
@@ -295,7 +273,7 @@ Pumped pump(Child& child, std::string_view stdin_text, RunResult& result,
 // A session of its own, standard streams on /dev/null; a helper thread reaps it.
 std::expected<pid_t, std::string> start_detached(const std::string& path, const std::vector<std::string>& args) {
   const auto pid = start_child(path, args, ChildStreams{}, true, {});
-  if (!pid) return std::unexpected(pid.error());
+  if (!pid) return base::error_of(pid);
   std::thread([child = *pid] { wait_for(child); }).detach();
   return *pid;
 }
@@ -311,24 +289,24 @@ void register_stand_in(std::string name, StandIn stand_in) {
 std::expected<RunResult, std::string> run_and_wait(std::string_view program, const std::vector<std::string>& args,
                                                    const RunOptions& options) {
   auto target = resolve(program, args, true);
-  if (!target) return std::unexpected(std::move(target.error()));
+  if (!target) return base::error_of(std::move(target));
   if (target->stand_in) return (*target->stand_in)(args);
 
   auto out = make_pipe();
   auto err = make_pipe();
-  if (!out) return std::unexpected(std::move(out.error()));
-  if (!err) return std::unexpected(std::move(err.error()));
+  if (!out) return base::error_of(std::move(out));
+  if (!err) return base::error_of(std::move(err));
   std::optional<Pipe> in;
   if (options.stdin_text) {
     auto made = make_pipe();
-    if (!made) return std::unexpected(std::move(made.error()));
+    if (!made) return base::error_of(std::move(made));
     in = std::move(*made);
   }
   const ChildStreams streams{in ? in->read.get() : -1, out->write.get(), err->write.get()};
   const auto started = std::chrono::steady_clock::now();
   const auto pid = start_child(target->path, args, streams, false, options.env_overrides);
-  if (!pid) return std::unexpected(std::move(pid.error()));
-  Child child{*pid, Fd(open_pidfd(*pid)), {}, std::move(out->read), std::move(err->read), std::nullopt};
+  if (!pid) return base::error_of(std::move(pid));
+  Child child{*pid, linux_pidfd::open(*pid), {}, std::move(out->read), std::move(err->read), std::nullopt};
   out->write.reset();
   err->write.reset();
   if (in) {
@@ -366,7 +344,7 @@ void end_waited_programs(std::chrono::milliseconds grace) {
 std::expected<void, std::string> start_without_waiting(std::string_view program,
                                                       const std::vector<std::string>& args) {
   const auto target = resolve(program, args, true);
-  if (!target) return std::unexpected(target.error());
+  if (!target) return base::error_of(target);
   if (target->stand_in) {
     const RunResult result = (*target->stand_in)(args);
     if (result.exit_code == 0) return {};
@@ -375,13 +353,13 @@ std::expected<void, std::string> start_without_waiting(std::string_view program,
     return std::unexpected(text.empty() ? "exit code " + std::to_string(result.exit_code) : text);
   }
   const auto pid = start_detached(target->path, args);
-  if (!pid) return std::unexpected(pid.error());
+  if (!pid) return base::error_of(pid);
   return {};
 }
 
 std::expected<int, std::string> spawn_detached(std::string_view program, const std::vector<std::string>& args) {
   const auto target = resolve(program, args, false);
-  if (!target) return std::unexpected(target.error());
+  if (!target) return base::error_of(target);
   return start_detached(target->path, args);
 }
 

@@ -1,34 +1,16 @@
 #include "platform/linux/taskkill_stand_in.hpp"
 
+#include "base/whole_number.hpp"
+#include "platform/linux/pidfd.hpp"
 #include "platform/processes.hpp"
 #include "platform/windows_stand_ins.hpp"
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
-
-// The C library's own wrappers lack C linkage in some versions, so the calls go direct.
-int pidfd_open(pid_t pid) {
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-}
-
-int pidfd_send_signal(int pidfd, int signal) {
-    return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
-}
-
-struct FdCloser {
-    int fd;
-    ~FdCloser() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
 
 struct Expectation {
     std::uint32_t pid = 0;
@@ -54,47 +36,46 @@ std::optional<std::uint64_t> expected_start(std::uint32_t pid) {
     return expectation.set && expectation.pid == pid ? std::optional(expectation.start_ticks) : std::nullopt;
 }
 
-int kill_process(const std::string& root, std::uint32_t pid, std::optional<std::uint64_t> start_ticks) {
+std::error_code kill_process(const std::string& root, std::uint32_t pid, std::optional<std::uint64_t> start_ticks) {
     if (pid == 0) {
-        return ESRCH;
+        return std::make_error_code(std::errc::no_such_process);
     }
-    const FdCloser pidfd{pidfd_open(static_cast<pid_t>(pid))};
-    if (pidfd.fd < 0 && errno != ENOSYS) {
-        return errno;
+    const base::UniqueFd pidfd = linux_pidfd::open(static_cast<pid_t>(pid));
+    if (pidfd.get() < 0 && errno != ENOSYS) {
+        return {errno, std::generic_category()};
     }
     const auto dir = ProcessDir::open(root, pid);
     const auto stat = dir ? dir->stat() : std::nullopt;
     if (!stat) {
-        return ESRCH;
+        return std::make_error_code(std::errc::no_such_process);
     }
     // Read after the pidfd was opened: a matching start time means the pidfd holds that process.
     if (start_ticks && stat->start_ticks != *start_ticks) {
-        return ESRCH;
+        return std::make_error_code(std::errc::no_such_process);
     }
     if (stat->kernel_thread()) {
-        return EPERM;
+        return std::make_error_code(std::errc::operation_not_permitted);
     }
     // Kernels without pidfds fall back to the id.
-    const int sent = pidfd.fd >= 0 ? pidfd_send_signal(pidfd.fd, SIGKILL)
-                                   : ::kill(static_cast<pid_t>(pid), SIGKILL);
-    return sent == 0 ? 0 : errno;
+    const int sent = pidfd.get() >= 0 ? linux_pidfd::send_signal(pidfd, SIGKILL)
+                                      : ::kill(static_cast<pid_t>(pid), SIGKILL);
+    return sent == 0 ? std::error_code() : std::error_code(errno, std::generic_category());
 }
 
 RunResult taskkill_stand_in(const std::vector<std::string>& args) {
     if (args.size() != 3 || args[0] != "/PID" || args[2] != "/F") {
         return not_understood();
     }
-    std::uint32_t pid = 0;
     const std::string& digits = args[1];
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
+    const auto pid = base::whole_number<std::uint32_t>(digits);
+    if (!pid) {
         return not_understood();
     }
-    const int error = kill_process("/", pid, expected_start(pid));
-    if (error == 0) {
+    const std::error_code error = kill_process("/", *pid, expected_start(*pid));
+    if (!error) {
         return RunResult{0, "SUCCESS: The process with PID " + digits + " has been terminated.\n", "", false};
     }
-    if (error == ESRCH) {
+    if (error == std::errc::no_such_process) {
         return RunResult{128, "", "ERROR: The process \"" + digits + "\" not found.\n", false};
     }
     return RunResult{1, "",

@@ -1,5 +1,6 @@
 #include "platform/temperatures.hpp"
 
+#include "base/whole_number.hpp"
 #include "platform/linux/text_file.hpp"
 
 #include <algorithm>
@@ -20,10 +21,8 @@ std::vector<std::pair<unsigned, std::string>> numbered_entries(const std::string
             continue;
         }
         const auto digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-        unsigned number = 0;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (ec == std::errc{} && end == digits.data() + digits.size()) {
-            entries.emplace_back(number, entry);
+        if (const auto number = base::whole_number<unsigned>(digits)) {
+            entries.emplace_back(*number, entry);
         }
     }
     std::sort(entries.begin(), entries.end());

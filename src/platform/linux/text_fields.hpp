@@ -1,8 +1,11 @@
 #pragma once
 
+#include "base/whole_number.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <type_traits>
 
 // Small helpers for the line and field formats of /proc and /sys files.
 namespace platform::linux_files {
@@ -33,8 +36,16 @@ inline std::string_view next_token(std::string_view& text, std::string_view sepa
 // A whole field as a number; a field with anything after the digits does not read.
 template <class T>
 bool read_number(std::string_view token, T& out) {
-    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
-    return ec == std::errc{} && end == token.data() + token.size() && !token.empty();
+    if constexpr (std::is_integral_v<T>) {
+        const auto value = base::whole_number<T>(token);
+        if (value) {
+            out = *value;
+        }
+        return value.has_value();
+    } else {
+        const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
+        return ec == std::errc{} && end == token.data() + token.size() && !token.empty();
+    }
 }
 
 template <class Visit>

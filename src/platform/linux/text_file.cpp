@@ -1,5 +1,7 @@
 #include "platform/linux/text_file.hpp"
 
+#include "base/whole_number.hpp"
+
 #include <cerrno>
 #include <charconv>
 #include <dirent.h>
@@ -105,12 +107,7 @@ std::optional<long long> read_integer(const std::string& path) {
     while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) {
         digits.remove_suffix(1);
     }
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc{} || end != digits.data() + digits.size() || digits.empty()) {
-        return std::nullopt;
-    }
-    return value;
+    return base::whole_number<long long>(digits);
 }
 
 std::vector<std::string> folder_entries(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "platform/volumes.hpp"
 
+#include "base/whole_number.hpp"
 #include "platform/linux/text_file.hpp"
 #include "platform/linux/text_fields.hpp"
 
@@ -47,10 +48,8 @@ std::string undo_hex_escapes(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-            unsigned value = 0;
-            const auto [end, ec] = std::from_chars(text.data() + i + 2, text.data() + i + 4, value, 16);
-            if (ec == std::errc{} && end == text.data() + i + 4) {
-                out.push_back(static_cast<char>(value));
+            if (const auto value = base::whole_number<unsigned char>(text.substr(i + 2, 2), 16)) {
+                out.push_back(static_cast<char>(*value));
                 i += 3;
                 continue;
             }
@@ -125,14 +124,13 @@ std::optional<MountEntry> parse_mountinfo_line(std::string_view line) {
     }
     const auto major_text = device.substr(0, colon);
     const auto minor_text = device.substr(colon + 1);
-    const auto [major_end, major_ec] =
-        std::from_chars(major_text.data(), major_text.data() + major_text.size(), entry.major);
-    const auto [minor_end, minor_ec] =
-        std::from_chars(minor_text.data(), minor_text.data() + minor_text.size(), entry.minor);
-    if (major_ec != std::errc{} || minor_ec != std::errc{} || major_end != major_text.data() + major_text.size() ||
-        minor_end != minor_text.data() + minor_text.size()) {
+    const auto major = base::whole_number<decltype(entry.major)>(major_text);
+    const auto minor = base::whole_number<decltype(entry.minor)>(minor_text);
+    if (!major || !minor) {
         return std::nullopt;
     }
+    entry.major = *major;
+    entry.minor = *minor;
     entry.root = undo_octal_escapes(next_field(line));
     entry.mount = undo_octal_escapes(next_field(line));
     next_field(line);

@@ -4,10 +4,12 @@
 #include "platform/linux/cmd_start_stand_in.hpp"
 #include "platform/linux/explorer_stand_in.hpp"
 #include "platform/linux/gpu_counters_stand_in.hpp"
+#include "platform/linux/installer_stand_ins.hpp"
 #include "platform/linux/priority_stand_in.hpp"
 #include "platform/linux/services_stand_in.hpp"
 #include "platform/linux/startup_stand_in.hpp"
 #include "platform/linux/taskkill_stand_in.hpp"
+#include "platform/installer_scripts.hpp"
 #include "platform/spawn.hpp"
 #include "platform/windows_scripts.hpp"
 
@@ -32,6 +34,9 @@ RunResult powershell_stand_in(const std::vector<std::string>& args) {
     if (is({"-NoProfile", "-NonInteractive", "-Command"}, kAppWindowsScript)) {
         return run_app_windows_script();
     }
+    if (is({"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command"}, kInstalledProgramsScript)) {
+        return run_installed_programs_script();
+    }
     if (is({"-NoProfile", "-NonInteractive", "-Command"}, kGpuCountersScript)) {
         return run_gpu_counters_script();
     }
@@ -51,6 +56,8 @@ void register_windows_stand_ins() {
     register_stand_in("cmd", cmd_stand_in);
     register_stand_in("explorer.exe", explorer_stand_in);
     register_stand_in("powershell", powershell_stand_in);
+    register_stand_in("msiexec", msiexec_stand_in);
+    register_stand_in("explorer.exe", explorer_stand_in);
 }
 
 }  // namespace platform

@@ -1,0 +1,211 @@
+#include "remote/engine.hpp"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "base/utf8.hpp"
+#include "platform/elevation.hpp"
+#include "platform/own_executable.hpp"
+#include "platform/spawn.hpp"
+
+namespace remote {
+namespace {
+
+constexpr std::string_view kBlank = " \t\r\n\v\f";
+
+std::string_view trim(std::string_view text) {
+    const auto first = text.find_first_not_of(kBlank);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
+}
+
+bool is_regular_file(const std::string& path) {
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<std::string> valid_env(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || !base::is_valid_utf8(value)) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+std::unexpected<std::string> failure(std::string_view text) {
+    return std::unexpected(std::string(text));
+}
+
+// The role test, then the engine, in the order every command needs them.
+std::expected<std::string, std::string> gated_engine(std::string_view panel_start_url, const EngineSearch& search) {
+    if (!is_remote_desktop_role(panel_start_url)) {
+        return failure(kNotRemoteDesktop);
+    }
+    auto engine = find_engine(search);
+    if (!engine) {
+        return failure(kEngineNotInstalled);
+    }
+    return *engine;
+}
+
+// Decodes one UTF-8 sequence of valid text; answers the code point and advances.
+char32_t next_code_point(std::string_view text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t point = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+    for (std::size_t i = 1; i < length; ++i) {
+        point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3Fu);
+    }
+    at += length;
+    return point;
+}
+
+}  // namespace
+
+bool is_remote_desktop_role(std::string_view panel_start_url) {
+    return panel_start_url.find("app/remote-desktop") != std::string_view::npos;
+}
+
+EngineSearch engine_search() {
+    EngineSearch search;
+    if (auto own = platform::own_executable_path()) {
+        search.own_executable = std::move(*own);
+    }
+    search.program_files = valid_env("ProgramFiles");
+    search.program_w6432 = valid_env("ProgramW6432");
+    return search;
+}
+
+std::optional<std::string> find_engine(const EngineSearch& search) {
+    std::vector<std::string> candidates;
+    if (search.own_executable) {
+        const auto slash = search.own_executable->find_last_of('/');
+        if (slash != std::string::npos) {
+            candidates.push_back(search.own_executable->substr(0, slash) + "/engine/tolviremotedesktop.exe");
+        }
+    }
+    for (const auto& folder : {search.program_files, search.program_w6432}) {
+        if (folder) {
+            candidates.push_back(*folder + "/TolviRemoteDesktop/TolviRemoteDesktop.exe");
+            candidates.push_back(*folder + "/TolviRemoteDesktop/tolviremotedesktop.exe");
+        }
+    }
+    for (auto& candidate : candidates) {
+        if (is_regular_file(candidate)) {
+            return std::move(candidate);
+        }
+    }
+    return std::nullopt;
+}
+
+std::expected<std::string, std::string> run_engine(const std::string& engine, std::string_view flag) {
+    const auto ran = platform::run_and_wait(engine, {std::string(flag)});
+    if (!ran) {
+        return std::unexpected(ran.error());
+    }
+    return std::string(trim(base::lossy_utf8(ran->out)));
+}
+
+nlohmann::json engine_info(std::string_view output) {
+    std::string_view line = "{}";
+    while (!output.empty()) {
+        const auto end = output.find('\n');
+        std::string_view candidate = output.substr(0, end);
+        output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
+        if (candidate.ends_with('\r')) {
+            candidate.remove_suffix(1);
+        }
+        const auto start = candidate.find_first_not_of(kBlank);
+        if (start != std::string_view::npos && candidate[start] == '{') {
+            line = candidate;
+            break;
+        }
+    }
+    nlohmann::json info = nlohmann::json::parse(line, nullptr, false);
+    if (!info.is_object()) {
+        info = nlohmann::json::object();
+    }
+    info["installed"] = true;
+    const auto service = info.find("service");
+    if (service == info.end() || *service != true) {
+        info["id"] = nullptr;
+    }
+    return info;
+}
+
+bool is_acceptable_password(std::string_view password) {
+    constexpr std::size_t kMinCharacters = 8;
+    constexpr std::size_t kMaxBytes = 128;
+    if (password.size() > kMaxBytes || !base::is_valid_utf8(password)) {
+        return false;
+    }
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < password.size(); ++characters) {
+        const char32_t point = next_code_point(password, at);
+        if (point <= 0x20 || point == 0x7F || point == '"' || point == '\'' || (point >= 0x2018 && point <= 0x201B)) {
+            return false;
+        }
+    }
+    return characters >= kMinCharacters;
+}
+
+std::expected<nlohmann::json, std::string> rd_info(std::string_view panel_start_url, const EngineSearch& search) {
+    if (!is_remote_desktop_role(panel_start_url)) {
+        return failure(kNotRemoteDesktop);
+    }
+    const auto engine = find_engine(search);
+    if (!engine) {
+        return nlohmann::json{{"installed", false}};
+    }
+    const auto output = run_engine(*engine, "--tolvi-info");
+    if (!output) {
+        return std::unexpected(output.error());
+    }
+    return engine_info(*output);
+}
+
+std::expected<nlohmann::json, std::string> rd_start(std::string_view panel_start_url, const EngineSearch& search) {
+    const auto engine = gated_engine(panel_start_url, search);
+    if (!engine) {
+        return std::unexpected(engine.error());
+    }
+    if (auto started = platform::run_elevated(*engine, {"--install-service"}, false); !started) {
+        return std::unexpected(started.error());
+    }
+    return nullptr;
+}
+
+std::expected<nlohmann::json, std::string> rd_set_password(std::string_view panel_start_url, const EngineSearch& search,
+                                                 std::string_view password) {
+    if (!is_remote_desktop_role(panel_start_url)) {
+        return failure(kNotRemoteDesktop);
+    }
+    if (!is_acceptable_password(password)) {
+        return failure(kBadPassword);
+    }
+    const auto engine = gated_engine(panel_start_url, search);
+    if (!engine) {
+        return std::unexpected(engine.error());
+    }
+    if (auto ran = platform::run_elevated(*engine, {"--password", std::string(password)}, true); !ran) {
+        return std::unexpected(ran.error());
+    }
+    return nullptr;
+}
+
+std::expected<nlohmann::json, std::string> rd_new_password(std::string_view panel_start_url, const EngineSearch& search) {
+    const auto engine = gated_engine(panel_start_url, search);
+    if (!engine) {
+        return std::unexpected(engine.error());
+    }
+    const auto output = run_engine(*engine, "--tolvi-new-password");
+    if (!output) {
+        return std::unexpected(output.error());
+    }
+    return nullptr;
+}
+
+}  // namespace remote

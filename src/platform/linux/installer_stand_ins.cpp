@@ -1,6 +1,5 @@
 #include "platform/linux/installer_stand_ins.hpp"
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -38,16 +37,6 @@ RunResult msiexec_stand_in(const std::vector<std::string>& args) {
         return RunResult{kInvalidCommandLine, "", "", false};
     }
     return RunResult{kPlatformUnsupported, "", "", false};
-}
-
-RunResult explorer_stand_in(const std::vector<std::string>& args) {
-    std::error_code error;
-    const auto absolute = args.size() == 1 ? std::filesystem::absolute(args[0], error) : std::filesystem::path();
-    if (args.size() != 1 || error) {
-        return RunResult{1, "", "", false};
-    }
-    const auto started = spawn_detached("xdg-open", {absolute.string()});
-    return RunResult{started ? 0 : 1, "", started ? "" : started.error() + "\n", false};
 }
 
 RunResult run_installed_programs_script() {

@@ -12,10 +12,6 @@ namespace platform {
 // answer 1639, invalid command line.
 RunResult msiexec_stand_in(const std::vector<std::string>& args);
 
-// explorer.exe <path>: opens the path with xdg-open, given as an absolute path so that a
-// name beginning with "-" never reads as an option.
-RunResult explorer_stand_in(const std::vector<std::string>& args);
-
 // The installed-programs script: Linux has no uninstall keys, so the family's programs are
 // the installed Debian packages whose maintainer and name, joined by a space, contain the
 // family's name. Printed as the script prints them: one JSON array, keys in its order.

@@ -57,7 +57,6 @@ void register_windows_stand_ins() {
     register_stand_in("explorer.exe", explorer_stand_in);
     register_stand_in("powershell", powershell_stand_in);
     register_stand_in("msiexec", msiexec_stand_in);
-    register_stand_in("explorer.exe", explorer_stand_in);
 }
 
 }  // namespace platform

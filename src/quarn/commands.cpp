@@ -81,7 +81,7 @@ constexpr auto kRows = std::to_array<framework::CommandRow>({
     {"tolvi_quarn_begin", false, in_slot_order<QuarnSlot, entry_begin<QuarnSlot, kQuarnFolder>>},
     {"tolvi_quarn_cancel", false, in_slot_order<QuarnSlot, entry_cancel>},
     {"tolvi_quarn_chunk", false, in_slot_order<QuarnSlot, entry_chunk>},
-    {"tolvi_quarn_install", true, in_slot_order<QuarnSlot, entry_install>},
+    {"tolvi_quarn_install", false, in_slot_order<QuarnSlot, entry_install>},
     {"tolvi_quarn_installed", true, entry_installed},
     {"tolvi_quarn_launch", false, entry_launch},
 });

@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from collect_peers import BtopPeer, cpu_ticks, process_count  # noqa: E402
 from shell_bench import (BARE_CLASS, SPLASH_SIZE, WEBVIEW_ENV, descendants, end_children, pss_by_process,  # noqa: E402
-                         shell_main_shown, start_children)
+                         run_from_command_line, shell_main_shown, start_children)
 from shell_session import ShellSession  # noqa: E402
 
 MAIN_PAGE = "tolvi://localhost/index.html"
@@ -160,9 +160,7 @@ def print_report(r):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    print_report(measure(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])))
+    run_from_command_line(__doc__, measure, print_report)
 
 
 if __name__ == "__main__":

@@ -215,10 +215,15 @@ def print_report(report):
           f"p95 {live['p95']:.1f}, mean {live['mean']:.1f}")
 
 
-def main():
+def run_from_command_line(usage, measure_programs, print_figures):
+    """Measures the two programs named on the command line and prints the report, or the usage."""
     if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    print_report(measure(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])))
+        sys.exit(usage)
+    print_figures(measure_programs(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])))
+
+
+def main():
+    run_from_command_line(__doc__, measure, print_report)
 
 
 if __name__ == "__main__":

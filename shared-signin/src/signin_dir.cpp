@@ -2,6 +2,7 @@
 
 #include "base/os_error.hpp"
 #include "base/utf8.hpp"
+#include "platform/private_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,7 +86,7 @@ std::expected<base::UniqueFd, std::string> open_signin_dir(const std::string& di
     if (::fstat(fd.get(), &info) != 0) {
         return std::unexpected(base::os_error_text(errno));
     }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if (!platform::is_own_private_folder(info)) {
         return std::unexpected(std::string("the sign-in folder is not a private folder of this user"));
     }
     return fd;

@@ -14,40 +14,24 @@ using framework::CommandArgs;
 using framework::CommandCall;
 using quarn::UpdateSlot;
 
-void entry_begin(CommandCall& call) {
-    CommandArgs args(call);
-    auto slot = args.state<UpdateSlot>("slot");
-    auto filename = args.text("filename");
-    const auto total = args.opt_u64("total");
-    quarn::answer_in_slot_order(args, call, std::move(slot),
-                                [filename = std::move(filename), total](UpdateSlot& s) -> Answer {
-                                    return update_begin(s, filename, total);
-                                });
-}
-
 void entry_chunk(CommandCall& call) {
     CommandArgs args(call);
-    framework::App& app = args.app();
     auto slot = args.state<UpdateSlot>("slot");
-    auto data = args.text("data");
-    quarn::answer_in_slot_order(args, call, std::move(slot), [&app, data = std::move(data)](UpdateSlot& s) -> Answer {
-        return update_chunk(app, s, data);
-    });
+    const auto data = args.text("data");
+    args.answer([&]() -> Answer { return update_chunk(args.app(), *slot, data); });
 }
 
 void entry_install(CommandCall& call) {
     CommandArgs args(call);
-    framework::App& app = args.app();
     auto slot = args.state<UpdateSlot>("slot");
-    quarn::answer_in_slot_order(args, call, std::move(slot), [&app](UpdateSlot& s) -> Answer {
-        return update_install(app, s, platform::InstallerVerifier());
-    });
+    args.answer([&]() -> Answer { return update_install(args.app(), *slot, platform::InstallerVerifier()); });
 }
 
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"tolvi_update_begin", false, entry_begin},
-    {"tolvi_update_chunk", false, entry_chunk},
-    {"tolvi_update_install", false, entry_install},
+    {"tolvi_update_begin", false,
+     quarn::in_slot_order<UpdateSlot, quarn::entry_begin<UpdateSlot, quarn::kUpdateFolder>>},
+    {"tolvi_update_chunk", false, quarn::in_slot_order<UpdateSlot, entry_chunk>},
+    {"tolvi_update_install", false, quarn::in_slot_order<UpdateSlot, entry_install>},
 });
 
 static_assert(framework::rows_in_order(kRows));

@@ -5,10 +5,17 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace platform {
 
 // The user's temporary folder as GLib reports it (TMPDIR, else /tmp).
 std::string temp_folder();
+
+// A folder is ours when no other user could have placed it or may change what is in it: a
+// real folder (the status of the name itself, not of a link's target) owned by this user
+// with no group or other write access.
+bool is_own_private_folder(const struct stat& info);
 
 // Makes `path` (and missing parents) a folder that only this user can reach. The
 // temporary folder is shared on Linux, so a folder that already exists must be a real

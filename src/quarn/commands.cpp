@@ -16,22 +16,12 @@ using framework::Answer;
 using framework::CommandArgs;
 using framework::CommandCall;
 
-void entry_begin(CommandCall& call) {
-    CommandArgs args(call);
-    auto slot = args.state<QuarnSlot>("slot");
-    auto filename = args.text("filename");
-    const auto total = args.opt_u64("total");
-    answer_in_slot_order(args, call, std::move(slot), [filename = std::move(filename), total](QuarnSlot& s) -> Answer {
-        return begin_download(s, kQuarnFolder, filename, total);
-    });
-}
-
 void entry_chunk(CommandCall& call) {
     CommandArgs args(call);
     auto slot = args.state<QuarnSlot>("slot");
-    auto data = args.text("data");
-    answer_in_slot_order(args, call, std::move(slot), [data = std::move(data)](QuarnSlot& s) -> Answer {
-        const auto entry = append_chunk(s, data);
+    const auto data = args.text("data");
+    args.answer([&]() -> Answer {
+        const auto entry = append_chunk(*slot, data);
         if (!entry) {
             return std::unexpected(entry.error());
         }
@@ -42,16 +32,16 @@ void entry_chunk(CommandCall& call) {
 void entry_cancel(CommandCall& call) {
     CommandArgs args(call);
     auto slot = args.state<QuarnSlot>("slot");
-    answer_in_slot_order(args, call, std::move(slot), [](QuarnSlot& s) -> Answer {
-        if (auto cancelled = cancel_download(s); !cancelled) {
+    args.answer([&]() -> Answer {
+        if (auto cancelled = cancel_download(*slot); !cancelled) {
             return std::unexpected(cancelled.error());
         }
         return nullptr;
     });
 }
 
-// The slot's part runs in its order; the check and the installer run beside it, so a long
-// install holds up no later download.
+// The slot's part runs in its order; the check and the installer run beside it on the task
+// pool, so a long install holds up no later download.
 void entry_install(CommandCall& call) {
     CommandArgs args(call);
     auto slot = args.state<QuarnSlot>("slot");
@@ -59,21 +49,16 @@ void entry_install(CommandCall& call) {
     if (!args.ok()) {
         return;
     }
-    framework::App& app = *call.app;
-    slot->queue.post(app.tasks(), [&app, name = call.name, resolver = std::move(call.resolver), slot]() mutable {
-        framework::answer_guarded(name, resolver, [&] {
-            auto download = take_for_install(*slot);
-            if (!download) {
-                resolver.answer(std::unexpected(download.error()));
-                return;
-            }
-            app.tasks().spawn([name, resolver = std::move(resolver), download = std::move(*download)]() mutable {
-                framework::answer_guarded(name, resolver, [&] {
-                    resolver.answer(verify_and_install(download, platform::InstallerVerifier()));
-                });
-            });
+    auto download = take_for_install(*slot);
+    if (!download) {
+        call.resolver.answer(std::unexpected(download.error()));
+        return;
+    }
+    call.app->tasks().spawn(
+        [name = call.name, resolver = std::move(call.resolver), download = std::move(*download)]() mutable {
+            framework::answer_guarded(
+                name, resolver, [&] { resolver.answer(verify_and_install(download, platform::InstallerVerifier())); });
         });
-    });
 }
 
 void entry_installed(CommandCall& call) {
@@ -93,10 +78,10 @@ void entry_launch(CommandCall& call) {
 }
 
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"tolvi_quarn_begin", false, entry_begin},
-    {"tolvi_quarn_cancel", false, entry_cancel},
-    {"tolvi_quarn_chunk", false, entry_chunk},
-    {"tolvi_quarn_install", true, entry_install},
+    {"tolvi_quarn_begin", false, in_slot_order<QuarnSlot, entry_begin<QuarnSlot, kQuarnFolder>>},
+    {"tolvi_quarn_cancel", false, in_slot_order<QuarnSlot, entry_cancel>},
+    {"tolvi_quarn_chunk", false, in_slot_order<QuarnSlot, entry_chunk>},
+    {"tolvi_quarn_install", false, in_slot_order<QuarnSlot, entry_install>},
     {"tolvi_quarn_installed", true, entry_installed},
     {"tolvi_quarn_launch", false, entry_launch},
 });

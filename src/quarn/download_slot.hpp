@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "base/guarded.hpp"
-#include "quarn/serial_queue.hpp"
 
 namespace quarn {
 
@@ -28,14 +27,10 @@ struct PendingDownload {
 using DownloadSlot = base::Guarded<std::optional<PendingDownload>>;
 
 // The self-update download and the catalogue download: two slots of one shape, told
-// apart by type so that each is registered once. Each slot's commands run in the order
-// they came, on its own queue.
-struct UpdateSlot : DownloadSlot {
-    SerialQueue queue;
-};
-struct QuarnSlot : DownloadSlot {
-    SerialQueue queue;
-};
+// apart by type so that each is registered once and has a serial worker of its own
+// (quarn::in_slot_order): each slot's commands run in the order they came.
+struct UpdateSlot : DownloadSlot {};
+struct QuarnSlot : DownloadSlot {};
 
 // Download folders directly under the user's temporary folder.
 inline constexpr std::string_view kUpdateFolder = "tolvi-update";

@@ -1,28 +1,29 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <utility>
+#include <string_view>
 
-#include "framework/app.hpp"
 #include "framework/command_args.hpp"
-#include "framework/resolver.hpp"
+#include "framework/command_row.hpp"
+#include "quarn/download_slot.hpp"
 
 namespace quarn {
 
-// Answers the call from the slot's queue with body(slot), once its arguments have been read.
-// The slot's commands then touch its file in the order the page sent them, off the window's thread.
-template <class Slot, class Body>
-void answer_in_slot_order(framework::CommandArgs& args, framework::CommandCall& call, std::shared_ptr<Slot> slot,
-                          Body body) {
-    if (!args.ok()) {
-        return;
-    }
-    Slot& queue_owner = *slot;
-    queue_owner.queue.post(call.app->tasks(), [name = call.name, resolver = std::move(call.resolver),
-                                               slot = std::move(slot), body = std::move(body)]() mutable {
-        framework::answer_guarded(name, resolver, [&] { resolver.answer(body(*slot)); });
-    });
+// A download slot's command: it runs on the slot's own serial worker, named by the slot's
+// type, so the slot's commands touch its file in the order the page sent them, off the
+// window's thread.
+template <class Slot, framework::CommandEntry Entry>
+void in_slot_order(framework::CommandCall& call) {
+    framework::in_order<Slot, Entry>(call);
+}
+
+// The begin command of a slot whose downloads go to Folder: answers the new file's path.
+template <class Slot, const std::string_view& Folder>
+void entry_begin(framework::CommandCall& call) {
+    framework::CommandArgs args(call);
+    auto slot = args.state<Slot>("slot");
+    const auto filename = args.text("filename");
+    const auto total = args.opt_u64("total");
+    args.answer([&]() -> framework::Answer { return begin_download(*slot, Folder, filename, total); });
 }
 
 }  // namespace quarn

@@ -31,7 +31,7 @@ TEST(CommandDispatcher, TheTableKeepsEveryNameAndItsKind) {
         {"sysmon_snapshot", false}, {"sysmon_startup", false}, {"tolvi_app_ready", false}, {"tolvi_gate_open", false},
         {"tolvi_gate_show", false}, {"tolvi_open_app_window", false}, {"tolvi_open_window", true},
         {"tolvi_quarn_begin", false}, {"tolvi_quarn_cancel", false}, {"tolvi_quarn_chunk", false},
-        {"tolvi_quarn_install", true}, {"tolvi_quarn_installed", true}, {"tolvi_quarn_launch", false},
+        {"tolvi_quarn_install", false}, {"tolvi_quarn_installed", true}, {"tolvi_quarn_launch", false},
         {"tolvi_rd_info", true}, {"tolvi_rd_new_password", true}, {"tolvi_rd_set_password", true},
         {"tolvi_rd_start", true}, {"tolvi_signin_forget", true}, {"tolvi_signin_forget_here", true},
         {"tolvi_signin_mint", true}, {"tolvi_signin_share", true}, {"tolvi_signin_state", false},

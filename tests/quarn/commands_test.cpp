@@ -1,11 +1,14 @@
-#include "support/call_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
 #include "main/command_road.hpp"
-#include "support/private_temp.hpp"
 #include "quarn/slot_registration.hpp"
+#include "support/call_fixture.hpp"
+#include "support/path_script.hpp"
+#include "support/private_temp.hpp"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -47,6 +50,34 @@ TEST(QuarnCommands, ChunksAreAppliedInTheOrderTheyCame) {
     }
     EXPECT_EQ(*answers[21], nullptr);
     EXPECT_EQ(answers[22].error(), "no download in progress");
+}
+
+// The installer waits until the test lets it end; the slot takes the next download meanwhile.
+TEST(QuarnCommands, ARunningInstallHoldsUpNoLaterDownload) {
+    test_support::private_temp();
+    test_support::PathScript tools("osslsigncode", "exit 0");
+    const std::string go = tools.folder() + "/go";
+    tools.add("cmd", "while [ ! -e '" + go + "' ]; do sleep 0.02; done");
+    framework::App app;
+    quarn::register_download_slots(app.states());
+    ASSERT_TRUE(
+        route_all(app, {{"tolvi_quarn_begin", {{"filename", "a.exe"}}}, {"tolvi_quarn_chunk", {{"data", "TVo="}}}})[1]);
+    AnswerRecorder install;
+    framework::route_call(framework_test::make_call("tolvi_quarn_install", json::object(), install.resolver(),
+                                                    framework_test::caller("main"), &app),
+                          shell::command_road());
+    const auto later = route_all(app, {{"tolvi_quarn_begin", {{"filename", "b.exe"}}},
+                                       {"tolvi_quarn_chunk", {{"data", "TVo="}}},
+                                       {"tolvi_quarn_cancel", json::object()}});
+    EXPECT_EQ(*later[0], test_support::private_temp() + "/tolvi-quarn/b.exe");
+    EXPECT_EQ(*later[1], 2);
+    EXPECT_EQ(*later[2], nullptr);
+    EXPECT_TRUE(install.answers().empty());
+    std::ofstream(go).put('\n');
+    const auto answers = install.wait_for(1);
+    ASSERT_EQ(answers.size(), 1U);
+    ASSERT_TRUE(answers[0]) << answers[0].error();
+    EXPECT_EQ(*answers[0], json({{"exit", 0}}));
 }
 
 TEST(QuarnCommands, ArgumentsAndStateAreReadFirst) {

@@ -17,11 +17,7 @@ using nlohmann::json;
 class SigninCommands : public testing::Test {
 protected:
     Answer route(const std::string& name, json args, const std::string& window = "main") {
-        AnswerRecorder recorder;
-        framework::route_call(framework_test::make_call(name, std::move(args), recorder.resolver(),
-                                                        framework_test::caller(window), &app_),
-                              shell::command_road());
-        return recorder.wait_for(1).at(0);
+        return framework_test::route_through(shell::command_road(), app_, name, std::move(args), window);
     }
 
     test_support::TempFolder tree_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/call_router.hpp"
 #include "framework/command_call.hpp"
 #include "framework/resolver.hpp"
 
@@ -29,8 +30,7 @@ public:
     // The answers once at least `count` have arrived, or those there are after a generous wait.
     std::vector<framework::Answer> wait_for(std::size_t count) const {
         std::unique_lock lock(shared_->mutex);
-        shared_->arrived.wait_for(lock, std::chrono::seconds(60),
-                                  [&] { return shared_->answers.size() >= count; });
+        shared_->arrived.wait_for(lock, std::chrono::seconds(60), [&] { return shared_->answers.size() >= count; });
         return shared_->answers;
     }
 
@@ -66,6 +66,16 @@ inline framework::CommandCall make_call(std::string name, framework::Payload pay
     call.app = app;
     call.resolver = std::move(resolver);
     return call;
+}
+
+// Sends the call down the whole road from a local page of the window, as that page would,
+// and waits for its one answer.
+inline framework::Answer route_through(const framework::CommandRoad& road, framework::App& app, std::string name,
+                                       framework::Payload args, std::string window = "main") {
+    AnswerRecorder recorder;
+    framework::route_call(
+        make_call(std::move(name), std::move(args), recorder.resolver(), caller(std::move(window)), &app), road);
+    return recorder.wait_for(1).at(0);
 }
 
 }  // namespace framework_test

@@ -17,12 +17,11 @@ std::unexpected<std::string> os_failure(int errnum) {
     return std::unexpected(base::os_error_text(errnum));
 }
 
-// A folder is ours when no other user could have placed or may change what is in it.
+}  // namespace
+
 bool is_own_private_folder(const struct stat& info) {
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
-
-}  // namespace
 
 std::string temp_folder() {
     return g_get_tmp_dir();

@@ -22,6 +22,16 @@ using framework::CommandCall;
 struct Worker;
 
 // Each entry reads the arguments, then the body applies the gate to the panel address it is given.
+// The commands whose body takes the path alone.
+using PathBody = std::expected<nlohmann::json, std::string> (*)(const std::string& path, std::string_view panel_url);
+
+template <PathBody Body>
+void run_on_path(CommandCall& call, std::string_view panel) {
+    CommandArgs args(call);
+    const auto path = args.text("path");
+    args.answer([&] { return Body(path, panel); });
+}
+
 void run_copy(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
     const auto sources = args.text_list("sources");
@@ -29,35 +39,11 @@ void run_copy(CommandCall& call, std::string_view panel) {
     args.answer([&] { return fm_copy(sources, dest, panel); });
 }
 
-void run_list(CommandCall& call, std::string_view panel) {
-    CommandArgs args(call);
-    const auto path = args.text("path");
-    args.answer([&] { return fm_list(path, panel); });
-}
-
-void run_mkdir(CommandCall& call, std::string_view panel) {
-    CommandArgs args(call);
-    const auto path = args.text("path");
-    args.answer([&] { return fm_mkdir(path, panel); });
-}
-
 void run_move(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
     const auto sources = args.text_list("sources");
     const auto dest = args.text("dest");
     args.answer([&] { return fm_move(sources, dest, panel); });
-}
-
-void run_new_file(CommandCall& call, std::string_view panel) {
-    CommandArgs args(call);
-    const auto path = args.text("path");
-    args.answer([&] { return fm_new_file(path, panel); });
-}
-
-void run_open(CommandCall& call, std::string_view panel) {
-    CommandArgs args(call);
-    const auto path = args.text("path");
-    args.answer([&] { return fm_open(path, panel); });
 }
 
 void run_preview(CommandCall& call, std::string_view panel) {
@@ -104,11 +90,11 @@ struct FileCommand {
 
 constexpr auto kCommands = std::to_array<FileCommand>({
     {"fm_copy", run_copy},
-    {"fm_list", run_list},
-    {"fm_mkdir", run_mkdir},
+    FileCommand{"fm_list", run_on_path<fm_list>},
+    FileCommand{"fm_mkdir", run_on_path<fm_mkdir>},
     {"fm_move", run_move},
-    {"fm_new_file", run_new_file},
-    {"fm_open", run_open},
+    FileCommand{"fm_new_file", run_on_path<fm_new_file>},
+    FileCommand{"fm_open", run_on_path<fm_open>},
     {"fm_preview", run_preview},
     {"fm_props", run_props},
     {"fm_rename", run_rename},

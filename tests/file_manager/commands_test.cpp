@@ -15,11 +15,7 @@ using nlohmann::json;
 const std::string kGateRefusal = "file commands are only available in the File Manager app";
 
 Answer route(framework::App& app, const std::string& name, json args) {
-    AnswerRecorder recorder;
-    framework::route_call(
-        framework_test::make_call(name, std::move(args), recorder.resolver(), framework_test::caller("main"), &app),
-        shell::command_road());
-    return recorder.wait_for(1).at(0);
+    return framework_test::route_through(shell::command_road(), app, name, std::move(args));
 }
 
 TEST(FileCommands, ThisBuildReadsTheArgumentsThenRefuses) {

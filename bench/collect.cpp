@@ -10,11 +10,11 @@
 #include "system_monitor/machine_state.hpp"
 #include "system_monitor/process_list.hpp"
 
+#include <sys/resource.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 
 namespace {

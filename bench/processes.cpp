@@ -6,15 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <csignal>
 #include <fcntl.h>
-#include <cstdio>
-#include <map>
 #include <spawn.h>
-#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -260,7 +260,8 @@ void print_ratios() {
             const auto& a = runs[ours];
             const auto& b = runs[peer];
             std::printf("  %-7s / %-3s  at 200: %.2f  at 3000: %.2f  growth: %.2f\n", ours, peer,
-                        per_process(a.at(200)) / per_process(b.at(200)), per_process(a.at(3000)) / per_process(b.at(3000)),
+                        per_process(a.at(200)) / per_process(b.at(200)),
+                        per_process(a.at(3000)) / per_process(b.at(3000)),
                         growth(a.at(200), a.at(3000)) / growth(b.at(200), b.at(3000)));
         }
     }

@@ -1,8 +1,8 @@
 // Cost of one machine snapshot on this machine, and of the readers it calls.
+#include "system_monitor/snapshot.hpp"
 #include "platform/network_interfaces.hpp"
 #include "platform/system_figures.hpp"
 #include "platform/temperatures.hpp"
-#include "system_monitor/snapshot.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -43,7 +43,9 @@ struct Entry {
     std::size_t plain_size;
 };
 
-[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
+[[noreturn]] void fail(const std::string& message) {
+    throw std::runtime_error(message);
+}
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -104,8 +106,9 @@ Options parse_options(int argc, char** argv) {
         }
     }
     if (options.manifest.empty() || options.root.empty() || options.out.empty()) {
-        fail("usage: asset_pack --manifest FILE --root DIR --out FILE [--namespace NS] [--hash KEY] [--icon FILE] "
-             "[--script NAME=FILE]... [--define NAME=VALUE]...");
+        fail(
+            "usage: asset_pack --manifest FILE --root DIR --out FILE [--namespace NS] [--hash KEY] [--icon FILE] "
+            "[--script NAME=FILE]... [--define NAME=VALUE]...");
     }
     return options;
 }
@@ -113,12 +116,8 @@ Options parse_options(int argc, char** argv) {
 // The content type follows the key's extension; an unknown one stops the build.
 std::string content_type_of(std::string_view key) {
     static const std::map<std::string_view, std::string_view> kTypes = {
-        {".css", "text/css"},
-        {".html", "text/html"},
-        {".ico", "image/vnd.microsoft.icon"},
-        {".js", "text/javascript"},
-        {".png", "image/png"},
-        {".svg", "image/svg+xml"},
+        {".css", "text/css"},       {".html", "text/html"}, {".ico", "image/vnd.microsoft.icon"},
+        {".js", "text/javascript"}, {".png", "image/png"},  {".svg", "image/svg+xml"},
         {".woff2", "font/woff2"},
     };
     const std::size_t dot = key.rfind('.');

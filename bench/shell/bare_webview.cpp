@@ -31,8 +31,9 @@ window.__bench_invoke = function (cmd, args) {
 };
 )";
 
-constexpr const char* kPage = "<!doctype html><html><head><meta charset=\"utf-8\"><title>bare</title></head>"
-                              "<body><p>bare web view</p></body></html>";
+constexpr const char* kPage =
+    "<!doctype html><html><head><meta charset=\"utf-8\"><title>bare</title></head>"
+    "<body><p>bare web view</p></body></html>";
 
 std::string large_answer = kShortAnswer;
 

@@ -45,7 +45,9 @@ public:
 
     bool null() override { return scalar(); }
     bool boolean(bool) override { return scalar(); }
-    bool number_integer(number_integer_t value) override { return integer(value < 0, static_cast<std::uint64_t>(value), value); }
+    bool number_integer(number_integer_t value) override {
+        return integer(value < 0, static_cast<std::uint64_t>(value), value);
+    }
     bool number_unsigned(number_unsigned_t value) override {
         return integer(false, value, static_cast<std::int64_t>(value));
     }
@@ -75,11 +77,11 @@ public:
 
     bool key(string_t& name) override {
         if (depth_ == 1) {
-            key_ = name == "v" ? Field::v
-                   : name == "user_id" ? Field::user_id
+            key_ = name == "v"               ? Field::v
+                   : name == "user_id"       ? Field::user_id
                    : name == "refresh_token" ? Field::refresh_token
-                   : name == "updated_at" ? Field::updated_at
-                                          : Field::unknown;
+                   : name == "updated_at"    ? Field::updated_at
+                                             : Field::unknown;
         }
         return true;
     }
@@ -213,7 +215,7 @@ std::optional<SharedRecord> parse_shared_record(std::string_view text) {
 }
 
 std::expected<std::optional<SharedRecord>, std::string> read_shared_record(const StoreConfig& config,
-                                                                         platform::Unlock unlock) {
+                                                                           platform::Unlock unlock) {
     auto secret = config.backend->read(key_of(config), unlock);
     if (!secret) {
         return std::unexpected(std::move(secret.error()));

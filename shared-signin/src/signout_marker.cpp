@@ -69,8 +69,8 @@ std::int64_t read_signed_out_at(const std::string& dir) {
 
 std::int64_t mark_signed_out(const std::string& dir) {
     const std::int64_t previous = read_signed_out_at(dir);
-    const std::int64_t next =
-        std::max(now_ms(), previous == std::numeric_limits<std::int64_t>::max() ? previous : previous + 1);
+    const std::int64_t next = std::max(now_ms(),
+                                       previous == std::numeric_limits<std::int64_t>::max() ? previous : previous + 1);
     auto folder = open_signin_dir(dir, true);
     if (!folder) {
         return next;

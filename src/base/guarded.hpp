@@ -18,63 +18,66 @@ enum class TryLockFailure { poisoned, held };
 // for good and every later lock() answers Poisoned.
 template <class T>
 class Guarded {
- public:
-  class Locked {
-   public:
-    Locked(Locked&& other) noexcept
-        : owner_(std::exchange(other.owner_, nullptr)),
-          lock_(std::move(other.lock_)),
-          exceptions_(other.exceptions_) {}
-    Locked& operator=(Locked&&) = delete;
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
+public:
+    class Locked {
+    public:
+        Locked(Locked&& other) noexcept
+            : owner_(std::exchange(other.owner_, nullptr)),
+              lock_(std::move(other.lock_)),
+              exceptions_(other.exceptions_) {}
+        Locked& operator=(Locked&&) = delete;
+        Locked(const Locked&) = delete;
+        Locked& operator=(const Locked&) = delete;
 
-    ~Locked() {
-      if (owner_ != nullptr && std::uncaught_exceptions() > exceptions_) {
-        owner_->poisoned_.store(true, std::memory_order_release);
-      }
+        ~Locked() {
+            if (owner_ != nullptr && std::uncaught_exceptions() > exceptions_) {
+                owner_->poisoned_.store(true, std::memory_order_release);
+            }
+        }
+
+        T* operator->() const { return &owner_->value_; }
+        T& operator*() const { return owner_->value_; }
+
+    private:
+        friend class Guarded;
+        Locked(Guarded& owner, std::unique_lock<std::mutex> lock)
+            : owner_(&owner), lock_(std::move(lock)), exceptions_(std::uncaught_exceptions()) {}
+
+        Guarded* owner_;
+        std::unique_lock<std::mutex> lock_;
+        int exceptions_;
+    };
+
+    template <class... Args>
+    explicit Guarded(Args&&... args) : value_(std::forward<Args>(args)...) {}
+
+    Guarded(const Guarded&) = delete;
+    Guarded& operator=(const Guarded&) = delete;
+
+    std::expected<Locked, Poisoned> lock() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (is_poisoned())
+            return std::unexpected(Poisoned{});
+        return Locked(*this, std::move(lock));
     }
 
-    T* operator->() const { return &owner_->value_; }
-    T& operator*() const { return owner_->value_; }
+    std::expected<Locked, TryLockFailure> try_lock() {
+        std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+        if (!lock.owns_lock())
+            return std::unexpected(TryLockFailure::held);
+        if (is_poisoned())
+            return std::unexpected(TryLockFailure::poisoned);
+        return Locked(*this, std::move(lock));
+    }
 
-   private:
-    friend class Guarded;
-    Locked(Guarded& owner, std::unique_lock<std::mutex> lock)
-        : owner_(&owner), lock_(std::move(lock)), exceptions_(std::uncaught_exceptions()) {}
+    bool is_poisoned() const { return poisoned_.load(std::memory_order_acquire); }
 
-    Guarded* owner_;
-    std::unique_lock<std::mutex> lock_;
-    int exceptions_;
-  };
+    void poison_for_test() { poisoned_.store(true, std::memory_order_release); }
 
-  template <class... Args>
-  explicit Guarded(Args&&... args) : value_(std::forward<Args>(args)...) {}
-
-  Guarded(const Guarded&) = delete;
-  Guarded& operator=(const Guarded&) = delete;
-
-  std::expected<Locked, Poisoned> lock() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (is_poisoned()) return std::unexpected(Poisoned{});
-    return Locked(*this, std::move(lock));
-  }
-
-  std::expected<Locked, TryLockFailure> try_lock() {
-    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) return std::unexpected(TryLockFailure::held);
-    if (is_poisoned()) return std::unexpected(TryLockFailure::poisoned);
-    return Locked(*this, std::move(lock));
-  }
-
-  bool is_poisoned() const { return poisoned_.load(std::memory_order_acquire); }
-
-  void poison_for_test() { poisoned_.store(true, std::memory_order_release); }
-
- private:
-  std::mutex mutex_;
-  std::atomic<bool> poisoned_{false};
-  T value_;
+private:
+    std::mutex mutex_;
+    std::atomic<bool> poisoned_{false};
+    T value_;
 };
 
 }  // namespace base

@@ -6,7 +6,9 @@ namespace context {
 
 namespace {
 
-std::string refusal(std::string_view key) { return "Command " + std::string(key) + " not allowed by ACL"; }
+std::string refusal(std::string_view key) {
+    return "Command " + std::string(key) + " not allowed by ACL";
+}
 
 bool any_label_matches(const std::vector<std::string>& patterns, std::string_view label) {
     return std::ranges::any_of(patterns, [label](const std::string& pattern) { return label_matches(pattern, label); });
@@ -68,8 +70,7 @@ std::expected<std::vector<std::size_t>, std::string> admitting_rules(const Acces
     const RuleList& rules = *entry->second;
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const AccessRule& rule = rules[i];
-        const bool context_fits =
-            rule.remote ? page.has_value() && remote_matches(*rule.remote, *page) : origin.local;
+        const bool context_fits = rule.remote ? page.has_value() && remote_matches(*rule.remote, *page) : origin.local;
         if (context_fits && (any_label_matches(rule.webview_patterns, webview_label) ||
                              any_label_matches(rule.window_patterns, window_label))) {
             admitted.push_back(i);

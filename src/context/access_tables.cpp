@@ -6,7 +6,6 @@
 #include "context/command_names.hpp"
 #include "framework/call_router.hpp"
 
-
 namespace context {
 
 namespace {
@@ -73,7 +72,8 @@ std::expected<RemotePattern, std::string> compile_remote_pattern(std::string_vie
     std::string address(text);
     RemotePattern pattern;
     if (const std::size_t separator = address.find("://");
-        separator != std::string::npos && address.compare(separator + 3, kSubdomainPrefix.size(), kSubdomainPrefix) == 0) {
+        separator != std::string::npos &&
+        address.compare(separator + 3, kSubdomainPrefix.size(), kSubdomainPrefix) == 0) {
         pattern.subdomains = true;
         address.erase(separator + 3, kSubdomainPrefix.size());
     }
@@ -115,8 +115,8 @@ std::expected<AccessTables, std::string> resolve_capability(const WindowCapabili
                                                             const ManifestTable& manifests) {
     auto rules = std::make_shared<RuleList>();
     const auto add_rule = [&](std::optional<RemotePattern> remote, std::string text) {
-        rules->push_back(AccessRule{std::move(remote), std::move(text), capability.window_patterns,
-                                    capability.webview_patterns});
+        rules->push_back(
+            AccessRule{std::move(remote), std::move(text), capability.window_patterns, capability.webview_patterns});
     };
     if (capability.local) {
         add_rule(std::nullopt, {});
@@ -148,8 +148,7 @@ std::expected<AccessTables, std::string> resolve_capability(const WindowCapabili
 }
 
 const std::expected<AccessTables, std::string>& access_tables() {
-    static const std::expected<AccessTables, std::string> tables =
-        []() -> std::expected<AccessTables, std::string> {
+    static const std::expected<AccessTables, std::string> tables = []() -> std::expected<AccessTables, std::string> {
         const auto capability = window_capability(panel_start_url(), second_origin(), maker_domain());
         if (!capability) {
             return base::error_of(capability);

@@ -4,11 +4,17 @@
 
 namespace context {
 
-std::string_view panel_origin() { return TL_PANEL_ORIGIN; }
+std::string_view panel_origin() {
+    return TL_PANEL_ORIGIN;
+}
 
-std::string_view second_origin() { return TL_SECOND_ORIGIN; }
+std::string_view second_origin() {
+    return TL_SECOND_ORIGIN;
+}
 
-std::string_view maker_domain() { return TL_MAKER_DOMAIN; }
+std::string_view maker_domain() {
+    return TL_MAKER_DOMAIN;
+}
 
 std::span<const std::uint8_t, kWindowIconBytes> window_icon() {
     // The packer refuses an icon file of any other size.

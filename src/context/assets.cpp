@@ -10,8 +10,8 @@ std::optional<std::string> decode_body(std::span<const unsigned char> body, std:
     std::string plain(plain_size, '\0');
     std::size_t size = plain.size();
     // A buffer of exactly the recorded size makes a longer stream fail as well.
-    const BrotliDecoderResult result = BrotliDecoderDecompress(
-        body.size(), body.data(), &size, reinterpret_cast<std::uint8_t*>(plain.data()));
+    const BrotliDecoderResult result = BrotliDecoderDecompress(body.size(), body.data(), &size,
+                                                               reinterpret_cast<std::uint8_t*>(plain.data()));
     if (result != BROTLI_DECODER_RESULT_SUCCESS || size != plain_size) {
         return std::nullopt;
     }
@@ -35,7 +35,9 @@ std::string_view page_script_in_pack(const AssetPack& pack, std::string_view nam
     return script == pack.page_scripts.end() ? std::string_view() : script->text;
 }
 
-std::optional<Asset> find_asset(std::string_view path) { return find_in_pack(generated::asset_pack(), path); }
+std::optional<Asset> find_asset(std::string_view path) {
+    return find_in_pack(generated::asset_pack(), path);
+}
 
 std::vector<std::string_view> asset_keys() {
     std::vector<std::string_view> keys;
@@ -45,8 +47,12 @@ std::vector<std::string_view> asset_keys() {
     return keys;
 }
 
-std::string_view global_script_hash() { return generated::asset_pack().global_script_hash; }
+std::string_view global_script_hash() {
+    return generated::asset_pack().global_script_hash;
+}
 
-std::string_view page_script(std::string_view name) { return page_script_in_pack(generated::asset_pack(), name); }
+std::string_view page_script(std::string_view name) {
+    return page_script_in_pack(generated::asset_pack(), name);
+}
 
 }  // namespace context

@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::string_view kDefaultSetId = "default";
 
-std::string plugin_manifest_key(std::string_view plugin) { return std::string(kCoreManifestKey) + ":" + std::string(plugin); }
+std::string plugin_manifest_key(std::string_view plugin) {
+    return std::string(kCoreManifestKey) + ":" + std::string(plugin);
+}
 
 // Both permissions of one command, inserted under their identifiers.
 void add_command_permissions(PermissionManifest& manifest, std::string_view command) {

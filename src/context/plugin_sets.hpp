@@ -22,22 +22,34 @@ inline constexpr std::array<std::string_view, 8> kPath{
 inline constexpr std::array<std::string_view, 4> kEvent{"listen", "unlisten", "emit", "emit_to"};
 
 inline constexpr std::array<std::string_view, 28> kWindow{
-    "get_all_windows",    "scale_factor",       "inner_position",   "outer_position",
-    "inner_size",         "outer_size",         "is_fullscreen",    "is_minimized",
-    "is_maximized",       "is_focused",         "is_decorated",     "is_resizable",
-    "is_maximizable",     "is_minimizable",     "is_closable",      "is_visible",
-    "is_enabled",         "title",              "current_monitor",  "primary_monitor",
-    "monitor_from_point", "available_monitors", "cursor_position",  "theme",
-    "is_always_on_top",   "activity_name",      "scene_identifier", "internal_toggle_maximize",
+    "get_all_windows",    "scale_factor",
+    "inner_position",     "outer_position",
+    "inner_size",         "outer_size",
+    "is_fullscreen",      "is_minimized",
+    "is_maximized",       "is_focused",
+    "is_decorated",       "is_resizable",
+    "is_maximizable",     "is_minimizable",
+    "is_closable",        "is_visible",
+    "is_enabled",         "title",
+    "current_monitor",    "primary_monitor",
+    "monitor_from_point", "available_monitors",
+    "cursor_position",    "theme",
+    "is_always_on_top",   "activity_name",
+    "scene_identifier",   "internal_toggle_maximize",
 };
 
 inline constexpr std::array<std::string_view, 4> kWebview{
-    "get_all_webviews", "webview_position", "webview_size", "internal_toggle_devtools",
+    "get_all_webviews",
+    "webview_position",
+    "webview_size",
+    "internal_toggle_devtools",
 };
 
 // "toolkit_version" answers the version of our window framework.
 inline constexpr std::array<std::string_view, 8> kApp{
-    "version",         "name",           "toolkit_version", "identifier", "bundle_type", "register_listener",
+    "version",         "name",
+    "toolkit_version", "identifier",
+    "bundle_type",     "register_listener",
     "remove_listener", "supports_multiple_windows",
 };
 

@@ -59,8 +59,7 @@ std::expected<nlohmann::json, std::string> fm_rename(const std::string& path, co
     return path_answer(target);
 }
 
-std::expected<nlohmann::json, std::string> fm_trash(const std::vector<std::string>& paths,
-                                                    std::string_view panel_url) {
+std::expected<nlohmann::json, std::string> fm_trash(const std::vector<std::string>& paths, std::string_view panel_url) {
     if (auto checked = admit(panel_url, paths); !checked) {
         return std::unexpected(std::move(checked.error()));
     }

@@ -121,7 +121,9 @@ static_assert(framework::rows_in_order(kRows));
 
 }  // namespace
 
-std::span<const framework::CommandRow> command_rows() { return kRows; }
+std::span<const framework::CommandRow> command_rows() {
+    return kRows;
+}
 
 bool serve_file_command(framework::CommandCall& call, std::string_view panel_url) {
     const auto found = std::ranges::find(kCommands, call.name, &FileCommand::name);

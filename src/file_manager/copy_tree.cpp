@@ -15,7 +15,9 @@ namespace {
 
 using FolderId = std::pair<dev_t, ino_t>;
 
-FolderId id_of(const platform::FileMetadata& metadata) { return {metadata.device, metadata.inode}; }
+FolderId id_of(const platform::FileMetadata& metadata) {
+    return {metadata.device, metadata.inode};
+}
 
 // One folder being copied: its names were read in full and the folder closed before descending,
 // so a deep tree holds no descriptors.

@@ -6,7 +6,9 @@
 namespace fm {
 namespace {
 
-bool is_taken(const std::string& path) { return platform::target_metadata(path).has_value(); }
+bool is_taken(const std::string& path) {
+    return platform::target_metadata(path).has_value();
+}
 
 }  // namespace
 

@@ -43,7 +43,9 @@ std::vector<nlohmann::json> list_entries(platform::FolderReading& reading, std::
     return entries;
 }
 
-bool listing_order(const nlohmann::json& a, const nlohmann::json& b) { return sort_key(a) < sort_key(b); }
+bool listing_order(const nlohmann::json& a, const nlohmann::json& b) {
+    return sort_key(a) < sort_key(b);
+}
 
 void sort_listing(std::vector<nlohmann::json>& entries) {
     // The keys are made once per entry, not once per comparison.

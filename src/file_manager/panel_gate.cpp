@@ -32,7 +32,8 @@ std::expected<void, std::string> admit_texts(std::string_view panel_start_url, c
 
 }  // namespace
 
-std::expected<void, std::string> admit(std::string_view panel_start_url, std::initializer_list<std::string_view> texts) {
+std::expected<void, std::string> admit(std::string_view panel_start_url,
+                                       std::initializer_list<std::string_view> texts) {
     return admit_texts(panel_start_url, texts, {});
 }
 
@@ -41,6 +42,8 @@ std::expected<void, std::string> admit(std::string_view panel_start_url, const s
     return admit_texts(panel_start_url, texts, more);
 }
 
-std::string_view built_in_panel_url() { return context::panel_start_url(); }
+std::string_view built_in_panel_url() {
+    return context::panel_start_url();
+}
 
 }  // namespace fm

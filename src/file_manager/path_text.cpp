@@ -30,7 +30,9 @@ std::vector<Component> components(std::string_view path) {
     return found;
 }
 
-bool is_name(std::string_view component) { return component != "." && component != ".."; }
+bool is_name(std::string_view component) {
+    return component != "." && component != "..";
+}
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "framework/call_router.hpp"
 
-
 namespace framework {
 namespace {
 
@@ -25,7 +24,9 @@ void route_plugin(CommandCall& call, const PluginHandler& plugins) {
 
 }  // namespace
 
-std::string not_found_text(std::string_view name) { return "Command " + std::string(name) + " not found"; }
+std::string not_found_text(std::string_view name) {
+    return "Command " + std::string(name) + " not found";
+}
 
 void route_call(CommandCall call, const CommandRoad& road) {
     if (auto refusal = road.access(call.name, call.caller)) {

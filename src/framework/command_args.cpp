@@ -87,8 +87,7 @@ std::expected<U, std::string> read_unsigned(const nlohmann::json& value) {
     }
     const bool negative = !value.is_number_unsigned() && value.get<std::int64_t>() < 0;
     if (negative || value.get<std::uint64_t>() > std::numeric_limits<U>::max()) {
-        return std::unexpected("invalid value: " + found_text(value) + ", expected " +
-                               std::string(unsigned_name<U>()));
+        return std::unexpected("invalid value: " + found_text(value) + ", expected " + std::string(unsigned_name<U>()));
     }
     return static_cast<U>(value.get<std::uint64_t>());
 }
@@ -194,8 +193,7 @@ std::optional<bool> CommandArgs::opt_bool(std::string_view key) {
 }
 
 std::vector<std::string> CommandArgs::text_list(std::string_view key) {
-    return read<std::vector<std::string>>(key, Presence::required, read_text_list)
-        .value_or(std::vector<std::string>());
+    return read<std::vector<std::string>>(key, Presence::required, read_text_list).value_or(std::vector<std::string>());
 }
 
 const Caller& CommandArgs::window() {

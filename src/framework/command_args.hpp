@@ -63,7 +63,7 @@ public:
 
     // Runs the body and answers with its result, unless a read failed.
     template <class Body>
-        requires std::is_invocable_r_v<Answer, Body>
+    requires std::is_invocable_r_v<Answer, Body>
     void answer(Body&& body) {
         if (!failed_) {
             call_.resolver.answer(std::forward<Body>(body)());

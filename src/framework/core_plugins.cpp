@@ -12,7 +12,9 @@ namespace {
 
 // The page interface script is the only sender of these calls, so a malformed
 // one gets a plain refusal rather than a per-argument text.
-std::string invalid_arguments_text(std::string_view key) { return std::string(key) + ": invalid arguments"; }
+std::string invalid_arguments_text(std::string_view key) {
+    return std::string(key) + ": invalid arguments";
+}
 
 void event_listen(CommandCall& call) {
     CommandArgs args(call, invalid_arguments_text(call.name));
@@ -36,12 +38,17 @@ using WindowRead = std::expected<bool, std::string> (Window::*)() const;
 // The granted reads of the window plugin that GTK answers at once, by command name. GTK can
 // maximise only a resizable window; every window can be minimised.
 constexpr std::pair<std::string_view, WindowRead> kWindowReads[] = {
-    {"is_closable", &Window::is_closable},       {"is_decorated", &Window::is_decorated},
-    {"is_enabled", &Window::is_enabled},         {"is_focused", &Window::is_focused},
-    {"is_fullscreen", &Window::is_fullscreen},   {"is_maximizable", &Window::is_resizable},
+    {"is_closable", &Window::is_closable},
+    {"is_decorated", &Window::is_decorated},
+    {"is_enabled", &Window::is_enabled},
+    {"is_focused", &Window::is_focused},
+    {"is_fullscreen", &Window::is_fullscreen},
+    {"is_maximizable", &Window::is_resizable},
     {"is_maximized", &Window::is_maximized},
-    {"is_minimized", &Window::is_minimized},     {"is_resizable", &Window::is_resizable},
-    {"is_visible", &Window::is_visible},         {"is_always_on_top", &Window::is_always_on_top},
+    {"is_minimized", &Window::is_minimized},
+    {"is_resizable", &Window::is_resizable},
+    {"is_visible", &Window::is_visible},
+    {"is_always_on_top", &Window::is_always_on_top},
 };
 
 template <class T>
@@ -116,7 +123,9 @@ void serve(const AppIdentity& identity, CommandCall& call, std::string_view plug
 
 }  // namespace
 
-std::string not_available_text(std::string_view key) { return std::string(key) + ": not available in this shell"; }
+std::string not_available_text(std::string_view key) {
+    return std::string(key) + ": not available in this shell";
+}
 
 PluginHandler core_plugins(AppIdentity identity) {
     return [identity = std::move(identity)](CommandCall& call, std::string_view plugin, std::string_view command) {

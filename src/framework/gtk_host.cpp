@@ -38,8 +38,8 @@ void GtkHost::emit(std::string event, nlohmann::ordered_json payload) {
                 handlers.push_back({{"id", listener.event_id}, {"handler", listener.handler}});
             }
             const nlohmann::ordered_json message{{"event", event}, {"listeners", handlers}, {"payload", payload}};
-            std::static_pointer_cast<GtkWindowHandle>(target)->evaluate(
-                "window.__TL_IPC__&&window.__TL_IPC__._ev(" + base::to_json_text(message) + ")");
+            std::static_pointer_cast<GtkWindowHandle>(target)->evaluate("window.__TL_IPC__&&window.__TL_IPC__._ev(" +
+                                                                        base::to_json_text(message) + ")");
         }
     });
 }

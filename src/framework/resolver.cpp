@@ -28,9 +28,13 @@ Resolver::~Resolver() {
     }
 }
 
-void Resolver::resolve(nlohmann::json value) { answer(std::move(value)); }
+void Resolver::resolve(nlohmann::json value) {
+    answer(std::move(value));
+}
 
-void Resolver::reject(std::string text) { answer(std::unexpected(std::move(text))); }
+void Resolver::reject(std::string text) {
+    answer(std::unexpected(std::move(text)));
+}
 
 void Resolver::answer(Answer answer) {
     if (!sink_) {

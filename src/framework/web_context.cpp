@@ -51,7 +51,9 @@ std::string user_folder(const char* base, std::string_view name) {
     return folder;
 }
 
-void forget_assets(gpointer data) { delete static_cast<AssetSource*>(data); }
+void forget_assets(gpointer data) {
+    delete static_cast<AssetSource*>(data);
+}
 
 }  // namespace
 
@@ -59,8 +61,8 @@ WebKitWebContext* create_web_context(const std::vector<std::string>& languages, 
                                      AssetSource assets) {
     const std::string data = user_folder(g_get_user_data_dir(), folder_name);
     const std::string cache = user_folder(g_get_user_cache_dir(), folder_name);
-    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
+                                                                        "base-cache-directory", cache.c_str(), nullptr);
     WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);
     const std::string cookie_file = user_folder(data.c_str(), "cookies.sqlite");
     webkit_cookie_manager_set_persistent_storage(cookies, cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);

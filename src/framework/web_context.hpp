@@ -14,6 +14,6 @@ namespace framework {
 // from the assets, preferred languages and website data (local storage, cookies) kept in the
 // user's data folder under the folder name, so page settings survive restarts.
 _WebKitWebContext* create_web_context(const std::vector<std::string>& languages, std::string_view folder_name,
-                                     AssetSource assets);
+                                      AssetSource assets);
 
 }  // namespace framework

@@ -8,9 +8,8 @@ namespace shell {
 
 std::expected<nlohmann::json, std::string> tolvi_open_app_window(std::string_view url, std::string_view panel_start_url,
                                                                  const FindExecutable& own_executable) {
-    const auto address = panel_host_address(url, panel_start_url,
-                                            {"tolvi_open_app_window: no panel address", "bad address",
-                                             "foreign host refused"});
+    const auto address = panel_host_address(
+        url, panel_start_url, {"tolvi_open_app_window: no panel address", "bad address", "foreign host refused"});
     if (!address) {
         return base::error_of(address);
     }

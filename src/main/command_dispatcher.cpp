@@ -34,6 +34,8 @@ std::vector<std::string_view> command_names() {
     return names;
 }
 
-bool command_dispatcher(framework::CommandCall& call) { return framework::serve_command(command_table(), call); }
+bool command_dispatcher(framework::CommandCall& call) {
+    return framework::serve_command(command_table(), call);
+}
 
 }  // namespace shell

@@ -96,6 +96,8 @@ static_assert(framework::rows_in_order(kRows));
 
 }  // namespace
 
-std::span<const framework::CommandRow> command_rows() { return kRows; }
+std::span<const framework::CommandRow> command_rows() {
+    return kRows;
+}
 
 }  // namespace shell

@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     platform::register_reg_stand_in();
     platform::register_windows_stand_ins();
 
-    const std::optional<std::string_view> first_argument =
-        argc > 1 ? std::optional<std::string_view>(argv[1]) : std::nullopt;
+    const std::optional<std::string_view> first_argument = argc > 1 ? std::optional<std::string_view>(argv[1])
+                                                                    : std::nullopt;
     shell::SetupArgs args{
         .title = shell::app_title(),
         .panel_url = shell::choose_panel_url(first_argument, context::panel_start_url()),

@@ -15,13 +15,19 @@ int load_error_status(GQuark domain, int code) {
     }
     if (domain == G_IO_ERROR) {
         switch (code) {
-        case G_IO_ERROR_CONNECTION_REFUSED: return 12;
-        case G_IO_ERROR_TIMED_OUT: return 7;
+        case G_IO_ERROR_CONNECTION_REFUSED:
+            return 12;
+        case G_IO_ERROR_TIMED_OUT:
+            return 7;
         case G_IO_ERROR_HOST_UNREACHABLE:
-        case G_IO_ERROR_NETWORK_UNREACHABLE: return 6;
-        case G_IO_ERROR_CONNECTION_CLOSED: return 10;
-        case G_IO_ERROR_NOT_CONNECTED: return 11;
-        default: return 0;
+        case G_IO_ERROR_NETWORK_UNREACHABLE:
+            return 6;
+        case G_IO_ERROR_CONNECTION_CLOSED:
+            return 10;
+        case G_IO_ERROR_NOT_CONNECTED:
+            return 11;
+        default:
+            return 0;
         }
     }
     // A load that another load or a policy decision replaced, or one that a
@@ -59,11 +65,20 @@ std::string html_escape(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -97,30 +112,34 @@ std::string offline_page_html(std::string_view title, int status, std::string_vi
     const std::string safe_title = html_escape(title);
     const std::string code = html_escape("کدِ خطا · error " + std::to_string(status));
     std::string html;
-    html += "<!doctype html><html lang=\"fa\" dir=\"rtl\"><head><meta charset=\"utf-8\">"
-            "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\"><title>";
+    html +=
+        "<!doctype html><html lang=\"fa\" dir=\"rtl\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\"><title>";
     html += safe_title;
-    html += "</title><style>"
-            "html,body{margin:0;height:100%;background:#0b1220;color:#e6edf6;"
-            "font-family:Vazirmatn,\"Segoe UI\",Tahoma,sans-serif}"
-            "main{min-height:100%;box-sizing:border-box;display:flex;flex-direction:column;"
-            "align-items:center;justify-content:center;gap:14px;padding:24px;text-align:center}"
-            "h1{font-size:22px;margin:0}"
-            "p{margin:0;color:#9fb0c8;line-height:1.9;max-width:520px}"
-            ".en{direction:ltr;font-size:13px;color:#7f8ea6}"
-            "button{margin-top:8px;padding:10px 26px;border-radius:12px;border:0;background:#2f8f5b;"
-            "color:#fff;font-size:15px;cursor:pointer}"
-            "small{color:#56657d;direction:ltr;unicode-bidi:isolate}"
-            "</style></head><body><main><div style=\"font-size:44px\">\U0001F4E1</div><h1>";
+    html +=
+        "</title><style>"
+        "html,body{margin:0;height:100%;background:#0b1220;color:#e6edf6;"
+        "font-family:Vazirmatn,\"Segoe UI\",Tahoma,sans-serif}"
+        "main{min-height:100%;box-sizing:border-box;display:flex;flex-direction:column;"
+        "align-items:center;justify-content:center;gap:14px;padding:24px;text-align:center}"
+        "h1{font-size:22px;margin:0}"
+        "p{margin:0;color:#9fb0c8;line-height:1.9;max-width:520px}"
+        ".en{direction:ltr;font-size:13px;color:#7f8ea6}"
+        "button{margin-top:8px;padding:10px 26px;border-radius:12px;border:0;background:#2f8f5b;"
+        "color:#fff;font-size:15px;cursor:pointer}"
+        "small{color:#56657d;direction:ltr;unicode-bidi:isolate}"
+        "</style></head><body><main><div style=\"font-size:44px\">\U0001F4E1</div><h1>";
     html += safe_title;
-    html += "</h1><p>به کارسازِ تولوی دسترسی نیست. پیوندِ اینترنت را بررسی کنید؛ هر ده ثانیه خودمان دوباره میکوشیم.</p>"
-            "<p class=\"en\">The Tolvi server cannot be reached. Check the internet connection — we retry every 10 seconds.</p>"
-            "<button id=\"r\">دوباره بکوش · Retry</button><small>";
+    html +=
+        "</h1><p>به کارسازِ تولوی دسترسی نیست. پیوندِ اینترنت را بررسی کنید؛ هر ده ثانیه خودمان دوباره میکوشیم.</p>"
+        "<p class=\"en\">The Tolvi server cannot be reached. Check the internet connection — we retry every 10 seconds.</p>"
+        "<button id=\"r\">دوباره بکوش · Retry</button><small>";
     html += code;
     html += "</small></main><script>var U=";
     html += script_string_literal(retry_url);
-    html += ";function go(){location.replace(U)}document.getElementById(\"r\").onclick=go;setInterval(go,10000);"
-            "</script></body></html>";
+    html +=
+        ";function go(){location.replace(U)}document.getElementById(\"r\").onclick=go;setInterval(go,10000);"
+        "</script></body></html>";
     return html;
 }
 

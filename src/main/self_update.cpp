@@ -23,8 +23,8 @@ std::int32_t update_percent(std::uint64_t received, std::uint64_t total) {
     if (total == 0) {
         return -1;
     }
-    const unsigned __int128 rounded =
-        (static_cast<unsigned __int128>(received) * 200 + total) / (static_cast<unsigned __int128>(total) * 2);
+    const unsigned __int128 rounded = (static_cast<unsigned __int128>(received) * 200 + total) /
+                                      (static_cast<unsigned __int128>(total) * 2);
     return rounded > 100 ? 100 : static_cast<std::int32_t>(rounded);
 }
 

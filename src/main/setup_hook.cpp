@@ -74,8 +74,8 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
     terminal::register_session_table(app);
     signin::run_startup_signin();
 
-    const std::string language =
-        boot_language(maker_keys(kPublisher, context::kIdentifier), context::kProductName, run_reg);
+    const std::string language = boot_language(maker_keys(kPublisher, context::kIdentifier), context::kProductName,
+                                               run_reg);
 
     framework::Host& host = *app.host();
     base::log_dropped("splash window", host.create_window(splash_window(args, language)));

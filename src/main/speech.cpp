@@ -16,7 +16,9 @@ constexpr std::string_view kSpeechTool = "spd-say";
 constexpr std::size_t kMaxCharacters = 400;
 
 // Silences whatever the tool is speaking; the answer does not wait on its outcome.
-void stop_speaking(const std::string& tool) { base::log_dropped("tts: stop", platform::run_and_wait(tool, {"-C"})); }
+void stop_speaking(const std::string& tool) {
+    base::log_dropped("tts: stop", platform::run_and_wait(tool, {"-C"}));
+}
 
 int rate_number(std::optional<float> rate) {
     // Kept in single precision on purpose: 1.005 must come to just under a

@@ -66,7 +66,9 @@ std::string window_label(const std::optional<std::string>& label) {
     return kept.empty() ? std::string(kDefaultLabel) : kept;
 }
 
-std::string default_window_title(const std::optional<std::string>& title) { return title.value_or("تولوی"); }
+std::string default_window_title(const std::optional<std::string>& title) {
+    return title.value_or("تولوی");
+}
 
 std::string panel_window_script(std::string_view panel_url, std::string_view bridge_script) {
     std::string script = "window.__TL_PANEL_URL=" + quote_script_string(panel_url) + ";\n";

@@ -16,7 +16,7 @@ struct ProcessStat {
     char state = '?';
     std::uint32_t ppid = 0;
     std::uint64_t flags = 0;
-    std::uint64_t cpu_ticks = 0;  // user plus system time
+    std::uint64_t cpu_ticks = 0;    // user plus system time
     std::uint64_t start_ticks = 0;  // since boot
     std::uint64_t virtual_bytes = 0;
     std::uint64_t resident_pages = 0;
@@ -56,7 +56,6 @@ class ProcFolder {
 public:
     static std::optional<ProcFolder> open(const std::string& root);
 
-
     // The ids of the thread-group leaders, ascending.
     std::vector<std::uint32_t> process_ids() const;
 
@@ -72,7 +71,6 @@ class ProcessDir {
 public:
     static std::optional<ProcessDir> open(const std::string& root, std::uint32_t pid);
     static std::optional<ProcessDir> open(const ProcFolder& proc, std::uint32_t pid);
-
 
     std::optional<ProcessStat> stat() const;
     std::optional<std::string> exe() const;

@@ -13,23 +13,23 @@
 namespace platform {
 
 struct RunResult {
-  // The program's exit code; 128 + the signal number when a signal ended it.
-  int exit_code;
-  std::string out;  // raw bytes; decode with base::lossy_utf8
-  std::string err;
-  // The time limit passed and the program's process group was killed.
-  bool timed_out;
+    // The program's exit code; 128 + the signal number when a signal ended it.
+    int exit_code;
+    std::string out;  // raw bytes; decode with base::lossy_utf8
+    std::string err;
+    // The time limit passed and the program's process group was killed.
+    bool timed_out;
 };
 
 struct RunOptions {
-  std::chrono::milliseconds time_limit{30000};
-  // Standard input; /dev/null when absent.
-  std::optional<std::string> stdin_text;
-  // Variables set (or replaced) in the child's copy of the environment.
-  std::vector<std::pair<std::string, std::string>> env_overrides;
-  // Standard output and standard error together may hold this much; a program that prints
-  // more is killed and the run fails with kOutputTooLargeText.
-  std::size_t output_limit = 16 * 1024 * 1024;
+    std::chrono::milliseconds time_limit{30000};
+    // Standard input; /dev/null when absent.
+    std::optional<std::string> stdin_text;
+    // Variables set (or replaced) in the child's copy of the environment.
+    std::vector<std::pair<std::string, std::string>> env_overrides;
+    // Standard output and standard error together may hold this much; a program that prints
+    // more is killed and the run fails with kOutputTooLargeText.
+    std::size_t output_limit = 16 * 1024 * 1024;
 };
 
 inline constexpr std::string_view kOutputTooLargeText = "the program printed more than the output limit";

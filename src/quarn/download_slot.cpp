@@ -30,13 +30,14 @@ std::expected<PendingDownload, std::string> with_entry(DownloadSlot& slot, Use u
 
 // The slot's entry, left in the slot or taken out of it.
 std::expected<PendingDownload, std::string> copy_entry(DownloadSlot& slot, bool take) {
-    return with_entry(slot, [take](std::optional<PendingDownload>& entry) -> std::expected<PendingDownload, std::string> {
-        PendingDownload copy = *entry;
-        if (take) {
-            entry.reset();
-        }
-        return copy;
-    });
+    return with_entry(slot,
+                      [take](std::optional<PendingDownload>& entry) -> std::expected<PendingDownload, std::string> {
+                          PendingDownload copy = *entry;
+                          if (take) {
+                              entry.reset();
+                          }
+                          return copy;
+                      });
 }
 
 }  // namespace

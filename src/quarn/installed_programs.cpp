@@ -82,7 +82,8 @@ nlohmann::json parse_installed_programs(std::string_view output) {
         view.remove_prefix(kByteOrderMark.size());
     }
     const auto first = view.find_first_not_of(" \t\r\n");
-    view = first == std::string_view::npos ? std::string_view() : view.substr(first, view.find_last_not_of(" \t\r\n") - first + 1);
+    view = first == std::string_view::npos ? std::string_view()
+                                           : view.substr(first, view.find_last_not_of(" \t\r\n") - first + 1);
     const nlohmann::json parsed = nlohmann::json::parse(view, nullptr, false);
     nlohmann::json programs = nlohmann::json::array();
     if (parsed.is_array()) {
@@ -96,9 +97,9 @@ nlohmann::json parse_installed_programs(std::string_view output) {
 }
 
 nlohmann::json installed_programs_job() {
-    const auto ran = platform::run_and_wait(
-        "powershell", {"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command",
-                       std::string(platform::kInstalledProgramsScript)});
+    const auto ran = platform::run_and_wait("powershell",
+                                            {"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command",
+                                             std::string(platform::kInstalledProgramsScript)});
     if (!ran) {
         return nlohmann::json::array();
     }

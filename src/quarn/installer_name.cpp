@@ -24,12 +24,14 @@ std::expected<std::string, std::string> check_installer_name(std::string_view na
     std::string cleaned;
     std::ranges::copy_if(name, std::back_inserter(cleaned), is_kept);
     const auto first = cleaned.find_first_not_of('.');
-    cleaned = first == std::string::npos ? std::string() : cleaned.substr(first, cleaned.find_last_not_of('.') - first + 1);
+    cleaned = first == std::string::npos ? std::string()
+                                         : cleaned.substr(first, cleaned.find_last_not_of('.') - first + 1);
     if (cleaned.empty() || cleaned.size() > kMaxNameBytes) {
         return std::unexpected("bad installer name");
     }
-    const bool accepted = std::ranges::any_of(
-        kInstallerSuffixes, [&](std::string_view suffix) { return base::ends_with_ignoring_ascii_case(cleaned, suffix); });
+    const bool accepted = std::ranges::any_of(kInstallerSuffixes, [&](std::string_view suffix) {
+        return base::ends_with_ignoring_ascii_case(cleaned, suffix);
+    });
     if (!accepted) {
         return std::unexpected("unsupported installer kind");
     }

@@ -50,7 +50,8 @@ bool is_in_download_folders(const std::string& target) {
 
 std::vector<std::string> pick_program(const std::string& folder, std::vector<std::string> names) {
     std::erase_if(names, [](const std::string& name) {
-        return !base::ends_with_ignoring_ascii_case(name, ".exe") || base::starts_with_ignoring_ascii_case(name, "unins");
+        return !base::ends_with_ignoring_ascii_case(name, ".exe") ||
+               base::starts_with_ignoring_ascii_case(name, "unins");
     });
     std::ranges::stable_sort(names);
     std::vector<std::string> paths;

@@ -18,21 +18,17 @@ void entry_info(CommandCall& call) {
 }
 
 void entry_start(CommandCall& call) {
-    CommandArgs(call).answer(
-        []() -> Answer { return rd_start(context::panel_start_url(), engine_search()); });
+    CommandArgs(call).answer([]() -> Answer { return rd_start(context::panel_start_url(), engine_search()); });
 }
 
 void entry_set_password(CommandCall& call) {
     CommandArgs args(call);
     const auto password = args.text("password");
-    args.answer([&]() -> Answer {
-        return rd_set_password(context::panel_start_url(), engine_search(), password);
-    });
+    args.answer([&]() -> Answer { return rd_set_password(context::panel_start_url(), engine_search(), password); });
 }
 
 void entry_new_password(CommandCall& call) {
-    CommandArgs(call).answer(
-        []() -> Answer { return rd_new_password(context::panel_start_url(), engine_search()); });
+    CommandArgs(call).answer([]() -> Answer { return rd_new_password(context::panel_start_url(), engine_search()); });
 }
 
 constexpr auto kRows = std::to_array<framework::CommandRow>({

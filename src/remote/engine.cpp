@@ -23,7 +23,7 @@ std::string_view trim(std::string_view text) {
 }
 
 bool is_regular_file(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -179,7 +179,7 @@ std::expected<nlohmann::json, std::string> rd_start(std::string_view panel_start
 }
 
 std::expected<nlohmann::json, std::string> rd_set_password(std::string_view panel_start_url, const EngineSearch& search,
-                                                 std::string_view password) {
+                                                           std::string_view password) {
     if (!is_remote_desktop_role(panel_start_url)) {
         return failure(kNotRemoteDesktop);
     }
@@ -196,7 +196,8 @@ std::expected<nlohmann::json, std::string> rd_set_password(std::string_view pane
     return nullptr;
 }
 
-std::expected<nlohmann::json, std::string> rd_new_password(std::string_view panel_start_url, const EngineSearch& search) {
+std::expected<nlohmann::json, std::string> rd_new_password(std::string_view panel_start_url,
+                                                           const EngineSearch& search) {
     const auto engine = gated_engine(panel_start_url, search);
     if (!engine) {
         return std::unexpected(engine.error());

@@ -43,7 +43,8 @@ bool is_acceptable_password(std::string_view password);
 std::expected<nlohmann::json, std::string> rd_info(std::string_view panel_start_url, const EngineSearch& search);
 std::expected<nlohmann::json, std::string> rd_start(std::string_view panel_start_url, const EngineSearch& search);
 std::expected<nlohmann::json, std::string> rd_set_password(std::string_view panel_start_url, const EngineSearch& search,
-                                                 std::string_view password);
-std::expected<nlohmann::json, std::string> rd_new_password(std::string_view panel_start_url, const EngineSearch& search);
+                                                           std::string_view password);
+std::expected<nlohmann::json, std::string> rd_new_password(std::string_view panel_start_url,
+                                                           const EngineSearch& search);
 
 }  // namespace remote

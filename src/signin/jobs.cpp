@@ -31,7 +31,8 @@ std::expected<void, SigninError> adopt_session(const SigninContext& context, std
 }
 
 std::expected<void, SigninError> logged(std::string_view job, std::expected<void, SigninError> result) {
-    log_line(std::string(job) + ": " + (result ? std::string("shared record written") : std::string(result.error().word())));
+    log_line(std::string(job) + ": " +
+             (result ? std::string("shared record written") : std::string(result.error().word())));
     return result;
 }
 
@@ -71,8 +72,9 @@ std::expected<void, SigninError> signin_adopt_job(const SigninContext& context, 
 
 std::expected<bool, SigninError> signin_forget_job(const SigninContext& context) {
     const auto removed = shared_signin::sign_out(context);
-    log_line(!removed ? "forget: " + std::string(removed.error().word())
-                      : *removed ? std::string("forget: record removed") : std::string("forget: no record"));
+    log_line(!removed   ? "forget: " + std::string(removed.error().word())
+             : *removed ? std::string("forget: record removed")
+                        : std::string("forget: no record"));
     return removed;
 }
 

@@ -36,9 +36,8 @@ void watch_signout(const std::shared_ptr<framework::Window>& main, std::string p
         return;
     }
     auto focus_window = std::make_shared<FrameworkWindow>(main);
-    (void)main->on_focus([focus_window, panel_url] {
-        (void)sync_signout(*focus_window, panel_url, shared_signin::signin_dir());
-    });
+    (void)main->on_focus(
+        [focus_window, panel_url] { (void)sync_signout(*focus_window, panel_url, shared_signin::signin_dir()); });
     std::thread([window = FrameworkWindow(main), panel_url = std::move(panel_url)]() mutable {
         do {
             std::this_thread::sleep_for(kWatchInterval);

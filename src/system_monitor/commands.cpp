@@ -51,11 +51,17 @@ void entry_run(CommandCall& call) {
     args.answer([&] { return sysmon_run(cmd); });
 }
 
-void entry_services(CommandCall& call) { CommandArgs(call).answer(sysmon_services); }
+void entry_services(CommandCall& call) {
+    CommandArgs(call).answer(sysmon_services);
+}
 
-void entry_startup(CommandCall& call) { CommandArgs(call).answer(sysmon_startup); }
+void entry_startup(CommandCall& call) {
+    CommandArgs(call).answer(sysmon_startup);
+}
 
-void entry_app_windows(CommandCall& call) { CommandArgs(call).answer(sysmon_app_windows); }
+void entry_app_windows(CommandCall& call) {
+    CommandArgs(call).answer(sysmon_app_windows);
+}
 
 void entry_gpus(CommandCall& call) {
     CommandArgs args(call);
@@ -83,6 +89,8 @@ static_assert(framework::rows_in_order(kRows));
 
 }  // namespace
 
-std::span<const framework::CommandRow> command_rows() { return kRows; }
+std::span<const framework::CommandRow> command_rows() {
+    return kRows;
+}
 
 }  // namespace sysmon

@@ -62,9 +62,10 @@ double figure_or_zero(const std::vector<std::string_view>& fields, std::size_t i
 }  // namespace
 
 std::vector<std::string> nvidia_query_args() {
-    return {"--query-gpu=index,name,utilization.gpu,memory.used,memory.total,temperature.gpu,driver_version,"
-            "pci.bus_id,utilization.encoder,utilization.decoder",
-            "--format=csv,noheader,nounits"};
+    return {
+        "--query-gpu=index,name,utilization.gpu,memory.used,memory.total,temperature.gpu,driver_version,"
+        "pci.bus_id,utilization.encoder,utilization.decoder",
+        "--format=csv,noheader,nounits"};
 }
 
 std::vector<std::string> nvidia_pmon_args() {

@@ -19,15 +19,14 @@ nlohmann::json sample_gpus(std::uint64_t total_memory, const GpuSources& sources
     if (!gpus.empty()) {
         add_pmon_figures(run("nvidia-smi", nvidia_pmon_args()), procs);
     }
-    const std::string output =
-        run("powershell", {"-NoProfile", "-NonInteractive", "-Command", std::string(platform::kGpuCountersScript)});
+    const std::string output = run(
+        "powershell", {"-NoProfile", "-NonInteractive", "-Command", std::string(platform::kGpuCountersScript)});
     merge_gpu_counters(parse_script_json(output), total_memory, gpus, procs);
 
-    const std::int64_t now = sources.unix_now
-                                 ? sources.unix_now()
-                                 : std::chrono::duration_cast<std::chrono::seconds>(
-                                       std::chrono::system_clock::now().time_since_epoch())
-                                       .count();
+    const std::int64_t now = sources.unix_now ? sources.unix_now()
+                                              : std::chrono::duration_cast<std::chrono::seconds>(
+                                                    std::chrono::system_clock::now().time_since_epoch())
+                                                    .count();
     return {{"gpus", std::move(gpus)},
             {"procs", std::move(procs)},
             {"t", static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0))}};

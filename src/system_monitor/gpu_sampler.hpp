@@ -14,7 +14,7 @@ namespace sysmon {
 using ProgramRunner = std::function<std::string(std::string_view program, const std::vector<std::string>& args)>;
 
 struct GpuSources {
-    ProgramRunner run;  // run_hidden when empty
+    ProgramRunner run;                       // run_hidden when empty
     std::function<std::int64_t()> unix_now;  // the system clock when empty
 };
 

@@ -28,8 +28,7 @@ MachineSources machine_sources(MachineSources sources) {
     }
     if (!sources.unix_now) {
         sources.unix_now = [] {
-            return std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
+            return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count();
         };
     }

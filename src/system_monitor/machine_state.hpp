@@ -72,7 +72,7 @@ struct NetworkEntry {
 struct Machine {
     MachineSources sources;
     SystemFigures system;
-    std::vector<NetworkEntry> networks;  // listed once
+    std::vector<NetworkEntry> networks;   // listed once
     std::vector<platform::Volume> disks;  // listed once
     Clock::time_point last_sample;
 };

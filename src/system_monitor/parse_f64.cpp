@@ -3,12 +3,12 @@
 #include "base/ascii.hpp"
 #include "system_monitor/white_space.hpp"
 
+#include <locale.h>
+#include <stdlib.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <locale.h>
-#include <stdlib.h>
 #include <string>
 
 namespace sysmon {

@@ -57,8 +57,8 @@ bool end_with_taskkill(const std::string& root, const ProcessEntry& entry) {
     return result && !result->timed_out && result->exit_code == 0;
 }
 
-std::expected<nlohmann::json, std::string> sysmon_kill(MachineState& state, std::uint32_t pid,
-                                                       std::optional<bool> tree, const Signaller& signaller) {
+std::expected<nlohmann::json, std::string> sysmon_kill(MachineState& state, std::uint32_t pid, std::optional<bool> tree,
+                                                       const Signaller& signaller) {
     if (auto gate = require_system_monitor_app(); !gate) {
         return base::error_of(gate);
     }

@@ -31,7 +31,7 @@ bool end_with_taskkill(const std::string& root, const ProcessEntry& entry);
 // Ends the process, or with `tree` the process and its descendants, deepest first, and answers
 // {"asked": how many were listed, "ended": how many of them ended}. An empty signaller means
 // end_with_taskkill.
-std::expected<nlohmann::json, std::string> sysmon_kill(MachineState& state, std::uint32_t pid,
-                                                       std::optional<bool> tree, const Signaller& signaller = {});
+std::expected<nlohmann::json, std::string> sysmon_kill(MachineState& state, std::uint32_t pid, std::optional<bool> tree,
+                                                       const Signaller& signaller = {});
 
 }  // namespace sysmon

@@ -36,20 +36,20 @@ std::string display_name(std::string_view name, const std::optional<std::string>
 
 std::string_view status_word(char state) {
     switch (state) {
-        case 'R':
-            return "running";
-        case 'S':
-        case 'I':
-            return "sleeping";
-        case 'T':
-            return "stopped";
-        case 'Z':
-            return "zombie";
-        case 'X':
-        case 'x':
-            return "dead";
-        default:
-            return "other";
+    case 'R':
+        return "running";
+    case 'S':
+    case 'I':
+        return "sleeping";
+    case 'T':
+        return "stopped";
+    case 'Z':
+        return "zombie";
+    case 'X':
+    case 'x':
+        return "dead";
+    default:
+        return "other";
     }
 }
 
@@ -62,7 +62,9 @@ json process_record(const ProcessEntry& process, AccountNames& accounts, float l
     // each answer a search and the temporary pairs of a braced list.
     json record(json::value_t::object);
     auto& fields = record.get_ref<json::object_t&>();
-    const auto add = [&fields](const char* key, json value) { fields.emplace_hint(fields.end(), key, std::move(value)); };
+    const auto add = [&fields](const char* key, json value) {
+        fields.emplace_hint(fields.end(), key, std::move(value));
+    };
     add("cmd", process.cmd);
     add("cpu", finite_or_null(process.cpu_percent / logical_cpus));
     add("exe", process.exe ? json(base::lossy_utf8(*process.exe)) : json(nullptr));

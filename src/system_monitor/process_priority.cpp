@@ -34,9 +34,8 @@ std::expected<nlohmann::json, std::string> sysmon_priority(std::uint32_t pid, st
     if (pid < 5 || pid == self || platform::is_own_thread(pid)) {
         return std::unexpected("not allowed");
     }
-    const auto result = platform::run_and_wait(
-        "powershell",
-        {"-NoProfile", "-NonInteractive", "-Command", platform::priority_script(pid, priority_class(level))});
+    const auto result = platform::run_and_wait("powershell", {"-NoProfile", "-NonInteractive", "-Command",
+                                                              platform::priority_script(pid, priority_class(level))});
     if (!result) {
         return base::error_of(result);
     }

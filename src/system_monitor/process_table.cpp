@@ -194,8 +194,8 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
     entry.mem = stat->resident_pages * sources.page_size;
     const std::uint64_t since_boot = stat->start_ticks / sources.clock_ticks;
     entry.start = sources.boot_time ? *sources.boot_time + since_boot : 0;
-    const double running =
-        context.uptime ? *context.uptime - static_cast<double>(stat->start_ticks) / ticks_per_second : 0.0;
+    const double running = context.uptime ? *context.uptime - static_cast<double>(stat->start_ticks) / ticks_per_second
+                                          : 0.0;
     entry.run = running > 0 ? static_cast<std::uint64_t>(running) : 0;
     // A zero interval (two refreshes within one clock reading) counts as no use at all.
     if (same_process && context.interval > 0 && entry.cpu_ticks >= ticks_before) {

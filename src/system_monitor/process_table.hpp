@@ -50,14 +50,14 @@ struct ProcessEntry {
     std::uint32_t pid = 0;
     std::uint64_t start_ticks = 0;
     std::uint32_t ppid = 0;  // 0 when the process has no parent
-    std::string name;  // raw bytes
+    std::string name;        // raw bytes
     char state = '?';
     std::uint64_t cpu_ticks = 0;
     float cpu_percent = 0;  // of one logical CPU since the previous refresh
     std::uint64_t mem = 0;
     std::uint64_t vmem = 0;
-    std::uint64_t start = 0;  // Unix seconds
-    std::uint64_t run = 0;  // seconds
+    std::uint64_t start = 0;         // Unix seconds
+    std::uint64_t run = 0;           // seconds
     std::optional<std::string> exe;  // raw bytes
     // Kernel threads and zombies have no executable to find, so it is not asked again.
     bool exe_settled = false;

@@ -21,12 +21,12 @@ using nlohmann::json;
 
 std::string disk_kind(platform::DiskKind kind) {
     switch (kind) {
-        case platform::DiskKind::hdd:
-            return "HDD";
-        case platform::DiskKind::ssd:
-            return "SSD";
-        case platform::DiskKind::unknown:
-            break;
+    case platform::DiskKind::hdd:
+        return "HDD";
+    case platform::DiskKind::ssd:
+        return "SSD";
+    case platform::DiskKind::unknown:
+        break;
     }
     return "Unknown(" + std::to_string(static_cast<int>(kind)) + ")";
 }

@@ -21,7 +21,7 @@ std::uint32_t insert_session(Sessions& sessions, PtySession session) {
 }
 
 std::expected<base::Guarded<Sessions>::Locked, std::string> lock_for_command(SessionTable& table,
-                                                                            std::string_view panel_start_url) {
+                                                                             std::string_view panel_start_url) {
     if (auto gate = require_terminal_app(panel_start_url); !gate) {
         return std::unexpected(std::move(gate.error()));
     }

@@ -67,9 +67,11 @@ std::expected<nlohmann::json, std::string> spawn_session(framework::App& app, Se
         return std::unexpected(std::move(pair.error()));
     }
     const std::string program = shell && !shell->empty() ? *shell : platform::default_shell();
-    platform::PtyCommand command{program, {}, working_folder(cwd),
-                                 {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"},
-                                  {"TERM_PROGRAM", "TolviTerminal"}}};
+    platform::PtyCommand command{
+        program,
+        {},
+        working_folder(cwd),
+        {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"TERM_PROGRAM", "TolviTerminal"}}};
     if (auto argument = shell_argument(program)) {
         command.args.push_back(std::move(*argument));
     }

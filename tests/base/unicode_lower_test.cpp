@@ -16,8 +16,8 @@ TEST(UnicodeLower, FullMappingWithTheRootLocale) {
         {"README.TXT", "readme.txt"},
         {"Élan", "élan"},
         {"I", "i"},
-        {"İ", "i\u0307"},       // one character becomes two
-        {"ΟΔΟΣ", "οδος"},       // the closing sigma takes its final form
+        {"İ", "i\u0307"},  // one character becomes two
+        {"ΟΔΟΣ", "οδος"},  // the closing sigma takes its final form
         {"ΣΑ", "σα"},
         {"", ""},
         {"a\xffz", "a\uFFFDz"},

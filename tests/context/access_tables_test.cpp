@@ -1,6 +1,6 @@
-#include "command_tables.hpp"
-#include "base/url.hpp"
 #include "context/access_tables.hpp"
+#include "base/url.hpp"
+#include "command_tables.hpp"
 #include "context/app_config.hpp"
 #include "context/command_names.hpp"
 #include "context/permissions.hpp"
@@ -48,7 +48,8 @@ TEST(AccessTables, EveryGrantedKeyHasTheFourRules) {
     }
     EXPECT_EQ(keys, expected_keys);
 
-    const std::vector<std::string> remote_texts = {base::parse_url(context::panel_start_url())->origin(), std::string(context::second_origin()),
+    const std::vector<std::string> remote_texts = {base::parse_url(context::panel_start_url())->origin(),
+                                                   std::string(context::second_origin()),
                                                    "https://*." + std::string(context::maker_domain())};
     for (const auto& [key, rules] : tables->allow) {
         SCOPED_TRACE(key);
@@ -80,7 +81,9 @@ TEST(AccessTables, RemotePatternCompiling) {
         {"panel.maker.test", std::nullopt},
         {"https://panel.maker.test:99999", std::nullopt},
         {"https://panel.maker.test:", RemotePattern{"https", "panel.maker.test", false, std::nullopt}},
-        {"https://*.B\xC3\xBC" "cher.test", RemotePattern{"https", "xn--bcher-kva.test", true, std::nullopt}},
+        {"https://*.B\xC3\xBC"
+         "cher.test",
+         RemotePattern{"https", "xn--bcher-kva.test", true, std::nullopt}},
         {"https://*.maker.test?q", std::nullopt},
         {"tolvi://localhost", std::nullopt},
         {"https://panel.maker.test/app", std::nullopt},
@@ -95,7 +98,8 @@ TEST(AccessTables, RemotePatternCompiling) {
 }
 
 TEST(AccessTables, ResolutionFailsOnUnknownReferences) {
-    auto capability = context::window_capability("https://panel.maker.test/app", "https://play.maker.test", "maker.test");
+    auto capability = context::window_capability("https://panel.maker.test/app", "https://play.maker.test",
+                                                 "maker.test");
     ASSERT_TRUE(capability.has_value());
     for (const std::string reference : {"allow-no-such-command", "core:nothing:default", "core:window:allow-nothing"}) {
         auto broken = *capability;

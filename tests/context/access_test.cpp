@@ -1,5 +1,5 @@
-#include "command_tables.hpp"
 #include "context/access.hpp"
+#include "command_tables.hpp"
 #include "context/app_config.hpp"
 #include "context/permissions.hpp"
 
@@ -24,7 +24,9 @@ const context::AccessTables& test_tables() {
 
 const PageOrigin kLocal{true, "tolvi://localhost/index.html"};
 
-PageOrigin remote(std::string url) { return PageOrigin{false, std::move(url)}; }
+PageOrigin remote(std::string url) {
+    return PageOrigin{false, std::move(url)};
+}
 
 TEST(Access, CheckTable) {
     struct Row {
@@ -103,9 +105,9 @@ TEST(Access, BuildTablesAdmitTheLocalMainWindow) {
               "Command sysmon_snapshot not allowed by ACL");
     EXPECT_EQ(context::check_command_access("plugin:window|set_size", "main", "main", kLocal),
               "Command plugin:window|set_size not allowed by ACL");
-    EXPECT_EQ(context::check_command_access("tts_stop", "main", "main",
-                                            remote(std::string(context::panel_start_url()))),
-              std::nullopt);
+    EXPECT_EQ(
+        context::check_command_access("tts_stop", "main", "main", remote(std::string(context::panel_start_url()))),
+        std::nullopt);
 }
 
 TEST(Access, LabelGlob) {
@@ -115,12 +117,11 @@ TEST(Access, LabelGlob) {
         bool matches;
     };
     const Row rows[] = {
-        {"main", "main", true},        {"main", "mai", false},         {"main", "mainx", false},
-        {"a-*", "a-", true},           {"a-*", "a-bc", true},          {"a-*", "a", false},
-        {"a-*", "A-b", false},         {"*", "", true},                {"*", "any", true},
-        {"*b*", "abc", true},          {"*b*", "ac", false},           {"a*c*e", "abcde", true},
-        {"a*c*e", "abcdf", false},     {"a*a", "a", false},            {"**", "x", true},
-        {"", "", true},                {"", "x", false},               {"x*y*z", "xyyzz", true},
+        {"main", "main", true},    {"main", "mai", false},   {"main", "mainx", false}, {"a-*", "a-", true},
+        {"a-*", "a-bc", true},     {"a-*", "a", false},      {"a-*", "A-b", false},    {"*", "", true},
+        {"*", "any", true},        {"*b*", "abc", true},     {"*b*", "ac", false},     {"a*c*e", "abcde", true},
+        {"a*c*e", "abcdf", false}, {"a*a", "a", false},      {"**", "x", true},        {"", "", true},
+        {"", "x", false},          {"x*y*z", "xyyzz", true},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(context::label_matches(row.pattern, row.label), row.matches) << row.pattern << " ~ " << row.label;

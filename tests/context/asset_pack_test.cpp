@@ -32,10 +32,14 @@ TEST(AssetPack, EveryFileReadsBackByteIdentical) {
         std::string content_type;
     };
     const Row rows[] = {
-        {"/alias.html", "page.html", "text/html"},   {"/empty.css", "empty.css", "text/css"},
-        {"/joined.css", "", "text/css"},             {"/main.js", "main.js", "text/javascript"},
-        {"/one.css", "one.css", "text/css"},         {"/page.html", "page.html", "text/html"},
-        {"/sub/dot.png", "sub/dot.png", "image/png"}, {"/twin.css", "twin.css", "text/css"},
+        {"/alias.html", "page.html", "text/html"},
+        {"/empty.css", "empty.css", "text/css"},
+        {"/joined.css", "", "text/css"},
+        {"/main.js", "main.js", "text/javascript"},
+        {"/one.css", "one.css", "text/css"},
+        {"/page.html", "page.html", "text/html"},
+        {"/sub/dot.png", "sub/dot.png", "image/png"},
+        {"/twin.css", "twin.css", "text/css"},
     };
     std::vector<std::string_view> keys;
     for (const auto& entry : fixture::asset_pack().entries) {

@@ -1,5 +1,5 @@
-#include "context/app_config.hpp"
 #include "context/assets.hpp"
+#include "context/app_config.hpp"
 #include "read_bytes.hpp"
 
 #include <glib.h>

@@ -129,8 +129,9 @@ protected:
 };
 
 TEST_F(FmOpen, PassesOneAbsolutePath) {
-    const test_support::PathScript script("xdg-open", "printf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/args.tmp\"; "
-                                        "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"");
+    const test_support::PathScript script("xdg-open",
+                                          "printf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/args.tmp\"; "
+                                          "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"");
     const std::string odd = "-x \"quoted\" name.txt";
     write(odd);
     const std::string old_folder = std::filesystem::current_path();

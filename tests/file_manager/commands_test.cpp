@@ -1,10 +1,10 @@
 #include "file_manager/commands.hpp"
 
-#include "support/call_fixture.hpp"
 #include "fm_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
 #include "main/command_road.hpp"
+#include "support/call_fixture.hpp"
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST_F(FileCommandsInAFileManagerBuild, AnswerInTheOrderOfTheCalls) {
     framework::App app;
     AnswerRecorder recorder;
     const auto call = [&](const std::string& name, json args) {
-        auto made =
-            framework_test::make_call(name, std::move(args), recorder.resolver(), framework_test::caller("main"), &app);
+        auto made = framework_test::make_call(name, std::move(args), recorder.resolver(),
+                                              framework_test::caller("main"), &app);
         ASSERT_TRUE(fm::serve_file_command(made, kFileManagerPanel)) << name;
     };
     call("fm_list", json::object());

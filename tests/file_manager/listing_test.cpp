@@ -84,12 +84,9 @@ TEST_F(FileEntry, Records) {
         const char* ext;
         bool hidden, dir, link, readonly;
     } cases[] = {
-        {".profile", "", true, false, false, false},
-        {"Archive.TAR.GZ", "gz", false, false, false, false},
-        {"notes.", "", false, false, false, false},
-        {"dir", "", false, true, false, false},
-        {"dir-link", "", false, true, true, false},
-        {"dangling", "", false, false, true, false},
+        {".profile", "", true, false, false, false},  {"Archive.TAR.GZ", "gz", false, false, false, false},
+        {"notes.", "", false, false, false, false},   {"dir", "", false, true, false, false},
+        {"dir-link", "", false, true, true, false},   {"dangling", "", false, false, true, false},
         {"ro.txt", "txt", false, false, false, true},
     };
     for (const auto& c : cases) {

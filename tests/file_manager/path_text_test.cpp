@@ -54,12 +54,9 @@ TEST(PathText, StemAndExtension) {
         const char* stem;
         std::optional<std::string_view> extension;
     } cases[] = {
-        {"report.pdf", "report", "pdf"},
-        {"archive.tar.gz", "archive.tar", "gz"},
-        {".profile", ".profile", nullopt},
-        {"notes.", "notes", ""},
-        {"plain", "plain", nullopt},
-        {"", "", nullopt},
+        {"report.pdf", "report", "pdf"},   {"archive.tar.gz", "archive.tar", "gz"},
+        {".profile", ".profile", nullopt}, {"notes.", "notes", ""},
+        {"plain", "plain", nullopt},       {"", "", nullopt},
     };
     for (const auto& c : cases) {
         const auto parts = fm::split_name(c.name);
@@ -74,15 +71,9 @@ TEST(PathText, LiesInComparesComponents) {
         const char* outer;
         bool inside;
     } cases[] = {
-        {"/t/Data/Backup", "/t/Data", true},
-        {"/t/Data", "/t/Data", true},
-        {"/t//./Data/", "/t/Data", true},
-        {"/t/Data2", "/t/Data", false},
-        {"/t", "/t/Data", false},
-        {"/t/data/x", "/t/Data", false},
-        {"/t/x/../Data/B", "/t/Data", false},
-        {"t/Data/x", "/t/Data", false},
-        {"./t/Data", "t", true},
+        {"/t/Data/Backup", "/t/Data", true},  {"/t/Data", "/t/Data", true},   {"/t//./Data/", "/t/Data", true},
+        {"/t/Data2", "/t/Data", false},       {"/t", "/t/Data", false},       {"/t/data/x", "/t/Data", false},
+        {"/t/x/../Data/B", "/t/Data", false}, {"t/Data/x", "/t/Data", false}, {"./t/Data", "t", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fm::lies_in(c.inner, c.outer), c.inside) << c.inner << " in " << c.outer;

@@ -59,10 +59,13 @@ TEST_F(FmRoots, PlacesFromUserDirs) {
     folder("Schreibtisch");
     folder("Bilder");
     folder("Downloads");
-    write("conf/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
-                                 "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
-                                 "XDG_PICTURES_DIR=\"" + path("Bilder") + "\"\n"
-                                 "XDG_DOWNLOAD_DIR=\"$HOME/\"\n");
+    write("conf/user-dirs.dirs",
+          "# written by xdg-user-dirs-update\n"
+          "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+          "XDG_PICTURES_DIR=\"" +
+              path("Bilder") +
+              "\"\n"
+              "XDG_DOWNLOAD_DIR=\"$HOME/\"\n");
     const auto roots = fm::fm_roots(kFileManagerPanel);
     ASSERT_TRUE(roots);
     // The download place points at home, which turns it off.
@@ -89,12 +92,13 @@ TEST(FmRootsGate, RefusedElsewhere) {
 }
 
 TEST(UserDirs, Parse) {
-    const auto dirs = platform::parse_user_dirs("XDG_MUSIC_DIR=\"$HOME/Mu\\\"sik\"\n"
-                                                "  XDG_VIDEOS_DIR = \"/srv/videos\"  \n"
-                                                "XDG_DOCUMENTS_DIR=relative\n"
-                                                "XDG_TEMPLATES_DIR=\"Vorlagen\"\n"
-                                                "XDG_DESKTOP_DIR=\"$HOMEX\"\n",
-                                                "/home/u");
+    const auto dirs = platform::parse_user_dirs(
+        "XDG_MUSIC_DIR=\"$HOME/Mu\\\"sik\"\n"
+        "  XDG_VIDEOS_DIR = \"/srv/videos\"  \n"
+        "XDG_DOCUMENTS_DIR=relative\n"
+        "XDG_TEMPLATES_DIR=\"Vorlagen\"\n"
+        "XDG_DESKTOP_DIR=\"$HOMEX\"\n",
+        "/home/u");
     EXPECT_EQ(dirs, (std::map<std::string, std::string, std::less<>>{{"XDG_MUSIC_DIR", "/home/u/Mu\"sik"},
                                                                      {"XDG_VIDEOS_DIR", "/srv/videos"}}));
 }

@@ -131,7 +131,8 @@ TEST_F(FmProps, UnreadableFoldersCountNothingAndFailToList) {
     const auto answers = as_nobody([&] {
         const auto props = fm::fm_props(locked, kFileManagerPanel);
         const auto listed = fm::fm_list(locked, kFileManagerPanel);
-        return (props ? props->at("contains").dump() : props.error()) + "|" + (listed ? listed->dump() : listed.error());
+        return (props ? props->at("contains").dump() : props.error()) + "|" +
+               (listed ? listed->dump() : listed.error());
     });
     ::chmod(path("locked").c_str(), 0700);
     if (!answers) {

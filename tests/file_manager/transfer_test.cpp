@@ -24,10 +24,7 @@ TEST_F(FmCopy, IntoItselfIsRefusedByTextAndByRealPath) {
     const struct {
         std::string dest;
     } refused[] = {
-        {path("t/Data/Backup")},
-        {path("t/Data")},
-        {path("t/alias/Backup")},
-        {path("t/x/../Data/B")},
+        {path("t/Data/Backup")},         {path("t/Data")}, {path("t/alias/Backup")}, {path("t/x/../Data/B")},
         {path("t/missing/../Data/New")},
     };
     for (const auto& c : refused) {
@@ -103,7 +100,8 @@ TEST_F(FmCopy, LinkLoopsAndSpecialFilesEndTheCopy) {
     // A link inside the source to the copy's own destination.
     folder("dest");
     link("chase/to-dest", path("dest"));
-    auto chased = std::async(std::launch::async, [&] { return fm::fm_copy({path("chase")}, path("dest"), kFileManagerPanel); });
+    auto chased = std::async(std::launch::async,
+                             [&] { return fm::fm_copy({path("chase")}, path("dest"), kFileManagerPanel); });
     ASSERT_EQ(chased.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(chased.get(), std::unexpected("Too many levels of symbolic links (os error 40)"));
 

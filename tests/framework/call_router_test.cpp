@@ -1,11 +1,11 @@
 #include "framework/call_router.hpp"
 
-#include "support/call_fixture.hpp"
 #include "context/access.hpp"
 #include "context/app_config.hpp"
 #include "context/command_names.hpp"
 #include "framework/app.hpp"
 #include "framework/core_plugins.hpp"
+#include "support/call_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,10 @@ std::optional<std::string> check_access(std::string_view key, const framework::C
 }
 
 const framework::CommandRoad kRoad{
-    check_access, serve_snapshot,
-    framework::core_plugins({std::string(context::kProductName), std::string(context::kVersionText),
-                             std::string(context::kIdentifier)}),
+    check_access,
+    serve_snapshot,
+    framework::core_plugins(
+        {std::string(context::kProductName), std::string(context::kVersionText), std::string(context::kIdentifier)}),
 };
 
 Answer route(framework::App& app, framework::Caller who, std::string key, json payload) {
@@ -52,7 +53,9 @@ Answer route(framework::App& app, framework::Caller who, std::string key, json p
     return answers.size() == 1 ? answers.front() : Answer(std::unexpected("not answered once"));
 }
 
-Answer refused(std::string_view key) { return std::unexpected("Command " + std::string(key) + " not allowed by ACL"); }
+Answer refused(std::string_view key) {
+    return std::unexpected("Command " + std::string(key) + " not allowed by ACL");
+}
 
 TEST(CallRouter, AnswersEveryKeyOnItsRoad) {
     const std::string panel_page = std::string(context::panel_origin()) + "/app/system-monitor";

@@ -29,17 +29,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {
             framework::CommandArgs args(call);
             switch (kind) {
-            case 0: args.text("v"); break;
-            case 1: args.opt_text("v"); break;
-            case 2: args.opt_f64("v"); break;
-            case 3: args.opt_f32("v"); break;
-            case 4: args.u16("v"); break;
-            case 5: args.u32("v"); break;
-            case 6: args.u64("v"); break;
-            case 7: args.opt_u64("v"); break;
-            case 8: args.opt_bool("v"); break;
-            case 9: args.text_list("v"); break;
-            default: args.state<Probe>("state"); break;
+            case 0:
+                args.text("v");
+                break;
+            case 1:
+                args.opt_text("v");
+                break;
+            case 2:
+                args.opt_f64("v");
+                break;
+            case 3:
+                args.opt_f32("v");
+                break;
+            case 4:
+                args.u16("v");
+                break;
+            case 5:
+                args.u32("v");
+                break;
+            case 6:
+                args.u64("v");
+                break;
+            case 7:
+                args.opt_u64("v");
+                break;
+            case 8:
+                args.opt_bool("v");
+                break;
+            case 9:
+                args.text_list("v");
+                break;
+            default:
+                args.state<Probe>("state");
+                break;
             }
             if (args.ok() == answered) {
                 __builtin_trap();

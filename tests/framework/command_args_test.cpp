@@ -21,17 +21,39 @@ Answer read_one(framework::Payload payload, Kind kind) {
     const auto as_json = [](const auto& optional) { return optional ? json(*optional) : json(nullptr); };
     json value;
     switch (kind) {
-    case Kind::text: value = args.text("v"); break;
-    case Kind::opt_text: value = as_json(args.opt_text("v")); break;
-    case Kind::opt_f64: value = as_json(args.opt_f64("v")); break;
-    case Kind::opt_f32: value = as_json(args.opt_f32("v")); break;
-    case Kind::u16: value = args.u16("v"); break;
-    case Kind::opt_u16: value = as_json(args.opt_u16("v")); break;
-    case Kind::u32: value = args.u32("v"); break;
-    case Kind::u64: value = args.u64("v"); break;
-    case Kind::opt_u64: value = as_json(args.opt_u64("v")); break;
-    case Kind::opt_bool: value = as_json(args.opt_bool("v")); break;
-    case Kind::text_list: value = args.text_list("v"); break;
+    case Kind::text:
+        value = args.text("v");
+        break;
+    case Kind::opt_text:
+        value = as_json(args.opt_text("v"));
+        break;
+    case Kind::opt_f64:
+        value = as_json(args.opt_f64("v"));
+        break;
+    case Kind::opt_f32:
+        value = as_json(args.opt_f32("v"));
+        break;
+    case Kind::u16:
+        value = args.u16("v");
+        break;
+    case Kind::opt_u16:
+        value = as_json(args.opt_u16("v"));
+        break;
+    case Kind::u32:
+        value = args.u32("v");
+        break;
+    case Kind::u64:
+        value = args.u64("v");
+        break;
+    case Kind::opt_u64:
+        value = as_json(args.opt_u64("v"));
+        break;
+    case Kind::opt_bool:
+        value = as_json(args.opt_bool("v"));
+        break;
+    case Kind::text_list:
+        value = args.text_list("v");
+        break;
     }
     if (!args.ok()) {
         const auto answers = recorder.answers();
@@ -134,8 +156,8 @@ TEST(CommandArgs, ReadsEveryKindWithTheExactTexts) {
 }
 
 TEST(CommandArgs, BytesPayloadRefusesEveryPayloadKind) {
-    for (Kind kind : {Kind::text, Kind::opt_text, Kind::opt_f64, Kind::opt_f32, Kind::u16, Kind::opt_u16, Kind::u32, Kind::u64,
-                      Kind::opt_u64, Kind::opt_bool, Kind::text_list}) {
+    for (Kind kind : {Kind::text, Kind::opt_text, Kind::opt_f64, Kind::opt_f32, Kind::u16, Kind::opt_u16, Kind::u32,
+                      Kind::u64, Kind::opt_u64, Kind::opt_bool, Kind::text_list}) {
         SCOPED_TRACE(static_cast<int>(kind));
         EXPECT_EQ(read_one(std::vector<std::uint8_t>{1, 2, 3}, kind), kBytes);
     }

@@ -24,8 +24,8 @@ TEST(EventHub, ListenersFollowListenUnlistenAndClear) {
     hub.unlisten("tolvi-battle-1", "pty-data", main_data);
     hub.unlisten("main", "pty-exit", main_data);
     hub.unlisten("main", "pty-data", main_data);
-    EXPECT_EQ(hub.listeners("pty-data"),
-              (std::vector<WebviewListeners>{{"main", {{main_data_again, 12}}}, {"tolvi-battle-1", {{other_data, 3}}}}));
+    EXPECT_EQ(hub.listeners("pty-data"), (std::vector<WebviewListeners>{{"main", {{main_data_again, 12}}},
+                                                                        {"tolvi-battle-1", {{other_data, 3}}}}));
     EXPECT_EQ(hub.listeners("pty-exit"), (std::vector<WebviewListeners>{{"main", {{main_exit, 11}}}}));
 
     // A new document in the web view starts with no listeners.

@@ -46,8 +46,8 @@ TEST(PageMessage, CarriesJsonOrBytes) {
     EXPECT_EQ(json->href, "tolvi://localhost/index.html");
     EXPECT_EQ(std::get<nlohmann::json>(json->payload), nlohmann::json({{"text", "hi"}}));
 
-    const auto bytes =
-        framework::read_page_message(R"({"k":"0123456789abcdefghij","c":"x","h":"tolvi://localhost/","b":"AAH/"})", kKey);
+    const auto bytes = framework::read_page_message(
+        R"({"k":"0123456789abcdefghij","c":"x","h":"tolvi://localhost/","b":"AAH/"})", kKey);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(std::get<std::vector<std::uint8_t>>(bytes->payload), (std::vector<std::uint8_t>{0, 1, 255}));
 

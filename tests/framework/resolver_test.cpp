@@ -12,7 +12,9 @@ namespace {
 using framework::Answer;
 using framework_test::AnswerRecorder;
 
-Answer failure(std::string_view text) { return std::unexpected(std::string(text)); }
+Answer failure(std::string_view text) {
+    return std::unexpected(std::string(text));
+}
 
 TEST(Resolver, TheFirstAnswerIsTheOnlyOne) {
     AnswerRecorder recorder;

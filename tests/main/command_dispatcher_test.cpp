@@ -1,10 +1,10 @@
 #include "main/command_dispatcher.hpp"
 
-#include "support/call_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
 #include "framework/command_args.hpp"
 #include "main/command_road.hpp"
+#include "support/call_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +22,59 @@ using nlohmann::json;
 // and whether each runs as a task, stay as the pages and the permissions know them.
 TEST(CommandDispatcher, TheTableKeepsEveryNameAndItsKind) {
     const std::vector<std::pair<std::string_view, bool>> expected = {
-        {"fm_copy", false}, {"fm_list", false}, {"fm_mkdir", false}, {"fm_move", false},
-        {"fm_new_file", false}, {"fm_open", false}, {"fm_preview", false}, {"fm_props", false},
-        {"fm_rename", false}, {"fm_roots", false}, {"fm_search", false}, {"fm_trash", false},
-        {"pty_kill", false}, {"pty_resize", false}, {"pty_shells", false}, {"pty_spawn", false},
-        {"pty_write", false}, {"sysmon_app_windows", false}, {"sysmon_gpus", false}, {"sysmon_kill", false},
-        {"sysmon_priority", false}, {"sysmon_processes", false}, {"sysmon_run", false}, {"sysmon_services", false},
-        {"sysmon_snapshot", false}, {"sysmon_startup", false}, {"tolvi_app_ready", false}, {"tolvi_gate_open", false},
-        {"tolvi_gate_show", false}, {"tolvi_open_app_window", false}, {"tolvi_open_window", true},
-        {"tolvi_quarn_begin", false}, {"tolvi_quarn_cancel", false}, {"tolvi_quarn_chunk", false},
-        {"tolvi_quarn_install", false}, {"tolvi_quarn_installed", true}, {"tolvi_quarn_launch", false},
-        {"tolvi_rd_info", true}, {"tolvi_rd_new_password", true}, {"tolvi_rd_set_password", true},
-        {"tolvi_rd_start", true}, {"tolvi_signin_forget", true}, {"tolvi_signin_forget_here", true},
-        {"tolvi_signin_mint", true}, {"tolvi_signin_share", true}, {"tolvi_signin_state", false},
-        {"tolvi_update_begin", false}, {"tolvi_update_chunk", false}, {"tolvi_update_install", false},
-        {"tolvi_window_ctl", true}, {"tts_available", false}, {"tts_speak", false}, {"tts_stop", false},
+        {"fm_copy", false},
+        {"fm_list", false},
+        {"fm_mkdir", false},
+        {"fm_move", false},
+        {"fm_new_file", false},
+        {"fm_open", false},
+        {"fm_preview", false},
+        {"fm_props", false},
+        {"fm_rename", false},
+        {"fm_roots", false},
+        {"fm_search", false},
+        {"fm_trash", false},
+        {"pty_kill", false},
+        {"pty_resize", false},
+        {"pty_shells", false},
+        {"pty_spawn", false},
+        {"pty_write", false},
+        {"sysmon_app_windows", false},
+        {"sysmon_gpus", false},
+        {"sysmon_kill", false},
+        {"sysmon_priority", false},
+        {"sysmon_processes", false},
+        {"sysmon_run", false},
+        {"sysmon_services", false},
+        {"sysmon_snapshot", false},
+        {"sysmon_startup", false},
+        {"tolvi_app_ready", false},
+        {"tolvi_gate_open", false},
+        {"tolvi_gate_show", false},
+        {"tolvi_open_app_window", false},
+        {"tolvi_open_window", true},
+        {"tolvi_quarn_begin", false},
+        {"tolvi_quarn_cancel", false},
+        {"tolvi_quarn_chunk", false},
+        {"tolvi_quarn_install", false},
+        {"tolvi_quarn_installed", true},
+        {"tolvi_quarn_launch", false},
+        {"tolvi_rd_info", true},
+        {"tolvi_rd_new_password", true},
+        {"tolvi_rd_set_password", true},
+        {"tolvi_rd_start", true},
+        {"tolvi_signin_forget", true},
+        {"tolvi_signin_forget_here", true},
+        {"tolvi_signin_mint", true},
+        {"tolvi_signin_share", true},
+        {"tolvi_signin_state", false},
+        {"tolvi_update_begin", false},
+        {"tolvi_update_chunk", false},
+        {"tolvi_update_install", false},
+        {"tolvi_window_ctl", true},
+        {"tts_available", false},
+        {"tts_speak", false},
+        {"tts_stop", false},
     };
     std::vector<std::pair<std::string_view, bool>> table;
     for (const framework::CommandRow& row : shell::command_table()) {
@@ -67,9 +105,9 @@ TEST(CommandDispatcher, MatchesOnlyTheWholeExactName) {
 TEST(CommandDispatcher, AnAdmittedNameNobodyServesIsNotFound) {
     AnswerRecorder recorder;
     framework::App app;
-    framework::route_call(make_call("fenlo_devtools", json::object(), recorder.resolver(),
-                                    framework_test::caller("main"), &app),
-                          shell::command_road());
+    framework::route_call(
+        make_call("fenlo_devtools", json::object(), recorder.resolver(), framework_test::caller("main"), &app),
+        shell::command_road());
     EXPECT_EQ(recorder.answers(), std::vector<Answer>{std::unexpected("Command fenlo_devtools not found")});
 }
 
@@ -97,7 +135,7 @@ TEST(CommandDispatcher, TaskCallsAnsweredInReverseOrderBothSettle) {
     framework::App app;
     for (int order : {1, 2}) {
         framework::run_command(ordered_entry, true,
-                           make_call("tolvi_rd_info", json{{"order", order}}, recorder.resolver(), {}, &app));
+                               make_call("tolvi_rd_info", json{{"order", order}}, recorder.resolver(), {}, &app));
     }
     EXPECT_EQ(recorder.wait_for(2), (std::vector<Answer>{2u, 1u}));
 }
@@ -138,7 +176,8 @@ TEST(CommandDispatcher, EveryCallIsAnsweredExactlyOnce) {
             AnswerRecorder recorder;
             {
                 framework::App app;
-                framework::run_command(row.entry, async, make_call("tts_speak", row.payload, recorder.resolver(), {}, &app));
+                framework::run_command(row.entry, async,
+                                       make_call("tts_speak", row.payload, recorder.resolver(), {}, &app));
                 if (!async) {
                     // At once means answered before the dispatcher returns.
                     EXPECT_EQ(recorder.answers().size(), 1u);

@@ -1,8 +1,8 @@
-#include "support/call_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
 #include "framework/window.hpp"
 #include "main/command_road.hpp"
+#include "support/call_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +27,14 @@ TEST(ShellCommands, ReadTheirArgumentsBeforeTheBody) {
         {"tts_speak", {{"text", "x"}, {"lang", 3}}, "invalid args `lang` for command `tts_speak`"},
         {"tts_speak", {{"text", "x"}, {"rate", "fast"}}, "invalid args `rate` for command `tts_speak`"},
         {"tolvi_window_ctl", json::object(), "invalid args `op` for command `tolvi_window_ctl`"},
-        {"tolvi_window_ctl", {{"op", "size"}, {"width", "wide"}}, "invalid args `width` for command `tolvi_window_ctl`"},
+        {"tolvi_window_ctl",
+         {{"op", "size"}, {"width", "wide"}},
+         "invalid args `width` for command `tolvi_window_ctl`"},
         {"tolvi_window_ctl", {{"op", "Size"}}, "tolvi_window_ctl: unknown op"},
         {"tolvi_window_ctl", {{"op", "close"}}, std::string(framework::kWindowGoneText)},
         {"tolvi_open_window", {{"url", 5}}, "invalid args `url` for command `tolvi_open_window`"},
-        {"tolvi_open_window", {{"url", "https://panel.tolvi.test/"}, {"label", false}},
+        {"tolvi_open_window",
+         {{"url", "https://panel.tolvi.test/"}, {"label", false}},
          "invalid args `label` for command `tolvi_open_window`"},
         {"tolvi_open_window", {{"url", "/app/x"}}, "tolvi_open_window: bad address"},
         {"tolvi_open_app_window", json::object(), "invalid args `url` for command `tolvi_open_app_window`"},
@@ -41,7 +44,8 @@ TEST(ShellCommands, ReadTheirArgumentsBeforeTheBody) {
     for (const Case& c : cases) {
         const Answer answer = route(app, c.name, c.args);
         ASSERT_FALSE(answer) << c.name << " " << c.args.dump();
-        EXPECT_TRUE(answer.error().starts_with(c.answer_start)) << c.name << " " << c.args.dump() << ": " << answer.error();
+        EXPECT_TRUE(answer.error().starts_with(c.answer_start))
+            << c.name << " " << c.args.dump() << ": " << answer.error();
     }
 }
 

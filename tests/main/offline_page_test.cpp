@@ -2,8 +2,8 @@
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -37,8 +37,8 @@ TEST(HtmlEscape, ReplacesTheFourMarkupCharacters) {
 }
 
 TEST(OfflinePage, FillsTitleCodeAndRetryAddress) {
-    const std::string html =
-        shell::offline_page_html("<System> & \"Monitor\"", 13, "https://panel.tolvi.test/app/a?x=1&y=\"2\"");
+    const std::string html = shell::offline_page_html("<System> & \"Monitor\"", 13,
+                                                      "https://panel.tolvi.test/app/a?x=1&y=\"2\"");
     const std::string title = "&lt;System&gt; &amp; &quot;Monitor&quot;";
     EXPECT_NE(html.find("<title>" + title + "</title>"), std::string::npos);
     EXPECT_NE(html.find("<h1>" + title + "</h1>"), std::string::npos);

@@ -38,7 +38,10 @@ TEST(ScriptQuote, WritesTheLiteralOfTheRule) {
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
         {"back\\slash", "\"back\\\\slash\""},
         {"tab\tcr\rlf\n", "\"tab\\tcr\\rlf\\n\""},
-        {std::string("a\0" "1", 3), "\"a\\x001\""},
+        {std::string("a\0"
+                     "1",
+                     3),
+         "\"a\\x001\""},
         {"\x01", "\"\\u{1}\""},
         {"\x7f", "\"\\u{7f}\""},
         {"\u200e", "\"\\u{200e}\""},
@@ -57,7 +60,9 @@ TEST(ScriptQuote, WritesTheLiteralOfTheRule) {
 TEST(ScriptQuote, EvaluatesBackToTheValue) {
     const std::string values[] = {
         "\"quoted\" and \\",
-        std::string("nul\0" "1 then digit", 14),
+        std::string("nul\0"
+                    "1 then digit",
+                    14),
         "line\nbreak\tand\rreturn",
         "\x01\x1f\u200e\u0650\u2028\U0001F600'",
         "https://panel.tolvi.test/\"/app",

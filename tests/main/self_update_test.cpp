@@ -1,8 +1,8 @@
 #include "main/self_update.hpp"
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <thread>
 
 #include "base/json_text.hpp"
@@ -21,8 +21,15 @@ TEST(UpdateProgress, RoundsHalvesUpAndKeepsItsFieldOrder) {
         std::uint64_t received, total;
         std::int32_t percent;
     } cases[] = {
-        {1, 3, 33}, {1, 8, 13}, {1, 201, 0}, {2, 3, 67}, {100, 0, -1}, {0, 0, -1}, {121, 120, 100},
-        {UINT64_MAX, UINT64_MAX, 100}, {UINT64_MAX / 2, UINT64_MAX, 50},
+        {1, 3, 33},
+        {1, 8, 13},
+        {1, 201, 0},
+        {2, 3, 67},
+        {100, 0, -1},
+        {0, 0, -1},
+        {121, 120, 100},
+        {UINT64_MAX, UINT64_MAX, 100},
+        {UINT64_MAX / 2, UINT64_MAX, 50},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(shell::update_percent(c.received, c.total), c.percent) << c.received << "/" << c.total;
@@ -56,7 +63,8 @@ protected:
     // Streams the first or the second part of the installer's bytes.
     void stream_half(const std::string& name, bool first) {
         const std::string bytes = bytes_of(name);
-        EXPECT_TRUE(shell::update_chunk(app, slot, test_support::base64_text(first ? bytes.substr(0, 1200) : bytes.substr(1200))));
+        EXPECT_TRUE(shell::update_chunk(app, slot,
+                                        test_support::base64_text(first ? bytes.substr(0, 1200) : bytes.substr(1200))));
     }
 
     static test_support::SignedInstallers* installers;
@@ -104,7 +112,8 @@ TEST_F(UpdateInstallTest, AVerifiedInstallerStartsAndTheProgramEndsWithCodeZero)
             std::_Exit(4);
         },
         ::testing::ExitedWithCode(0), "");
-    const std::string expected = "/C start  " + test_support::private_temp() + "/tolvi-update/Setup.EXE /S /UPDATE /R\n";
+    const std::string expected = "/C start  " + test_support::private_temp() +
+                                 "/tolvi-update/Setup.EXE /S /UPDATE /R\n";
     for (int i = 0; i < 100 && !fs::exists(cmd.folder() + "/argv"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

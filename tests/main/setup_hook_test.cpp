@@ -1,5 +1,5 @@
-#include "main/init_scripts.hpp"
 #include "main/setup_hook.hpp"
+#include "main/init_scripts.hpp"
 
 #include "js_engine.hpp"
 
@@ -40,7 +40,8 @@ std::string run_and_read(const std::string& script, const char* global) {
 
 TEST(SetupHook, InitScriptsSetTheirGlobals) {
     const std::string panel = "https://panel.tolvi.test/app?x=\"1\"\\\n";
-    const std::string main = shell::main_init_script(panel, "fa", "window.__BRIDGE_RAN = String(window.__TL_BOOT_LANG);");
+    const std::string main = shell::main_init_script(panel, "fa",
+                                                     "window.__BRIDGE_RAN = String(window.__TL_BOOT_LANG);");
     EXPECT_EQ(run_and_read(main, "window.__TL_PANEL_URL"), panel);
     EXPECT_EQ(run_and_read(main, "window.__BRIDGE_RAN"), "fa");
     EXPECT_EQ(run_and_read(shell::splash_init_script(""), "JSON.stringify(window.__TL_LANG)"), "\"\"");

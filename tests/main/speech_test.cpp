@@ -21,18 +21,12 @@ TEST(SpeechArguments, RateAndLanguageAsTheToolTakesThem) {
         Args args;
     };
     const Case cases[] = {
-        {std::nullopt, std::nullopt, {"-r", "0", "--", "hi"}},
-        {1.0f, "fa-IR", {"-r", "0", "-l", "fa", "--", "hi"}},
-        {0.5f, "x_y", {"-r", "-50", "-l", "x", "--", "hi"}},
-        {2.0f, "de", {"-r", "100", "-l", "de", "--", "hi"}},
-        {7.0f, "-x", {"-r", "100", "-l", "", "--", "hi"}},
-        {0.0f, "", {"-r", "-90", "-l", "", "--", "hi"}},
-        {-3.0f, std::nullopt, {"-r", "-90", "--", "hi"}},
-        {0.1f, std::nullopt, {"-r", "-90", "--", "hi"}},
-        {1.234f, std::nullopt, {"-r", "23", "--", "hi"}},
-        {1.005f, std::nullopt, {"-r", "0", "--", "hi"}},
-        {0.4f, std::nullopt, {"-r", "-60", "--", "hi"}},
-        {0.995f, std::nullopt, {"-r", "0", "--", "hi"}},
+        {std::nullopt, std::nullopt, {"-r", "0", "--", "hi"}}, {1.0f, "fa-IR", {"-r", "0", "-l", "fa", "--", "hi"}},
+        {0.5f, "x_y", {"-r", "-50", "-l", "x", "--", "hi"}},   {2.0f, "de", {"-r", "100", "-l", "de", "--", "hi"}},
+        {7.0f, "-x", {"-r", "100", "-l", "", "--", "hi"}},     {0.0f, "", {"-r", "-90", "-l", "", "--", "hi"}},
+        {-3.0f, std::nullopt, {"-r", "-90", "--", "hi"}},      {0.1f, std::nullopt, {"-r", "-90", "--", "hi"}},
+        {1.234f, std::nullopt, {"-r", "23", "--", "hi"}},      {1.005f, std::nullopt, {"-r", "0", "--", "hi"}},
+        {0.4f, std::nullopt, {"-r", "-60", "--", "hi"}},       {0.995f, std::nullopt, {"-r", "0", "--", "hi"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shell::speech_arguments("hi", c.lang, c.rate), c.args)

@@ -42,15 +42,15 @@ struct FakeTime {
 
     shell::WatchdogActions actions_of(bool splash_exists) {
         return {
-            .log =
-                [this](const std::string& line) { actions.push_back(line); },
+            .log = [this](const std::string& line) { actions.push_back(line); },
             .show_main = [this] { actions.push_back("show main"); },
             .focus_main = [this] { actions.push_back("focus main"); },
-            .close_splash = [this, splash_exists] {
-                if (splash_exists) {
-                    actions.push_back("close splash");
-                }
-            },
+            .close_splash =
+                [this, splash_exists] {
+                    if (splash_exists) {
+                        actions.push_back("close splash");
+                    }
+                },
         };
     }
 };
@@ -62,13 +62,21 @@ TEST(SplashWatchdog, WaitsForReadinessBetweenTheBounds) {
         bool splash_exists;
         std::vector<std::string> actions;
     } cases[] = {
-        {"ready early still waits the first wait", 400ms, true,
+        {"ready early still waits the first wait",
+         400ms,
+         true,
          {"splash: closed after 1500 ms (page ready)", "show main", "focus main", "close splash"}},
-        {"ready later ends at the next poll", 2050ms, true,
+        {"ready later ends at the next poll",
+         2050ms,
+         true,
          {"splash: closed after 2100 ms (page ready)", "show main", "focus main", "close splash"}},
-        {"never ready ends at thirty whole seconds", -1ms, true,
+        {"never ready ends at thirty whole seconds",
+         -1ms,
+         true,
          {"splash: closed after 30000 ms (timeout)", "show main", "focus main", "close splash"}},
-        {"a splash closed by the user is skipped", 400ms, false,
+        {"a splash closed by the user is skipped",
+         400ms,
+         false,
          {"splash: closed after 1500 ms (page ready)", "show main", "focus main"}},
     };
     for (const auto& c : cases) {

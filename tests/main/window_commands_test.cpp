@@ -145,9 +145,11 @@ TEST(OpenWindow, RefusesAddressesOffThePanelHost) {
 
 TEST(OpenWindow, BuildsAPanelWindowWithTheBridge) {
     FakeWindows windows;
-    const shell::OpenWindowRequest request{
-        .url = "HTTPS://Panel.Tolvi.Test:8443/app/chess?x=1", .width = 7000.5, .height = std::nullopt,
-        .label = "tolvi-battle-1", .title = std::nullopt};
+    const shell::OpenWindowRequest request{.url = "HTTPS://Panel.Tolvi.Test:8443/app/chess?x=1",
+                                           .width = 7000.5,
+                                           .height = std::nullopt,
+                                           .label = "tolvi-battle-1",
+                                           .title = std::nullopt};
     EXPECT_EQ(shell::tolvi_open_window(windows, request, kPanel, "BRIDGE"), nullptr);
     ASSERT_EQ(windows.opened.size(), 1u);
     const framework::WindowOptions& built = windows.opened[0];
@@ -178,7 +180,8 @@ TEST(OpenWindow, BringsAnExistingLabelForwardUnchanged) {
 }
 
 TEST(PanelWindowScript, QuotesThePanelAddress) {
-    EXPECT_EQ(shell::panel_window_script("https://p.test/a\"b\\c", "X"), "window.__TL_PANEL_URL=\"https://p.test/a\\\"b\\\\c\";\nX");
+    EXPECT_EQ(shell::panel_window_script("https://p.test/a\"b\\c", "X"),
+              "window.__TL_PANEL_URL=\"https://p.test/a\\\"b\\\\c\";\nX");
 }
 
 }  // namespace

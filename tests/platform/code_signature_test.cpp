@@ -1,8 +1,8 @@
 #include "platform/code_signature.hpp"
 
+#include <gtest/gtest.h>
 #include <cstdio>
 #include <filesystem>
-#include <gtest/gtest.h>
 
 #include "support/path_script.hpp"
 #include "support/signed_installers.hpp"
@@ -61,8 +61,8 @@ TEST_F(CodeSignatureTest, APinnedSignerMustBeTheOneThatSigned) {
     ASSERT_EQ(signer.size(), 64u);
     EXPECT_TRUE(InstallerVerifier(TrustAnchors{installers->test_ca(), {other, signer}, "", ""})
                     .verify(installers->path("signed.exe")));
-    EXPECT_FALSE(InstallerVerifier(TrustAnchors{installers->test_ca(), {other}, "", ""})
-                     .verify(installers->path("signed.exe")));
+    EXPECT_FALSE(
+        InstallerVerifier(TrustAnchors{installers->test_ca(), {other}, "", ""}).verify(installers->path("signed.exe")));
 }
 
 TEST_F(CodeSignatureTest, KindsWithoutAVerifierAndAMissingToolAreRefused) {

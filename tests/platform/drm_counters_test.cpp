@@ -10,11 +10,11 @@ namespace {
 
 constexpr std::uint64_t kSecond = 1000000000;
 
-void add_card(const test_support::TempFolder& tree, const std::string& card, const std::string& slot, const std::string& driver,
-              const std::string& pci_id, const std::string& runtime_status = "active") {
+void add_card(const test_support::TempFolder& tree, const std::string& card, const std::string& slot,
+              const std::string& driver, const std::string& pci_id, const std::string& runtime_status = "active") {
     const std::string device = "sys/class/drm/" + card + "/device/";
-    tree.write(device + "uevent", "DRIVER=" + driver + "\nPCI_CLASS=30000\nPCI_ID=" + pci_id + "\nPCI_SLOT_NAME=" + slot +
-                                      "\nMODALIAS=pci:v0\n");
+    tree.write(device + "uevent", "DRIVER=" + driver + "\nPCI_CLASS=30000\nPCI_ID=" + pci_id +
+                                      "\nPCI_SLOT_NAME=" + slot + "\nMODALIAS=pci:v0\n");
     tree.write(device + "power/runtime_status", runtime_status + "\n");
 }
 
@@ -22,9 +22,9 @@ void add_client(const test_support::TempFolder& tree, int pid, int fd, const std
                 const std::string& engines) {
     const std::string process = "proc/" + std::to_string(pid) + "/";
     tree.link(process + "fd/" + std::to_string(fd), "/dev/dri/renderD128");
-    tree.write(process + "fdinfo/" + std::to_string(fd), "pos:\t0\nflags:\t02100002\ndrm-driver:\ti915\ndrm-client-id:\t" +
-                                                             std::to_string(client) + "\ndrm-pdev:\t" + slot + "\n" +
-                                                             engines);
+    tree.write(process + "fdinfo/" + std::to_string(fd),
+               "pos:\t0\nflags:\t02100002\ndrm-driver:\ti915\ndrm-client-id:\t" + std::to_string(client) +
+                   "\ndrm-pdev:\t" + slot + "\n" + engines);
 }
 
 std::string busy(std::uint64_t render_ns, std::uint64_t video_ns = 0) {
@@ -40,9 +40,9 @@ TEST(GpuEngineWord, NamesTheKernelEngines) {
     const struct {
         const char* engine;
         const char* word;
-    } cases[] = {{"gfx", "3D"},         {"render", "3D"},     {"copy", "Copy"},
-                 {"dma", "Copy"},       {"video", "VideoDecode"}, {"dec", "VideoDecode"},
-                 {"vcn", "VideoDecode"}, {"enc", "VideoEncode"}, {"video-enhance", "VideoProcessing"},
+    } cases[] = {{"gfx", "3D"},          {"render", "3D"},         {"copy", "Copy"},
+                 {"dma", "Copy"},        {"video", "VideoDecode"}, {"dec", "VideoDecode"},
+                 {"vcn", "VideoDecode"}, {"enc", "VideoEncode"},   {"video-enhance", "VideoProcessing"},
                  {"compute", "Compute"}, {"jpeg", "jpeg"}};
     for (const auto& c : cases) {
         EXPECT_EQ(platform::gpu_engine_word(c.engine), c.word);
@@ -50,8 +50,9 @@ TEST(GpuEngineWord, NamesTheKernelEngines) {
 }
 
 TEST(PciDeviceName, FindsTheDeviceUnderItsVendor) {
-    const std::string ids = "# comment\n8086  Intel Corporation\n\t9a49  TigerLake-LP GT2 [Iris Xe Graphics]\n"
-                            "\t\t1028 0a1f  Subsystem\n10de  NVIDIA Corporation\n\t9a49  Not this one\n";
+    const std::string ids =
+        "# comment\n8086  Intel Corporation\n\t9a49  TigerLake-LP GT2 [Iris Xe Graphics]\n"
+        "\t\t1028 0a1f  Subsystem\n10de  NVIDIA Corporation\n\t9a49  Not this one\n";
     EXPECT_EQ(platform::pci_device_name(ids, 0x8086, 0x9a49), "TigerLake-LP GT2 [Iris Xe Graphics]");
     EXPECT_EQ(platform::pci_device_name(ids, 0x8086, 0x1234), std::nullopt);
     EXPECT_EQ(platform::pci_device_name(ids, 0x1002, 0x9a49), std::nullopt);
@@ -111,9 +112,9 @@ TEST(DrmCounters, ReadsAdapterMemoryAndListsIdleCards) {
     platform::DrmCounters counters(tree.root(), tree.path("missing-ids"));
     const auto sample = counters.sample(kSecond);
     EXPECT_EQ(sample["e"], ordered_json::array({row("adapter_luid_0000:03:00.0_phys_0_eng_0_engtype_3D", 0)}));
-    EXPECT_EQ(sample["m"], ordered_json::array({{{"Name", "luid_0000:03:00.0_phys_0"},
-                                                 {"DedicatedUsage", 1024},
-                                                 {"SharedUsage", 2048}}}));
+    EXPECT_EQ(
+        sample["m"],
+        ordered_json::array({{{"Name", "luid_0000:03:00.0_phys_0"}, {"DedicatedUsage", 1024}, {"SharedUsage", 2048}}}));
     EXPECT_EQ(sample["v"][0]["Name"], nullptr);
     EXPECT_EQ(sample["v"][0]["AdapterRAM"], 8589934592);
 }
@@ -121,9 +122,8 @@ TEST(DrmCounters, ReadsAdapterMemoryAndListsIdleCards) {
 TEST(DrmCounters, NoCardsGiveEmptyLists) {
     test_support::TempFolder tree;
     platform::DrmCounters counters(tree.root());
-    EXPECT_EQ(counters.sample(kSecond), (ordered_json{{"e", ordered_json::array()},
-                                                      {"m", ordered_json::array()},
-                                                      {"v", ordered_json::array()}}));
+    EXPECT_EQ(counters.sample(kSecond),
+              (ordered_json{{"e", ordered_json::array()}, {"m", ordered_json::array()}, {"v", ordered_json::array()}}));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "platform/linux/cmd_start_stand_in.hpp"
 #include "platform/linux/installer_stand_ins.hpp"
+#include "platform/linux/cmd_start_stand_in.hpp"
 
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include "support/path_script.hpp"
 #include "platform/windows_stand_ins.hpp"
+#include "support/path_script.hpp"
 
 namespace {
 
@@ -29,10 +29,11 @@ TEST(CmdStandIn, StartWaitRunsTheProgramWithItsSwitchesAndAnswersItsCode) {
 
 TEST(InstalledProgramsStandIn, ListsTheFamilysInstalledPackagesAsTheScriptPrintsThem) {
     test_support::PathScript dpkg("dpkg-query", "printf '%s' \"$(cat \"$(dirname \"$0\")/list\")\"");
-    dpkg.write("list", "ii \ttolvi-chess\t1.2\tTolvi Games <a@b>\tChess\n"
-                       "ii \tother\t3\tSomeone <c@d>\tOther\n"
-                       "rc \ttolvi-old\t1\tTolvi <e@f>\tOld\n"
-                       "ii \tnotes\t2\tتولوی <g@h>\tNotes\n");
+    dpkg.write("list",
+               "ii \ttolvi-chess\t1.2\tTolvi Games <a@b>\tChess\n"
+               "ii \tother\t3\tSomeone <c@d>\tOther\n"
+               "rc \ttolvi-old\t1\tTolvi <e@f>\tOld\n"
+               "ii \tnotes\t2\tتولوی <g@h>\tNotes\n");
     const auto ran = platform::run_installed_programs_script();
     EXPECT_EQ(ran.exit_code, 0);
     EXPECT_EQ(nlohmann::json::parse(ran.out),

@@ -35,11 +35,13 @@ TEST(ReadInterfaceCounters, FixtureAndMissingFile) {
 
 TEST(ReadInterfaceCounters, SoftwareDevicesByTheirSysfsPlace) {
     test_support::TempFolder tree;
-    tree.write("proc/net/dev", "lo: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n"
-                               "eth0: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n"
-                               "ifb0: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n"
-                               "wg0: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n");
-    for (const char* device : {"devices/virtual/net/lo", "devices/virtual/net/ifb0", "devices/pci0000:00/0000:00:1f.6/net/eth0"}) {
+    tree.write("proc/net/dev",
+               "lo: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n"
+               "eth0: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n"
+               "ifb0: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n"
+               "wg0: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n");
+    for (const char* device :
+         {"devices/virtual/net/lo", "devices/virtual/net/ifb0", "devices/pci0000:00/0000:00:1f.6/net/eth0"}) {
         std::filesystem::create_directories(tree.path(std::string("sys/") + device));
     }
     tree.link("sys/class/net/lo", "../../devices/virtual/net/lo");

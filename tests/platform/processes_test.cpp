@@ -32,8 +32,9 @@ TEST(ParseProcessStat, NameEndsAtTheLastParenthesis) {
 }
 
 TEST(ParseProcessStat, RejectsDamagedLines) {
-    for (const std::string line : {"", "7 bash S 1", "7 (bash) S 1 2 3", "7 (bash) SS 3 7 7 0 -1 4 10 0 0 0 1 2 0 0 20 0 1 0 5 9 1",
-                                   "7 (bash) S x 7 7 0 -1 4 10 0 0 0 1 2 0 0 20 0 1 0 5 9 1", "7 ) S ("}) {
+    for (const std::string line :
+         {"", "7 bash S 1", "7 (bash) S 1 2 3", "7 (bash) SS 3 7 7 0 -1 4 10 0 0 0 1 2 0 0 20 0 1 0 5 9 1",
+          "7 (bash) S x 7 7 0 -1 4 10 0 0 0 1 2 0 0 20 0 1 0 5 9 1", "7 ) S ("}) {
         EXPECT_FALSE(platform::parse_process_stat(line)) << line;
     }
 }

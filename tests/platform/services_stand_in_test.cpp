@@ -1,7 +1,7 @@
 #include "platform/linux/services_stand_in.hpp"
 
-#include "support/path_script.hpp"
 #include "platform/linux/script_output.hpp"
+#include "support/path_script.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +47,18 @@ TEST(ServicesFromSystemctl, UsesTheWindowsWords) {
 }
 
 TEST(ServicesFromSystemctl, ABadRecordCostsOnlyItself) {
-    const std::string units = "[\n"
-        R"( {"unit":"lone.service","load":"loaded","active":"active","sub":"running","description":"a\ud800b\udc00"},)" "\n"
-        R"( {"unit":"pair.service","load":"loaded","active":"active","sub":"running","description":"\ud83d\ude00"},)" "\n"
+    const std::string units =
+        "[\n"
+        R"( {"unit":"lone.service","load":"loaded","active":"active","sub":"running","description":"a\ud800b\udc00"},)"
+        "\n"
+        R"( {"unit":"pair.service","load":"loaded","active":"active","sub":"running","description":"\ud83d\ude00"},)"
+        "\n"
         " {\"unit\":\"bytes.service\",\"load\":\"loaded\",\"active\":\"active\",\"sub\":\"running\","
         "\"description\":\"caf\xe9 [x], {y}\"},\n"
-        R"( {"unit":"bad.service","load":"loaded","active":"active","sub":"running","description":"\q"},)" "\n"
-        R"( {"unit":"ssh.service","load":"loaded","active":"active","sub":"running","description":"SSH"})" "\n]";
+        R"( {"unit":"bad.service","load":"loaded","active":"active","sub":"running","description":"\q"},)"
+        "\n"
+        R"( {"unit":"ssh.service","load":"loaded","active":"active","sub":"running","description":"SSH"})"
+        "\n]";
     EXPECT_EQ(platform::services_from_systemctl(units, "[]"),
               ordered_json::array({
                   service("bytes", "caf\uFFFD [x], {y}", "Running", "Manual"),

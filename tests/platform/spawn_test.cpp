@@ -17,115 +17,116 @@ namespace {
 using namespace std::chrono_literals;
 
 struct ShellCase {
-  std::string script;
-  platform::RunOptions options;
-  int exit_code;
-  std::string out, err;
+    std::string script;
+    platform::RunOptions options;
+    int exit_code;
+    std::string out, err;
 };
 
 TEST(Spawn, ShellScriptsGiveCodeAndOutput) {
-  const std::string big(1 << 20, 'x');
-  const ShellCase cases[] = {
-      {"echo out; echo err >&2; exit 3", {}, 3, "out\n", "err\n"},
-      {"printf 'a\\0b\\377'", {}, 0, std::string("a\0b\377", 4), ""},
-      {"cat; echo end", {}, 0, "end\n", ""},
-      {"cat", {30s, "hello", {}}, 0, "hello", ""},
-      {"cat", {30s, big, {}}, 0, big, ""},
-      {"cat >/dev/null; exit 0", {30s, "", {}}, 0, "", ""},
-      {"exec 0<&-; exit 4", {30s, big, {}}, 4, "", ""},
-      {"printf %s \"$TL_SPAWN_TEST\"", {30s, std::nullopt, {{"TL_SPAWN_TEST", "v=1"}}}, 0, "v=1", ""},
-      {"kill -TERM $$", {}, 128 + SIGTERM, "", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.script);
-    const auto result = platform::run_and_wait("/bin/sh", {"-c", c.script}, c.options);
-    ASSERT_TRUE(result.has_value()) << result.error();
-    EXPECT_EQ(result->exit_code, c.exit_code);
-    EXPECT_EQ(result->out, c.out);
-    EXPECT_EQ(result->err, c.err);
-    EXPECT_FALSE(result->timed_out);
-  }
+    const std::string big(1 << 20, 'x');
+    const ShellCase cases[] = {
+        {"echo out; echo err >&2; exit 3", {}, 3, "out\n", "err\n"},
+        {"printf 'a\\0b\\377'", {}, 0, std::string("a\0b\377", 4), ""},
+        {"cat; echo end", {}, 0, "end\n", ""},
+        {"cat", {30s, "hello", {}}, 0, "hello", ""},
+        {"cat", {30s, big, {}}, 0, big, ""},
+        {"cat >/dev/null; exit 0", {30s, "", {}}, 0, "", ""},
+        {"exec 0<&-; exit 4", {30s, big, {}}, 4, "", ""},
+        {"printf %s \"$TL_SPAWN_TEST\"", {30s, std::nullopt, {{"TL_SPAWN_TEST", "v=1"}}}, 0, "v=1", ""},
+        {"kill -TERM $$", {}, 128 + SIGTERM, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto result = platform::run_and_wait("/bin/sh", {"-c", c.script}, c.options);
+        ASSERT_TRUE(result.has_value()) << result.error();
+        EXPECT_EQ(result->exit_code, c.exit_code);
+        EXPECT_EQ(result->out, c.out);
+        EXPECT_EQ(result->err, c.err);
+        EXPECT_FALSE(result->timed_out);
+    }
 }
 
 TEST(Spawn, NamesFoundNowhereOrNotStartable) {
-  EXPECT_EQ(platform::run_and_wait("tl-no-such-program", {}).error(), "program not found");
-  EXPECT_EQ(platform::spawn_detached("tl-no-such-program", {}).error(), "program not found");
-  EXPECT_EQ(platform::run_and_wait("/nonexistent/tl", {}).error(), "No such file or directory (os error 2)");
-  EXPECT_EQ(platform::run_and_wait("/bin/sh", {std::string("-c\0x", 4)}).error(), "Invalid argument (os error 22)");
+    EXPECT_EQ(platform::run_and_wait("tl-no-such-program", {}).error(), "program not found");
+    EXPECT_EQ(platform::spawn_detached("tl-no-such-program", {}).error(), "program not found");
+    EXPECT_EQ(platform::run_and_wait("/nonexistent/tl", {}).error(), "No such file or directory (os error 2)");
+    EXPECT_EQ(platform::run_and_wait("/bin/sh", {std::string("-c\0x", 4)}).error(), "Invalid argument (os error 22)");
 }
 
 TEST(Spawn, PathComesBeforeStandIn) {
-  platform::register_stand_in("tl-test-tool", [](const std::vector<std::string>& args) {
-    return platform::RunResult{args.size() == 1 && args[0] == "/X" ? 0 : 1, "stand-in\n", "", false};
-  });
-  EXPECT_EQ(platform::run_and_wait("tl-test-tool", {"/X"}).value().out, "stand-in\n");
-  EXPECT_EQ(platform::run_and_wait("tl-test-tool", {"/Y"}).value().exit_code, 1);
+    platform::register_stand_in("tl-test-tool", [](const std::vector<std::string>& args) {
+        return platform::RunResult{args.size() == 1 && args[0] == "/X" ? 0 : 1, "stand-in\n", "", false};
+    });
+    EXPECT_EQ(platform::run_and_wait("tl-test-tool", {"/X"}).value().out, "stand-in\n");
+    EXPECT_EQ(platform::run_and_wait("tl-test-tool", {"/Y"}).value().exit_code, 1);
 
-  const auto folder = std::filesystem::path(testing::TempDir()) / ("spawn_path_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const auto tool = folder / "tl-test-tool";
-  std::ofstream(tool) << "#!/bin/sh\necho \"from path $1\"\n";
-  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
-  const std::string old_path = std::getenv("PATH");
-  setenv("PATH", (folder.string() + ":" + old_path).c_str(), 1);
-  const auto result = platform::run_and_wait("tl-test-tool", {"/X"});
-  setenv("PATH", old_path.c_str(), 1);
-  std::filesystem::remove_all(folder);
-  EXPECT_EQ(result.value().out, "from path /X\n");
+    const auto folder = std::filesystem::path(testing::TempDir()) / ("spawn_path_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto tool = folder / "tl-test-tool";
+    std::ofstream(tool) << "#!/bin/sh\necho \"from path $1\"\n";
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    const std::string old_path = std::getenv("PATH");
+    setenv("PATH", (folder.string() + ":" + old_path).c_str(), 1);
+    const auto result = platform::run_and_wait("tl-test-tool", {"/X"});
+    setenv("PATH", old_path.c_str(), 1);
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(result.value().out, "from path /X\n");
 }
 
 TEST(Spawn, TimeLimitKillsTheWholeGroup) {
-  const std::string scripts[] = {
-      "sleep 30",
-      "sleep 30 & sleep 30",
-      "exec >&- 2>&-; sleep 30",
-      "echo partial; sleep 30",
-  };
-  for (const auto& script : scripts) {
-    SCOPED_TRACE(script);
-    const auto result = platform::run_and_wait("/bin/sh", {"-c", script}, {200ms, std::nullopt, {}});
-    ASSERT_TRUE(result.has_value()) << result.error();
-    EXPECT_TRUE(result->timed_out);
-    EXPECT_EQ(result->exit_code, 128 + SIGKILL);
-  }
-  const auto partial = platform::run_and_wait("/bin/sh", {"-c", "echo partial; sleep 30"}, {200ms, std::nullopt, {}});
-  EXPECT_EQ(partial.value().out, "partial\n");
+    const std::string scripts[] = {
+        "sleep 30",
+        "sleep 30 & sleep 30",
+        "exec >&- 2>&-; sleep 30",
+        "echo partial; sleep 30",
+    };
+    for (const auto& script : scripts) {
+        SCOPED_TRACE(script);
+        const auto result = platform::run_and_wait("/bin/sh", {"-c", script}, {200ms, std::nullopt, {}});
+        ASSERT_TRUE(result.has_value()) << result.error();
+        EXPECT_TRUE(result->timed_out);
+        EXPECT_EQ(result->exit_code, 128 + SIGKILL);
+    }
+    const auto partial = platform::run_and_wait("/bin/sh", {"-c", "echo partial; sleep 30"}, {200ms, std::nullopt, {}});
+    EXPECT_EQ(partial.value().out, "partial\n");
 }
 
 TEST(Spawn, OutputPastTheLimitStopsTheProgramAndFailsTheRun) {
-  platform::RunOptions options;
-  options.output_limit = 1 << 20;
-  // Either stream counts; the program would print for half a minute.
-  for (const std::string script : {"while :; do echo xxxxxxxxxxxxxxxx; done", "exec yes >&2", "yes & sleep 30"}) {
-    SCOPED_TRACE(script);
-    const auto result = platform::run_and_wait("/bin/sh", {"-c", script}, options);
-    ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), platform::kOutputTooLargeText);
-  }
-  options.output_limit = 16;
-  EXPECT_EQ(platform::run_and_wait("/bin/sh", {"-c", "printf 0123456789abcdef"}, options).value().out,
-            "0123456789abcdef");
+    platform::RunOptions options;
+    options.output_limit = 1 << 20;
+    // Either stream counts; the program would print for half a minute.
+    for (const std::string script : {"while :; do echo xxxxxxxxxxxxxxxx; done", "exec yes >&2", "yes & sleep 30"}) {
+        SCOPED_TRACE(script);
+        const auto result = platform::run_and_wait("/bin/sh", {"-c", script}, options);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), platform::kOutputTooLargeText);
+    }
+    options.output_limit = 16;
+    EXPECT_EQ(platform::run_and_wait("/bin/sh", {"-c", "printf 0123456789abcdef"}, options).value().out,
+              "0123456789abcdef");
 }
 
 TEST(Spawn, InheritedDescriptorsAreClosed) {
-  // A descriptor without close-on-exec, as a library might leave one.
-  const int leaked = ::open("/dev/null", O_RDONLY);
-  ASSERT_GE(leaked, 3);
-  const auto result = platform::run_and_wait("/bin/ls", {"/proc/self/fd"});
-  ::close(leaked);
-  // ls itself holds the listed folder open as descriptor 3.
-  EXPECT_EQ(result.value().out, "0\n1\n2\n3\n");
+    // A descriptor without close-on-exec, as a library might leave one.
+    const int leaked = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaked, 3);
+    const auto result = platform::run_and_wait("/bin/ls", {"/proc/self/fd"});
+    ::close(leaked);
+    // ls itself holds the listed folder open as descriptor 3.
+    EXPECT_EQ(result.value().out, "0\n1\n2\n3\n");
 }
 
 TEST(Spawn, DetachedChildGetsItsOwnSessionAndIsReaped) {
-  const auto pid = platform::spawn_detached("sleep", {"30"});
-  ASSERT_TRUE(pid.has_value()) << pid.error();
-  EXPECT_EQ(::getsid(*pid), *pid);
-  ASSERT_EQ(::kill(*pid, SIGKILL), 0);
-  // Once the helper thread has reaped it, the pid no longer names a process.
-  const auto give_up = std::chrono::steady_clock::now() + 60s;
-  while (::kill(*pid, 0) == 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(10ms);
-  EXPECT_NE(::kill(*pid, 0), 0);
+    const auto pid = platform::spawn_detached("sleep", {"30"});
+    ASSERT_TRUE(pid.has_value()) << pid.error();
+    EXPECT_EQ(::getsid(*pid), *pid);
+    ASSERT_EQ(::kill(*pid, SIGKILL), 0);
+    // Once the helper thread has reaped it, the pid no longer names a process.
+    const auto give_up = std::chrono::steady_clock::now() + 60s;
+    while (::kill(*pid, 0) == 0 && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_NE(::kill(*pid, 0), 0);
 }
 
 }  // namespace

@@ -27,13 +27,16 @@ TEST(AutostartEntries, UserFilesHideSystemFiles) {
     tree.write("system/broken.desktop", "no group here\n");
 
     const std::vector<platform::AutostartFolder> folders = {{tree.path("user"), true}, {tree.path("system"), false}};
-    EXPECT_EQ(platform::autostart_entries(folders, "alice"),
-              ordered_json::array({
-                  {{"Name", "My Sync"}, {"Command", "sync-client --user %U"}, {"Location", tree.path("user")},
-                   {"User", "alice"}},
-                  {{"Name", "مدیر شبکه"}, {"Command", "nm-applet"}, {"Location", tree.path("system")}, {"User", nullptr}},
-                  {{"Name", "nameless"}, {"Command", nullptr}, {"Location", tree.path("system")}, {"User", nullptr}},
-              }));
+    EXPECT_EQ(
+        platform::autostart_entries(folders, "alice"),
+        ordered_json::array({
+            {{"Name", "My Sync"},
+             {"Command", "sync-client --user %U"},
+             {"Location", tree.path("user")},
+             {"User", "alice"}},
+            {{"Name", "مدیر شبکه"}, {"Command", "nm-applet"}, {"Location", tree.path("system")}, {"User", nullptr}},
+            {{"Name", "nameless"}, {"Command", nullptr}, {"Location", tree.path("system")}, {"User", nullptr}},
+        }));
 }
 
 TEST(AutostartEntries, AFifoNamedLikeAnEntryIsPassedOver) {

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -59,9 +59,14 @@ TEST(Taskkill, SparesAProcessThatStartedAtAnotherTime) {
 }
 
 TEST(Taskkill, RecognisesOnlyItsOwnArguments) {
-    const std::vector<std::vector<std::string>> odd = {
-        {}, {"/PID", "12"}, {"/PID", "12", "/T"}, {"/IM", "x.exe", "/F"}, {"/PID", "-1", "/F"}, {"/PID", "", "/F"},
-        {"/PID", "12x", "/F"}, {"/PID", "12", "/F", "/T"}};
+    const std::vector<std::vector<std::string>> odd = {{},
+                                                       {"/PID", "12"},
+                                                       {"/PID", "12", "/T"},
+                                                       {"/IM", "x.exe", "/F"},
+                                                       {"/PID", "-1", "/F"},
+                                                       {"/PID", "", "/F"},
+                                                       {"/PID", "12x", "/F"},
+                                                       {"/PID", "12", "/F", "/T"}};
     for (const auto& args : odd) {
         EXPECT_EQ(platform::taskkill_stand_in(args).exit_code, 1) << args.size();
     }
@@ -72,8 +77,9 @@ TEST(KillProcess, RefusesKernelThreadsAndTheIdZero) {
     // The fixture says the id is a kernel thread, which would take SIGKILL without ending.
     test_support::TempFolder tree;
     tree.write("proc/" + std::to_string(child) + "/stat",
-               std::to_string(child) + " (kworker/0:1) I 2 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0 "
-                                       "18446744073709551615 0 0 0\n");
+               std::to_string(child) +
+                   " (kworker/0:1) I 2 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0 "
+                   "18446744073709551615 0 0 0\n");
     EXPECT_EQ(platform::kill_process(tree.root(), static_cast<std::uint32_t>(child)),
               std::make_error_code(std::errc::operation_not_permitted));
     EXPECT_EQ(platform::kill_process("/", 0), std::make_error_code(std::errc::no_such_process));

@@ -9,8 +9,8 @@
 namespace {
 
 TEST(ParseMountinfoLine, FieldsAndEscapes) {
-    const auto entry =
-        platform::parse_mountinfo_line("36 35 98:0 /mnt1 /mnt/my\\040disk rw,noatime master:1 shared:2 - ext3 /dev/root rw");
+    const auto entry = platform::parse_mountinfo_line(
+        "36 35 98:0 /mnt1 /mnt/my\\040disk rw,noatime master:1 shared:2 - ext3 /dev/root rw");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->major, 98u);
     EXPECT_EQ(entry->minor, 0u);
@@ -18,7 +18,8 @@ TEST(ParseMountinfoLine, FieldsAndEscapes) {
     EXPECT_EQ(entry->mount, "/mnt/my disk");
     EXPECT_EQ(entry->fs, "ext3");
     EXPECT_EQ(entry->source, "/dev/root");
-    for (const std::string line : {"", "36 35 98 / /mnt rw - ext3 /dev/root rw", "36 35 98:0 / /mnt rw ext3 /dev/root"}) {
+    for (const std::string line :
+         {"", "36 35 98 / /mnt rw - ext3 /dev/root rw", "36 35 98:0 / /mnt rw ext3 /dev/root"}) {
         EXPECT_FALSE(platform::parse_mountinfo_line(line)) << line;
     }
 }
@@ -33,9 +34,11 @@ TEST(IsLocalFileSystem, NetworkAndPseudoFileSystemsAreNot) {
 }
 
 TEST(ListVolumes, LocalVolumesOncePerDevice) {
-    const std::map<std::string, platform::VolumeSpace> spaces = {
-        {"/", {1000, 400}}, {"/etc/hosts", {1000, 400}}, {"/media/usb stick", {64, 32}}, {"/data", {50, 10}},
-        {"/srv/share", {10, 5}}};
+    const std::map<std::string, platform::VolumeSpace> spaces = {{"/", {1000, 400}},
+                                                                 {"/etc/hosts", {1000, 400}},
+                                                                 {"/media/usb stick", {64, 32}},
+                                                                 {"/data", {50, 10}},
+                                                                 {"/srv/share", {10, 5}}};
     const auto volumes = platform::list_volumes(TL_SOURCE_DIR "/tests/fixtures/proc-basic",
                                                 [&](const std::string& mount) -> std::optional<platform::VolumeSpace> {
                                                     const auto found = spaces.find(mount);

@@ -1,8 +1,8 @@
 #include "quarn/catalogue_install.hpp"
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "support/file_text.hpp"
 
@@ -27,8 +27,10 @@ protected:
         ASSERT_TRUE(installers->made());
         fs::remove_all(test_support::private_temp() + "/tolvi-quarn");
         // The stand-in cmd logs its arguments one a line and exits with the code in exit-code.
-        cmd.add("cmd", "for a in \"$@\"; do echo \"$a\" >> \"" + cmd.folder() + "/argv\"; done\n"
-                       "exit $(cat \"" + cmd.folder() + "/exit-code\" 2>/dev/null || echo 0)");
+        cmd.add("cmd", "for a in \"$@\"; do echo \"$a\" >> \"" + cmd.folder() +
+                           "/argv\"; done\n"
+                           "exit $(cat \"" +
+                           cmd.folder() + "/exit-code\" 2>/dev/null || echo 0)");
     }
 
     // Streams the file into the slot under the name, announcing `total`.
@@ -124,9 +126,11 @@ TEST_F(CatalogueInstallTest, AnInstallerThatCannotStartIsKept) {
 
 TEST(InstallerCommand, MsiPackagesGoThroughMsiexecAndTheRestRunDirectly) {
     using Args = std::vector<std::string>;
-    EXPECT_EQ(quarn::installer_command("/t/setup.MSI"), (Args{"/C", "start", "", "/wait", "msiexec", "/i", "/t/setup.MSI", "/qn"}));
+    EXPECT_EQ(quarn::installer_command("/t/setup.MSI"),
+              (Args{"/C", "start", "", "/wait", "msiexec", "/i", "/t/setup.MSI", "/qn"}));
     EXPECT_EQ(quarn::installer_command("/t/setup.exe"), (Args{"/C", "start", "", "/wait", "/t/setup.exe", "/S"}));
-    EXPECT_EQ(quarn::installer_command("/t/tool.appimage"), (Args{"/C", "start", "", "/wait", "/t/tool.appimage", "/S"}));
+    EXPECT_EQ(quarn::installer_command("/t/tool.appimage"),
+              (Args{"/C", "start", "", "/wait", "/t/tool.appimage", "/S"}));
 }
 
 }  // namespace

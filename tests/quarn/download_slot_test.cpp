@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "support/file_text.hpp"
 
@@ -28,9 +28,9 @@ TEST_F(DownloadSlotTest, ChunksAppendDecodedBytesAndCountThem) {
     const auto path = quarn::begin_download(slot, quarn::kQuarnFolder, "../Setup 1.0.EXE", std::nullopt);
     ASSERT_TRUE(path) << path.error();
     EXPECT_EQ(*path, test_support::private_temp() + "/tolvi-quarn/Setup1.0.EXE");
-    EXPECT_EQ((fs::status(test_support::private_temp() + "/tolvi-quarn").permissions() & fs::perms::all), fs::perms::owner_all);
-    EXPECT_EQ((fs::status(*path).permissions() & fs::perms::all),
-              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ((fs::status(test_support::private_temp() + "/tolvi-quarn").permissions() & fs::perms::all),
+              fs::perms::owner_all);
+    EXPECT_EQ((fs::status(*path).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
 
     EXPECT_EQ(quarn::append_chunk(slot, "QUJD")->received, 3u);
     EXPECT_EQ(quarn::append_chunk(slot, "Q")->received, 3u);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/path_script.hpp"
 #include "platform/installer_scripts.hpp"
+#include "support/path_script.hpp"
 
 namespace {
 
@@ -56,15 +56,19 @@ TEST(FillInstallLocation, TakesTheFolderOfTheIconsProgram) {
 }
 
 TEST(InstalledProgramsJob, RunsTheUninstallKeysScriptAndNeverFails) {
-    test_support::PathScript powershell("powershell",
-                          "[ \"$*\" = \"-NoProfile -NonInteractive -ExecutionPolicy Bypass -Command $(cat \"$(dirname \"$0\")/script\")\" ] "
-                          "|| exit 1\ncat \"$(dirname \"$0\")/output\"");
+    test_support::PathScript powershell(
+        "powershell",
+        "[ \"$*\" = \"-NoProfile -NonInteractive -ExecutionPolicy Bypass -Command $(cat \"$(dirname \"$0\")/script\")\" ] "
+        "|| exit 1\ncat \"$(dirname \"$0\")/output\"");
     powershell.write("script", std::string(platform::kInstalledProgramsScript));
-    powershell.write("output", "{\"key\":\"k\",\"name\":\"Tolvi Chess\",\"version\":\"2\",\"location\":\"\","
-                               "\"icon\":\"C:\\\\T\\\\chess.exe\"}\n");
-    EXPECT_EQ(quarn::installed_programs_job(),
-              json::array({{{"icon", "C:\\T\\chess.exe"}, {"key", "k"}, {"location", "C:\\T"}, {"name", "Tolvi Chess"},
-                            {"version", "2"}}}));
+    powershell.write("output",
+                     "{\"key\":\"k\",\"name\":\"Tolvi Chess\",\"version\":\"2\",\"location\":\"\","
+                     "\"icon\":\"C:\\\\T\\\\chess.exe\"}\n");
+    EXPECT_EQ(quarn::installed_programs_job(), json::array({{{"icon", "C:\\T\\chess.exe"},
+                                                             {"key", "k"},
+                                                             {"location", "C:\\T"},
+                                                             {"name", "Tolvi Chess"},
+                                                             {"version", "2"}}}));
     powershell.write("output", "not json");
     EXPECT_EQ(quarn::installed_programs_job(), json::array());
 }

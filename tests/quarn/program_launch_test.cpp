@@ -1,13 +1,13 @@
 #include "quarn/program_launch.hpp"
 
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
 #include <thread>
-#include <gtest/gtest.h>
 
+#include "quarn/download_slot.hpp"
 #include "support/path_script.hpp"
 #include "support/private_temp.hpp"
-#include "quarn/download_slot.hpp"
 #include "support/temp_folder.hpp"
 
 namespace {
@@ -54,7 +54,8 @@ TEST_F(LaunchTest, RefusesOtherProgramsMissingOnesAndTheDownloadFolders) {
     tree.write("chess/App.exe", "");
     EXPECT_EQ(quarn::launch_program(tree.path("chess")).error(), "not a Tolvi program");
     EXPECT_EQ(quarn::launch_program(tree.path("tolvi/none.exe")).error(), "not installed");
-    EXPECT_EQ(quarn::launch_program(std::string("/tolvi\0x", 8)).error(), "strings passed to WinAPI cannot contain NULs");
+    EXPECT_EQ(quarn::launch_program(std::string("/tolvi\0x", 8)).error(),
+              "strings passed to WinAPI cannot contain NULs");
 
     quarn::QuarnSlot slot;
     const auto downloaded = quarn::begin_download(slot, quarn::kQuarnFolder, "payload.exe", std::nullopt);

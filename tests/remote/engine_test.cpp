@@ -1,9 +1,9 @@
 #include "remote/engine.hpp"
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <gtest/gtest.h>
 
 #include "support/file_text.hpp"
 
@@ -22,7 +22,8 @@ TEST(EngineInfo, TakesTheFirstJsonLineAndKeepsTheIdOnlyWhileTheServiceRuns) {
         std::string output;
         json info;
     } cases[] = {
-        {"log\r\n  {\"service\":true,\"id\":\"42\"}\n{\"x\":1}", {{"id", "42"}, {"installed", true}, {"service", true}}},
+        {"log\r\n  {\"service\":true,\"id\":\"42\"}\n{\"x\":1}",
+         {{"id", "42"}, {"installed", true}, {"service", true}}},
         {"{\"service\":false,\"id\":\"42\"}", {{"id", nullptr}, {"installed", true}, {"service", false}}},
         {"{\"service\":\"true\",\"id\":\"42\"}", {{"id", nullptr}, {"installed", true}, {"service", "true"}}},
         {"{\"service\":true}", {{"installed", true}, {"service", true}}},
@@ -51,7 +52,9 @@ TEST(EnginePassword, AllowsEightCharactersUpTo128BytesWithoutQuotesSpacesOrContr
         {"abcd\u2019efgh", false},
         {"abcd\u201befgh", false},
         {"abcd\tefgh", false},
-        {"abcd\x7f" "efgh", false},
+        {"abcd\x7f"
+         "efgh",
+         false},
         {"abcdefg\xff", false},
     };
     for (const auto& c : cases) {
@@ -70,8 +73,8 @@ protected:
     // An engine beside the program that prints its status and logs its flags.
     void install_own_engine(const std::string& status) {
         const std::string engine = tree.path("bin/engine/tolviremotedesktop.exe");
-        tree.write("bin/engine/tolviremotedesktop.exe",
-                   "#!/bin/sh\necho \"$@\" >> \"" + tree.path("engine-argv") + "\"\necho log line\necho '" + status + "'\n");
+        tree.write("bin/engine/tolviremotedesktop.exe", "#!/bin/sh\necho \"$@\" >> \"" + tree.path("engine-argv") +
+                                                            "\"\necho log line\necho '" + status + "'\n");
         std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
     }
 
@@ -114,7 +117,8 @@ TEST_F(EngineTest, RunsTheEngineAndElevatesItThroughAnArgumentList) {
     EXPECT_EQ(*remote::rd_new_password(kRemoteBuild, search), nullptr);
     EXPECT_EQ(test_support::file_text(tree.path("engine-argv")), "--tolvi-info\n--tolvi-new-password\n");
 
-    test_support::PathScript pkexec("pkexec", "printf '%s|' \"$@\" >> \"$(dirname \"$0\")/argv\"; echo >> \"$(dirname \"$0\")/argv\"");
+    test_support::PathScript pkexec(
+        "pkexec", "printf '%s|' \"$@\" >> \"$(dirname \"$0\")/argv\"; echo >> \"$(dirname \"$0\")/argv\"");
     EXPECT_EQ(remote::rd_set_password(kRemoteBuild, search, "it's-a-quote").error(), "bad password");
     EXPECT_EQ(*remote::rd_set_password(kRemoteBuild, search, "p4ss-w0rd"), nullptr);
     EXPECT_EQ(*remote::rd_start(kRemoteBuild, search), nullptr);

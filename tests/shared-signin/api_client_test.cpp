@@ -147,9 +147,15 @@ TEST_F(ApiClient, TrustAndProtocolChecksStayOn) {
 TEST(Handoff, AddressesAreBuiltByteForByte) {
     EXPECT_EQ(percent_encode("aZ09-._~ /\xc3\xa9"), "aZ09-._~%20%2F%C3%A9");
     const std::pair<std::string, std::string> paths[] = {
-        {"https://h/app/x?y=1#z", "/app/x?y=1#z"}, {"https://h", "/"}, {"https://h?q", "/?q"},
-        {"https://h#f", "/#f"}, {"https://h//a", "/a"}, {"https://h///a", "/a"}, {"plain/p", "/p"},
-        {"  https://h/p \n", "/p"}, {"plain", "/"},
+        {"https://h/app/x?y=1#z", "/app/x?y=1#z"},
+        {"https://h", "/"},
+        {"https://h?q", "/?q"},
+        {"https://h#f", "/#f"},
+        {"https://h//a", "/a"},
+        {"https://h///a", "/a"},
+        {"plain/p", "/p"},
+        {"  https://h/p \n", "/p"},
+        {"plain", "/"},
     };
     for (const auto& [address, path] : paths) {
         EXPECT_EQ(next_path(address), path) << address;

@@ -1,10 +1,10 @@
-#include "device_lock.hpp"
 #include "sign_out.hpp"
+#include "device_lock.hpp"
 #include "signout_marker.hpp"
 
-#include "support/temp_folder.hpp"
 #include "support/fake_panel.hpp"
 #include "support/memory_store.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 

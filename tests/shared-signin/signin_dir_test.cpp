@@ -1,9 +1,9 @@
-#include "device_lock.hpp"
 #include "signin_dir.hpp"
+#include "device_lock.hpp"
 #include "signout_marker.hpp"
 
-#include "support/temp_folder.hpp"
 #include "support/env_guard.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -89,10 +89,19 @@ TEST(SigninDir, OnlyAPrivateFolderOfThisUserIsUsed) {
 
 TEST(SignoutMarker, ParsesOneSignedNumber) {
     const std::pair<std::string, std::optional<std::int64_t>> cases[] = {
-        {" 42\n", 42}, {"+7", 7}, {"-5", -5}, {"9223372036854775807", INT64_MAX},
-        {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", std::nullopt}, {"4.2", std::nullopt},
-        {"abc", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt}, {"1e3", std::nullopt},
-        {"+-1", std::nullopt}, {"1 2", std::nullopt},
+        {" 42\n", 42},
+        {"+7", 7},
+        {"-5", -5},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
+        {"4.2", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"1e3", std::nullopt},
+        {"+-1", std::nullopt},
+        {"1 2", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(parse_marker(text), expected) << text;

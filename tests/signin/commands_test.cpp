@@ -1,9 +1,9 @@
-#include "support/call_fixture.hpp"
-#include "support/temp_folder.hpp"
-#include "support/env_guard.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
 #include "main/command_road.hpp"
+#include "support/call_fixture.hpp"
+#include "support/env_guard.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +50,7 @@ TEST_F(SigninCommands, OnlyTheOwnPageIsAnswered) {
 }
 
 TEST_F(SigninCommands, ForgetSignsOutFromAnyPage) {
-    EXPECT_EQ(route("tolvi_signin_forget", json::object(), "tolvi-battle-1"),
-              std::unexpected(std::string("no-vault")));
+    EXPECT_EQ(route("tolvi_signin_forget", json::object(), "tolvi-battle-1"), std::unexpected(std::string("no-vault")));
     test_support::EnvGuard off("TOLVI_SHARED_SIGNIN", "0");
     EXPECT_EQ(route("tolvi_signin_forget", json::object(), "tolvi-battle-1"), json(false));
     EXPECT_EQ(route("tolvi_signin_mint", {{"access", "a"}}), json(false));

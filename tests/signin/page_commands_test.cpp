@@ -89,12 +89,15 @@ TEST_F(PageCommands, FailuresAnswerTheirWordAndLeaveTheRecord) {
         {"no ticket", {{"/api/sso/ticket", {{{"status", 200}, {"json", json::object()}}}}}, "a", "bad-reply"},
         {"failing session",
          {{"/api/sso/ticket", {{{"status", 200}, {"json", kTicket}}}},
-          {"/api/sso/client-session", {{{"status", 500}, {"json", nullptr}}}}}, "a", "unavailable"},
+          {"/api/sso/client-session", {{{"status", 500}, {"json", nullptr}}}}},
+         "a",
+         "unavailable"},
         {"short refresh token",
          {{"/api/sso/ticket", {{{"status", 200}, {"json", kTicket}}}},
           {"/api/sso/client-session",
            {{{"status", 200}, {"json", {{"user", {{"id", "u2"}}}, {"token", "t"}, {"refreshToken", "short"}}}}}}},
-         "a", "no-vault"},
+         "a",
+         "no-vault"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

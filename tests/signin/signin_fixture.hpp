@@ -4,10 +4,10 @@
 #include "signin/last_signout.hpp"
 #include "signin/signout_watch.hpp"
 
-#include "support/temp_folder.hpp"
 #include "support/env_guard.hpp"
 #include "support/fake_panel.hpp"
 #include "support/memory_store.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 

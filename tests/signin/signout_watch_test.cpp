@@ -1,5 +1,5 @@
-#include "signin/shared_switch.hpp"
 #include "signin/signout_watch.hpp"
+#include "signin/shared_switch.hpp"
 
 #include "signin_fixture.hpp"
 #include "signout_marker.hpp"
@@ -67,8 +67,8 @@ TEST_F(SignoutWatch, EndsWithTheWindowAndSkipsAnAddressThatDoesNotParse) {
 
 TEST(SharedSwitch, OnlyZeroTurnsItOff) {
     const std::pair<std::optional<std::string>, bool> cases[] = {
-        {std::nullopt, true}, {"0", false}, {" 0 \n", false}, {"", true}, {"00", true},
-        {"false", true}, {"1", true}, {"\xff", true},
+        {std::nullopt, true}, {"0", false},    {" 0 \n", false}, {"", true},
+        {"00", true},         {"false", true}, {"1", true},      {"\xff", true},
     };
     for (const auto& [value, on] : cases) {
         test_support::EnvGuard guard("TOLVI_SHARED_SIGNIN", value);

@@ -31,7 +31,9 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
 
-    static std::filesystem::path fixture() { return std::filesystem::path(TL_SOURCE_DIR) / "tests/support/record-args"; }
+    static std::filesystem::path fixture() {
+        return std::filesystem::path(TL_SOURCE_DIR) / "tests/support/record-args";
+    }
 
     // Puts the fixture in the folder under `name`, so that a PATH lookup finds it.
     void install_as(const std::string& name) const { std::filesystem::create_symlink(fixture(), folder_ / name); }

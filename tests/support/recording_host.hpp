@@ -50,15 +50,16 @@ public:
 
     // Waits for the session's "pty-exit".
     std::vector<Event> wait_exit(std::uint32_t id, std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
-        return wait(id, [](const std::vector<Event>& events) { return !events.empty() && events.back().name == "pty-exit"; },
-                    limit);
+        return wait(
+            id, [](const std::vector<Event>& events) { return !events.empty() && events.back().name == "pty-exit"; },
+            limit);
     }
 
     // Waits until the session's output so far holds the text.
     std::string wait_output(std::uint32_t id, const std::string& part,
                             std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
-        const auto events =
-            wait(id, [&](const std::vector<Event>& seen) { return output(seen).find(part) != std::string::npos; }, limit);
+        const auto events = wait(
+            id, [&](const std::vector<Event>& seen) { return output(seen).find(part) != std::string::npos; }, limit);
         return output(events);
     }
 

@@ -115,8 +115,9 @@ TEST(SysmonCommands, CallsAreAnsweredOffTheCallingThreadInTheirOrder) {
     }
     AnswerRecorder last;
     for (const auto& name : sent) {
-        framework::route_call(framework_test::make_call(name, json::object(), recorded(name), framework_test::caller("main"), &app),
-                              shell::command_road());
+        framework::route_call(
+            framework_test::make_call(name, json::object(), recorded(name), framework_test::caller("main"), &app),
+            shell::command_road());
     }
     framework::route_call(framework_test::make_call("sysmon_snapshot", json::object(), last.resolver(),
                                                     framework_test::caller("main"), &app),

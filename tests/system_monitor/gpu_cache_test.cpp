@@ -1,7 +1,7 @@
 #include "system_monitor/gpu_cache.hpp"
 
-#include "support/fixture_tree.hpp"
 #include "machine_fixture.hpp"
+#include "support/fixture_tree.hpp"
 
 #include <gtest/gtest.h>
 

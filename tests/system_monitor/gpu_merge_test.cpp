@@ -38,8 +38,7 @@ TEST(MergeGpuCounters, AddsAdaptersThatNvidiaSmiDoesNotKnow) {
           engine("pid_11_luid_0000:00:02.0_phys_0_eng_0_engtype_3D", 50),
           engine("pid_12_luid_0000:00:02.0_phys_0_eng_0_engtype_3D", 30),
           engine("pid_12_luid_0000:00:02.0_phys_0_eng_0_engtype_VideoDecode", 25),
-          engine("pid_10_luid_0000:03:00.0_phys_0", "7"),
-          engine("luid_0000:03:00.0_phys_0_eng_1_engtype_rcs", 5),
+          engine("pid_10_luid_0000:03:00.0_phys_0", "7"), engine("luid_0000:03:00.0_phys_0_eng_1_engtype_rcs", 5),
           engine("no adapter here", 90)}},
         {"m", {{{"Name", "luid_0000:00:02.0_phys_0"}, {"DedicatedUsage", "1024"}, {"SharedUsage", 2048}}}},
         {"v",
@@ -93,8 +92,8 @@ TEST(MergeGpuCounters, ProcessFiguresTakeTheBusiestAdapterCappedAt100) {
 }
 
 TEST(MergeGpuCounters, CompletesNvidiaRecordsByPciAddress) {
-    const json nvidia = {{"id", "nv0"},     {"name", "Same Card"},    {"vendor", "nvidia"}, {"util", 12.0},
-                         {"engines", {{"3D", 12.0}}}, {"location", "00000000:01:00.0"}};
+    const json nvidia = {{"id", "nv0"},  {"name", "Same Card"},       {"vendor", "nvidia"},
+                         {"util", 12.0}, {"engines", {{"3D", 12.0}}}, {"location", "00000000:01:00.0"}};
     auto second = nvidia;
     second["id"] = "nv1";
     second["location"] = "00000000:02:00.0";

@@ -1,7 +1,7 @@
 #include "system_monitor/machine_state.hpp"
 
-#include "support/fixture_tree.hpp"
 #include "machine_fixture.hpp"
+#include "support/fixture_tree.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,9 @@ TEST(RefreshCpu, AnOfflineCpuKeepsItsLastFigure) {
     test_support::FixtureTree tree("proc-basic");
     sysmon::CpuFigures cpu;
     sysmon::refresh_cpu(cpu, tree.root());
-    tree.write("proc/stat", "cpu  1000 0 500 8100 500 0 0 0 0 0\ncpu0 600 0 200 3900 300 0 0 0 0 0\n"
-                            "cpu1 400 0 400 4100 200 0 0 0 0 0\n");
+    tree.write("proc/stat",
+               "cpu  1000 0 500 8100 500 0 0 0 0 0\ncpu0 600 0 200 3900 300 0 0 0 0 0\n"
+               "cpu1 400 0 400 4100 200 0 0 0 0 0\n");
     sysmon::refresh_cpu(cpu, tree.root());
     EXPECT_EQ(cpu.cpus[1].usage, 100.0f);
     EXPECT_EQ(cpu.usage, 0.0f);

@@ -1,18 +1,18 @@
 #include "system_monitor/process_kill.hpp"
 
-#include "support/fixture_tree.hpp"
 #include "machine_fixture.hpp"
 #include "platform/processes.hpp"
 #include "platform/windows_stand_ins.hpp"
+#include "support/fixture_tree.hpp"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 using nlohmann::json;
 
@@ -30,8 +30,17 @@ sysmon::ProcessTable table_of(std::initializer_list<std::pair<std::uint32_t, std
 }
 
 TEST(KillList, WalksBreadthFirstInTableOrder) {
-    const auto family = table_of({{1, 0}, {100, 1}, {110, 100}, {111, 110}, {120, 100}, {300, 1}, {310, 300},
-                                  {311, 310}, {320, 300}, {200, 201}, {201, 200}});
+    const auto family = table_of({{1, 0},
+                                  {100, 1},
+                                  {110, 100},
+                                  {111, 110},
+                                  {120, 100},
+                                  {300, 1},
+                                  {310, 300},
+                                  {311, 310},
+                                  {320, 300},
+                                  {200, 201},
+                                  {201, 200}});
     const struct {
         std::uint32_t pid;
         bool tree;

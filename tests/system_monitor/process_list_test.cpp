@@ -1,8 +1,8 @@
 #include "system_monitor/process_list.hpp"
 
-#include "support/fixture_tree.hpp"
 #include "machine_fixture.hpp"
 #include "platform/process_owners.hpp"
+#include "support/fixture_tree.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,11 @@ TEST(DisplayName, ExecutableNameReplacesACutShortName) {
         {"Very-long-proce", "/opt/very-long-process-name", "Very-long-proce"},
         {"very-long-proce", std::nullopt, "very-long-proce"},
         {"very-long-proce", "/opt/", "very-long-proce"},
-        {"very-long-proce\xff", "/opt/very-long-proce\xff" "x", "very-long-proce\xEF\xBF\xBD" "x"},
+        {"very-long-proce\xff",
+         "/opt/very-long-proce\xff"
+         "x",
+         "very-long-proce\xEF\xBF\xBD"
+         "x"},
         // Cut inside a two-byte letter: the bytes match the executable's name.
         {"aaaaaaaaaaaaaa\xC3", "/usr/bin/aaaaaaaaaaaaaa\xC3\xB1-tail", "aaaaaaaaaaaaaa\xC3\xB1-tail"},
         // 14 bytes stay, however long their text form is.

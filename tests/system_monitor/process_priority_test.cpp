@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <future>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -15,8 +15,8 @@ TEST(PriorityClass, MapsThePageWords) {
         const char* level;
         const char* expected;
     } cases[] = {
-        {"low", "Idle"},         {"efficiency", "Idle"}, {"below", "BelowNormal"}, {"above", "AboveNormal"},
-        {"high", "High"},        {"normal", "Normal"},   {"Low", "Normal"},        {"", "Normal"},
+        {"low", "Idle"},  {"efficiency", "Idle"}, {"below", "BelowNormal"}, {"above", "AboveNormal"},
+        {"high", "High"}, {"normal", "Normal"},   {"Low", "Normal"},        {"", "Normal"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sysmon::priority_class(c.level), c.expected) << c.level;
@@ -60,7 +60,8 @@ TEST(SysmonPriority, AnswersByTheScriptOutput) {
         {"exit 1", std::unexpected(std::string(sysmon::kPriorityRefused))},
     };
     for (const auto& c : cases) {
-        const test_support::PathScript powershell("powershell", std::string("printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n") + c.prints);
+        const test_support::PathScript powershell(
+            "powershell", std::string("printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n") + c.prints);
         EXPECT_EQ(sysmon::sysmon_priority(1234, "efficiency", 77), c.expected) << c.prints;
         EXPECT_EQ(powershell.read("args"),
                   "-NoProfile|-NonInteractive|-Command|(Get-Process -Id 1234).PriorityClass='Idle'; if($?){'ok'}|");

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <memory>
-#include <sys/wait.h>
 #include <thread>
 #include <tuple>
-#include <unistd.h>
 
 namespace {
 
@@ -322,7 +322,7 @@ TEST(ProcessTableOnThisMachine, ThePoolReadsTheSameProcessesAsTheCallerAlone) {
         const auto found = std::lower_bound(entries.begin(), entries.end(), like.pid,
                                             [](const ProcessEntry& e, std::uint32_t pid) { return e.pid < pid; });
         return found != entries.end() && found->pid == like.pid && found->start_ticks == like.start_ticks ? &*found
-                                                                                                            : nullptr;
+                                                                                                          : nullptr;
     };
     const auto lasting = [](const ProcessEntry& e) { return std::tie(e.ppid, e.exe, e.uid, e.cmd); };
     bool found_self = false;
@@ -333,7 +333,8 @@ TEST(ProcessTableOnThisMachine, ThePoolReadsTheSameProcessesAsTheCallerAlone) {
         }
         const auto* other = find(parallel, one);
         ASSERT_NE(other, nullptr) << "pid " << one.pid;
-        EXPECT_EQ(std::tie(one.ppid, one.exe, one.uid, one.cmd), std::tie(other->ppid, other->exe, other->uid, other->cmd))
+        EXPECT_EQ(std::tie(one.ppid, one.exe, one.uid, one.cmd),
+                  std::tie(other->ppid, other->exe, other->uid, other->cmd))
             << "pid " << one.pid;
         found_self = found_self || one.pid == platform::own_pid();
     }

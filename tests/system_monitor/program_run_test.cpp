@@ -55,7 +55,9 @@ TEST(SysmonRun, TellsWhyTheProgramCouldNotStart) {
     platform::register_windows_stand_ins();
     const test_support::PathScript folder("unrelated", "");
     const std::string unstartable = folder.folder() + "/not a program";
-    folder.write("not a program", std::string("\x7f" "ELF but not really", 20));
+    folder.write("not a program", std::string("\x7f"
+                                              "ELF but not really",
+                                              20));
     std::filesystem::permissions(unstartable, std::filesystem::perms::owner_all);
     EXPECT_EQ(sysmon::sysmon_run(unstartable), std::unexpected(std::string("Exec format error (os error 8)")));
     EXPECT_EQ(sysmon::sysmon_run(std::string(10 * 1024 * 1024, 'x')),

@@ -18,8 +18,9 @@ TEST(RunHidden, MissingProgramGivesEmptyText) {
 }
 
 TEST(RunHidden, LargeOutputOnBothStreamsDoesNotDeadlock) {
-    const std::string out = sysmon::run_hidden("sh", {"-c", "head -c 200000 /dev/zero | tr '\\0' e >&2; "
-                                                            "head -c 200000 /dev/zero | tr '\\0' o"});
+    const std::string out = sysmon::run_hidden("sh", {"-c",
+                                                      "head -c 200000 /dev/zero | tr '\\0' e >&2; "
+                                                      "head -c 200000 /dev/zero | tr '\\0' o"});
     EXPECT_EQ(out, std::string(200000, 'o'));
 }
 

@@ -41,11 +41,7 @@ TEST(JsonAsArray, WrapsABareRow) {
         const char* key;
         std::vector<json> expected;
     } cases[] = {
-        {"list", {1, 2}},
-        {"one", {json{{"Name", "x"}}}},
-        {"none", {}},
-        {"missing", {}},
-        {"number", {5}},
+        {"list", {1, 2}}, {"one", {json{{"Name", "x"}}}}, {"none", {}}, {"missing", {}}, {"number", {5}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sysmon::json_as_array(document, c.key), c.expected) << c.key;

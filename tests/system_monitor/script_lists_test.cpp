@@ -45,8 +45,9 @@ TEST(ScriptLists, AnswerWhatTheScriptsPrint) {
                      "[{\"Name\":\"svc\",\"DisplayName\":\"سرویس نمونه\",\"Status\":\"Running\","
                      "\"StartType\":\"Automatic\"},{\"Name\":\"b\",\"DisplayName\":null,\"Status\":\"Stopped\","
                      "\"StartType\":\"Manual\"}]");
-    powershell.write("startup.out", "{\"Name\":\"Sync\",\"Command\":\"sync %U\",\"Location\":\"/etc/xdg/autostart\","
-                                    "\"User\":null}\r\n");
+    powershell.write("startup.out",
+                     "{\"Name\":\"Sync\",\"Command\":\"sync %U\",\"Location\":\"/etc/xdg/autostart\","
+                     "\"User\":null}\r\n");
     powershell.write("windows.out", "[12,-3,4.5,56]");
 
     const auto services = sysmon::sysmon_services();
@@ -56,9 +57,10 @@ TEST(ScriptLists, AnswerWhatTheScriptsPrint) {
                                 R"("Status":"Stopped"}]})");
     const auto startup = sysmon::sysmon_startup();
     ASSERT_TRUE(startup);
-    EXPECT_EQ(*startup, (json{{"startup",
-                               {{"Command", "sync %U"}, {"Location", "/etc/xdg/autostart"}, {"Name", "Sync"},
-                                {"User", nullptr}}}}));
+    EXPECT_EQ(
+        *startup,
+        (json{{"startup",
+               {{"Command", "sync %U"}, {"Location", "/etc/xdg/autostart"}, {"Name", "Sync"}, {"User", nullptr}}}}));
     const auto windows = sysmon::sysmon_app_windows();
     ASSERT_TRUE(windows);
     EXPECT_EQ(*windows, (json{{"pids", {12, 56}}}));

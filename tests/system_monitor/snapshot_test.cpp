@@ -1,12 +1,12 @@
 #include "system_monitor/snapshot.hpp"
 
-#include "support/fixture_tree.hpp"
 #include "machine_fixture.hpp"
+#include "support/fixture_tree.hpp"
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <unistd.h>
+#include <limits>
 
 namespace {
 
@@ -20,11 +20,10 @@ TEST(PerSecond, DifferenceOverTheInterval) {
     };
     constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
     const Case cases[] = {
-        {100, 1100, 2.0, 500},
-        {100, 101, 0.001, 1000},  // the shortest interval
-        {100, 1100, 3.0, 333},  // truncated
-        {500, 100, 1.0, 0},  // a counter that went back
-        {0, kMax, 0.001, kMax},  // beyond the range
+        {100, 1100, 2.0, 500},  {100, 101, 0.001, 1000},  // the shortest interval
+        {100, 1100, 3.0, 333},                            // truncated
+        {500, 100, 1.0, 0},                               // a counter that went back
+        {0, kMax, 0.001, kMax},                           // beyond the range
         {5, 5, 1.0, 0},
     };
     for (const auto& c : cases) {
@@ -37,7 +36,7 @@ TEST(PerSecond, DifferenceOverTheInterval) {
 TEST(IsVirtualInterface, VethernetPrefixOrLoopbackAnywhere) {
     const std::pair<std::string, bool> cases[] = {
         {"vEthernet (x)", true}, {"My LOOPBACK", true}, {"Loopback Pseudo-Interface 1", true},
-        {"vethernet0", false},   {"lo", false},          {"eth0", false},
+        {"vethernet0", false},   {"lo", false},         {"eth0", false},
     };
     for (const auto& [name, expected] : cases) {
         EXPECT_EQ(sysmon::is_virtual_interface(name), expected) << name;
@@ -62,9 +61,9 @@ TEST(CpuMhz, FirstCpuElseTheTruncatedAverage) {
 
 TEST(ArchWord, KernelMachineNames) {
     const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
-        {"x86_64", "x86_64"}, {"i686", "x86"},      {"i386", "x86"},       {"aarch64", "arm64"}, {"armv7l", "arm"},
-        {"ppc64le", "powerpc"}, {"mips64", "mips"}, {"ia64", "ia64"},      {"riscv64", std::nullopt},
-        {"s390x", std::nullopt},
+        {"x86_64", "x86_64"},      {"i686", "x86"},         {"i386", "x86"},    {"aarch64", "arm64"},
+        {"armv7l", "arm"},         {"ppc64le", "powerpc"},  {"mips64", "mips"}, {"ia64", "ia64"},
+        {"riscv64", std::nullopt}, {"s390x", std::nullopt},
     };
     for (const auto& [machine, word] : cases) {
         EXPECT_EQ(sysmon::arch_word(machine), word) << machine;
@@ -103,13 +102,15 @@ protected:
     static std::string net_dev(std::uint64_t eth0_rx, std::uint64_t eth0_tx) {
         return "Inter-| Receive | Transmit\n face |bytes|bytes\n"
                "    lo: 1000 10 0 0 0 0 0 0 1000 10 0 0 0 0 0 0\n"
-               "  eth0: " + std::to_string(eth0_rx) + " 1 0 0 0 0 0 0 " + std::to_string(eth0_tx) + " 1 0 0 0 0 0 0\n";
+               "  eth0: " +
+               std::to_string(eth0_rx) + " 1 0 0 0 0 0 0 " + std::to_string(eth0_tx) + " 1 0 0 0 0 0 0\n";
     }
 };
 
 TEST_F(SnapshotTest, FiguresOfTheFixtureMachine) {
-    tree.write("proc/stat", "cpu  1100 0 500 8000 500 0 0 0 0 0\ncpu0 700 0 200 3900 300 0 0 0 0 0\n"
-                            "cpu1 400 0 300 4100 200 0 0 0 0 0\nbtime 1700000000\n");
+    tree.write("proc/stat",
+               "cpu  1100 0 500 8000 500 0 0 0 0 0\ncpu0 700 0 200 3900 300 0 0 0 0 0\n"
+               "cpu1 400 0 300 4100 200 0 0 0 0 0\nbtime 1700000000\n");
     const json s = snapshot();
     const json cpu = s["cpu"];
     EXPECT_EQ(cpu["brand"], "Fixture CPU @ 2.40GHz");
@@ -125,7 +126,8 @@ TEST_F(SnapshotTest, FiguresOfTheFixtureMachine) {
     EXPECT_EQ(s["disks"], json::parse(R"J([
         {"free":400,"fs":"ext4","kind":"HDD","mount":"/","name":"root disk","removable":false,"total":1000},
         {"free":32,"fs":"vfat","kind":"SSD","mount":"/media/usb stick","name":"","removable":true,"total":64}])J"));
-    EXPECT_EQ(s["temps"][0], json({{"c", static_cast<double>(29850.0f / 1000.0f)}, {"critical", 100.0},
+    EXPECT_EQ(s["temps"][0], json({{"c", static_cast<double>(29850.0f / 1000.0f)},
+                                   {"critical", 100.0},
                                    {"label", "coretemp Package id 0"}}));
     EXPECT_TRUE(s["temps"][1]["critical"].is_null());
     EXPECT_EQ(s["os"]["long"], "Fixture Linux 12 (test)");
@@ -199,7 +201,8 @@ TEST(SnapshotOnThisMachine, HasEveryKeyAndSaneFigures) {
     for (const auto& [key, value] : s.items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"cpu", "disks", "load", "memory", "networks", "os", "processes", "temps"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"cpu", "disks", "load", "memory", "networks", "os", "processes", "temps"}));
     EXPECT_EQ(s["cpu"]["logical"].get<long>(), ::sysconf(_SC_NPROCESSORS_ONLN));
     EXPECT_GT(s["memory"]["total"].get<std::uint64_t>(), s["memory"]["available"].get<std::uint64_t>());
     EXPECT_GT(s["processes"].get<std::uint64_t>(), 0u);

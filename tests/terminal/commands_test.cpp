@@ -1,7 +1,7 @@
-#include "support/call_fixture.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
 #include "main/command_road.hpp"
+#include "support/call_fixture.hpp"
 #include "terminal/panel_gate.hpp"
 #include "terminal/session_table.hpp"
 
@@ -41,13 +41,17 @@ TEST(TerminalCommands, ArgumentsAreReadBeforeTheGate) {
         Answer answer;
     };
     const Case cases[] = {
-        {"pty_resize", {{"id", 1}, {"cols", 65536}, {"rows", 2}},
+        {"pty_resize",
+         {{"id", 1}, {"cols", 65536}, {"rows", 2}},
          std::unexpected("invalid args `cols` for command `pty_resize`: invalid value: integer `65536`, expected u16")},
-        {"pty_resize", {{"id", 1}, {"rows", 2}},
+        {"pty_resize",
+         {{"id", 1}, {"rows", 2}},
          std::unexpected("invalid args `cols` for command `pty_resize`: command pty_resize missing required key cols")},
-        {"pty_write", {{"id", 1}},
+        {"pty_write",
+         {{"id", 1}},
          std::unexpected("invalid args `data` for command `pty_write`: command pty_write missing required key data")},
-        {"pty_spawn", {{"cols", -1}},
+        {"pty_spawn",
+         {{"cols", -1}},
          std::unexpected("invalid args `cols` for command `pty_spawn`: invalid value: integer `-1`, expected u16")},
         {"pty_spawn", {{"shell", nullptr}, {"cwd", nullptr}, {"rows", nullptr}}, std::unexpected(gate)},
         {"pty_write", {{"id", 1}, {"data", ""}}, std::unexpected(gate)},

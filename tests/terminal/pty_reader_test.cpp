@@ -33,13 +33,18 @@ std::vector<Event> events_of(const std::string& script) {
 
 TEST(PtyReader, ACharacterSplitAcrossReadsArrivesWhole) {
     // The pause makes the first byte a read of its own.
-    const auto events = events_of("printf 'a\\303'; sleep 0.3; printf '\\251'; sleep 0.3; printf '\\303'; sleep 0.3; printf '\\251b'");
-    EXPECT_EQ(RecordingHost::output(events), "a\xC3\xA9\xC3\xA9" "b");
+    const auto events = events_of(
+        "printf 'a\\303'; sleep 0.3; printf '\\251'; sleep 0.3; printf '\\303'; sleep 0.3; printf '\\251b'");
+    EXPECT_EQ(RecordingHost::output(events),
+              "a\xC3\xA9\xC3\xA9"
+              "b");
     ASSERT_EQ(events.size(), 5U);
     EXPECT_EQ(events[0].payload, (nlohmann::json{{"data", "a"}, {"id", 1}}));
     EXPECT_EQ(events[1].payload.at("data"), "\xC3\xA9");
     EXPECT_EQ(events[2].payload.at("data"), "");
-    EXPECT_EQ(events[3].payload.at("data"), "\xC3\xA9" "b");
+    EXPECT_EQ(events[3].payload.at("data"),
+              "\xC3\xA9"
+              "b");
     EXPECT_EQ(events[4].name, "pty-exit");
     EXPECT_EQ(events[4].payload, (nlohmann::json{{"id", 1}}));
 }

@@ -77,7 +77,8 @@ TEST_F(Session, KillEndsInOneExitEvenWhileABackgroundJobHoldsTheTerminal) {
     // Gone from the table: a second kill is fine, the rest find nothing.
     EXPECT_EQ(terminal::pty_kill(table_, id_, kTerminalApp), kNull);
     EXPECT_EQ(write("x"), std::unexpected(std::string("no such terminal")));
-    EXPECT_EQ(terminal::pty_resize(table_, id_, 80, 24, kTerminalApp), std::unexpected(std::string("no such terminal")));
+    EXPECT_EQ(terminal::pty_resize(table_, id_, 80, 24, kTerminalApp),
+              std::unexpected(std::string("no such terminal")));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(exits(recorded_.host->of(id_)), 1U);
 }
@@ -87,7 +88,8 @@ TEST_F(Session, AShellThatEndsByItselfStaysInTheTableUntilKilled) {
     EXPECT_EQ(exits(recorded_.host->wait_exit(id_)), 1U);
     EXPECT_EQ(terminal::pty_resize(table_, id_, 80, 24, kTerminalApp), kNull);
     EXPECT_EQ(terminal::pty_kill(table_, id_, kTerminalApp), kNull);
-    EXPECT_EQ(terminal::pty_resize(table_, id_, 80, 24, kTerminalApp), std::unexpected(std::string("no such terminal")));
+    EXPECT_EQ(terminal::pty_resize(table_, id_, 80, 24, kTerminalApp),
+              std::unexpected(std::string("no such terminal")));
 }
 
 TEST_F(Session, ABigPasteIntoAProgramThatReadsNothingFailsWithinTheBoundAndKeepsTheSession) {

@@ -12,7 +12,10 @@ namespace {
 std::vector<platform::ShellRow> windows_rows() {
     return {
         {"powershell", "shell-ps", {"C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe"}, false},
-        {"pwsh", "shell-ps7", {"C:\\Program Files\\PowerShell\\7\\pwsh.exe", "C:\\Program Files\\PowerShell\\6\\pwsh.exe"}, false},
+        {"pwsh",
+         "shell-ps7",
+         {"C:\\Program Files\\PowerShell\\7\\pwsh.exe", "C:\\Program Files\\PowerShell\\6\\pwsh.exe"},
+         false},
         {"cmd", "shell-cmd", {"C:\\Windows\\System32\\cmd.exe"}, true},
         {"wsl", "shell-wsl", {"C:\\Windows\\System32\\wsl.exe"}, false},
     };
@@ -20,8 +23,8 @@ std::vector<platform::ShellRow> windows_rows() {
 
 nlohmann::json ids_and_paths(const std::set<std::string>& existing) {
     const auto rows = windows_rows();
-    const nlohmann::json shells =
-        terminal::probe_shells(rows, [&](std::string_view path) { return existing.contains(std::string(path)); });
+    const nlohmann::json shells = terminal::probe_shells(
+        rows, [&](std::string_view path) { return existing.contains(std::string(path)); });
     nlohmann::json found = nlohmann::json::array();
     for (const auto& shell : shells) {
         found.push_back({shell.at("id"), shell.at("path")});

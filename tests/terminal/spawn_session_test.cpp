@@ -1,7 +1,7 @@
 #include "terminal/spawn_session.hpp"
 
-#include "support/path_script.hpp"
 #include "base/nul_text.hpp"
+#include "support/path_script.hpp"
 #include "support/recording_host.hpp"
 #include "terminal/panel_gate.hpp"
 #include "terminal/session_commands.hpp"
@@ -44,7 +44,10 @@ TEST(TerminalSize, RaisesToTenByTwoAndDefaultsToHundredByThirty) {
         std::uint16_t want_cols, want_rows;
     };
     const Case cases[] = {
-        {3, 1, 10, 2}, {std::nullopt, std::nullopt, 100, 30}, {0, 40, 10, 40}, {200, std::nullopt, 200, 30},
+        {3, 1, 10, 2},
+        {std::nullopt, std::nullopt, 100, 30},
+        {0, 40, 10, 40},
+        {200, std::nullopt, 200, 30},
         {65535, 65535, 65535, 65535},
     };
     for (const Case& c : cases) {

@@ -48,8 +48,8 @@ std::optional<std::string> find_on_path(std::string_view name, std::string_view 
     while (true) {
         const std::size_t colon = path_list.find(':');
         const std::string_view folder = path_list.substr(0, colon);
-        const std::string candidate =
-            (folder.empty() ? std::string(".") : std::string(folder)) + "/" + std::string(name);
+        const std::string candidate = (folder.empty() ? std::string(".") : std::string(folder)) + "/" +
+                                      std::string(name);
         if (is_executable_file(candidate)) {
             return candidate;
         }

@@ -1,10 +1,10 @@
 #include "platform/linux/cmd_start_stand_in.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -35,7 +35,7 @@ std::string absolute_path(std::string_view text) {
 
 StartPlan start_plan(std::string_view text) {
     const std::string path(text);
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         const std::string absolute = absolute_path(text);
         if (S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0) {
@@ -52,8 +52,11 @@ StartPlan start_plan(std::string_view text) {
 namespace {
 
 RunResult not_recognized(const std::vector<std::string>& args) {
-    return RunResult{1, "", "'" + (args.empty() ? std::string() : args[0]) + "' is not recognized as an internal "
-                            "or external command,\noperable program or batch file.\n", false};
+    return RunResult{1, "",
+                     "'" + (args.empty() ? std::string() : args[0]) +
+                         "' is not recognized as an internal "
+                         "or external command,\noperable program or batch file.\n",
+                     false};
 }
 
 // An installer may run for a long while; start /wait waits for it as long as it takes.

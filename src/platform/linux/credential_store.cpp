@@ -58,8 +58,8 @@ public:
             return std::optional<std::string>();
         }
         auto* item = static_cast<SecretItem*>(items->data);
-        std::expected<std::optional<std::string>, std::string> answer =
-            std::unexpected(std::string("the credential store is locked"));
+        std::expected<std::optional<std::string>, std::string> answer = std::unexpected(
+            std::string("the credential store is locked"));
         if (secret_item_get_locked(item) == FALSE) {
             if (SecretValue* value = secret_item_get_secret(item); value != nullptr) {
                 const gchar* text = secret_value_get_text(value);
@@ -79,8 +79,9 @@ public:
         const Attributes attributes = attributes_of(key);
         const std::string label_text(label);
         GError* error = nullptr;
-        const gboolean stored = secret_password_storev_sync(signin_schema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
-                                                            label_text.c_str(), secret.c_str(), nullptr, &error);
+        const gboolean stored = secret_password_storev_sync(signin_schema(), attributes.get(),
+                                                            SECRET_COLLECTION_DEFAULT, label_text.c_str(),
+                                                            secret.c_str(), nullptr, &error);
         if (stored == FALSE) {
             return std::unexpected(take_error_text(error));
         }

@@ -5,11 +5,11 @@
 #include "platform/linux/text_file.hpp"
 #include "platform/processes.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <charconv>
-#include <fcntl.h>
 #include <set>
-#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -125,15 +125,9 @@ std::string engine_name(std::string_view prefix, std::string_view slot, std::str
 
 std::string gpu_engine_word(std::string_view drm_engine) {
     static const std::map<std::string_view, std::string_view> words = {
-        {"gfx", "3D"},
-        {"render", "3D"},
-        {"copy", "Copy"},
-        {"dma", "Copy"},
-        {"video", "VideoDecode"},
-        {"dec", "VideoDecode"},
-        {"vcn", "VideoDecode"},
-        {"enc", "VideoEncode"},
-        {"video-enhance", "VideoProcessing"},
+        {"gfx", "3D"},          {"render", "3D"},         {"copy", "Copy"},
+        {"dma", "Copy"},        {"video", "VideoDecode"}, {"dec", "VideoDecode"},
+        {"vcn", "VideoDecode"}, {"enc", "VideoEncode"},   {"video-enhance", "VideoProcessing"},
         {"compute", "Compute"},
     };
     const auto found = words.find(drm_engine);
@@ -215,7 +209,8 @@ std::map<DrmCounters::ClientKey, DrmCounters::ClientReading> DrmCounters::read_c
         for (const auto& fd : linux_files::folder_entries(process + "/fd")) {
             char target[64];
             const ssize_t length = ::readlinkat(fd_dir, fd.c_str(), target, sizeof target);
-            if (length <= 0 || !std::string_view(target, static_cast<std::size_t>(length)).starts_with(kDriNodePrefix)) {
+            if (length <= 0 ||
+                !std::string_view(target, static_cast<std::size_t>(length)).starts_with(kDriNodePrefix)) {
                 continue;
             }
             const auto info = linux_files::read_text(process + "/fdinfo/" + fd);
@@ -286,9 +281,8 @@ nlohmann::ordered_json DrmCounters::sample(std::uint64_t now_ns) {
         const auto vram_used = linux_files::read_integer(adapter.device_path + "/mem_info_vram_used");
         const auto gtt_used = linux_files::read_integer(adapter.device_path + "/mem_info_gtt_used");
         if (vram_used || gtt_used) {
-            memory.push_back({{"Name", instance},
-                              {"DedicatedUsage", vram_used.value_or(0)},
-                              {"SharedUsage", gtt_used.value_or(0)}});
+            memory.push_back(
+                {{"Name", instance}, {"DedicatedUsage", vram_used.value_or(0)}, {"SharedUsage", gtt_used.value_or(0)}});
         }
 
         std::string driver = adapter.driver;
@@ -298,7 +292,8 @@ nlohmann::ordered_json DrmCounters::sample(std::uint64_t now_ns) {
         nlohmann::ordered_json controller;
         const auto name = device_name(adapter.vendor, adapter.device);
         controller["Name"] = name ? nlohmann::ordered_json(*name) : nlohmann::ordered_json(nullptr);
-        controller["DriverVersion"] = adapter.driver.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(driver);
+        controller["DriverVersion"] = adapter.driver.empty() ? nlohmann::ordered_json(nullptr)
+                                                             : nlohmann::ordered_json(driver);
         controller["DriverDate"] = nullptr;
         const auto vram_total = linux_files::read_integer(adapter.device_path + "/mem_info_vram_total");
         controller["AdapterRAM"] = vram_total ? nlohmann::ordered_json(*vram_total) : nlohmann::ordered_json(nullptr);

@@ -15,8 +15,7 @@ namespace platform {
 std::string gpu_engine_word(std::string_view drm_engine);
 
 // The device name of a PCI vendor and device id in a pci.ids database text, if listed.
-std::optional<std::string> pci_device_name(std::string_view pci_ids, std::uint16_t vendor,
-                                           std::uint16_t device);
+std::optional<std::string> pci_device_name(std::string_view pci_ids, std::uint16_t vendor, std::uint16_t device);
 
 // Busy time of one engine of a DRM client, with how many such engines it stands for.
 struct DrmEngineTime {

@@ -18,7 +18,9 @@
 namespace platform {
 namespace {
 
-std::unexpected<std::string> failure(int errnum) { return std::unexpected(base::os_error_text(errnum)); }
+std::unexpected<std::string> failure(int errnum) {
+    return std::unexpected(base::os_error_text(errnum));
+}
 
 std::expected<FileMetadata, std::string> metadata_at(int dir_fd, const char* path, int flags) {
     struct statx info {};
@@ -40,7 +42,9 @@ std::expected<FileMetadata, std::string> metadata_at(int dir_fd, const char* pat
     return metadata;
 }
 
-DIR* as_dir(void* dir) { return static_cast<DIR*>(dir); }
+DIR* as_dir(void* dir) {
+    return static_cast<DIR*>(dir);
+}
 
 bool is_dot_or_dot_dot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));

@@ -42,7 +42,8 @@ RunResult msiexec_stand_in(const std::vector<std::string>& args) {
 RunResult run_installed_programs_script() {
     nlohmann::ordered_json programs = nlohmann::ordered_json::array();
     const auto listed = run_and_wait(
-        "dpkg-query", {"-W", "-f", "${db:Status-Abbrev}\\t${Package}\\t${Version}\\t${Maintainer}\\t${binary:Summary}\\n"});
+        "dpkg-query",
+        {"-W", "-f", "${db:Status-Abbrev}\\t${Package}\\t${Version}\\t${Maintainer}\\t${binary:Summary}\\n"});
     if (listed && listed->exit_code == 0) {
         std::string_view out = listed->out;
         while (!out.empty()) {
@@ -53,11 +54,8 @@ RunResult run_installed_programs_script() {
             if (fields.size() != 5 || !fields[0].starts_with("ii") || !names_the_family(fields[3] + " " + fields[1])) {
                 continue;
             }
-            programs.push_back({{"key", fields[1]},
-                                {"name", fields[4]},
-                                {"version", fields[2]},
-                                {"location", ""},
-                                {"icon", ""}});
+            programs.push_back(
+                {{"key", fields[1]}, {"name", fields[4]}, {"version", fields[2]}, {"location", ""}, {"icon", ""}});
         }
     }
     return RunResult{0, base::to_json_text(programs) + "\n", "", false};

@@ -63,7 +63,8 @@ std::optional<std::vector<InterfaceCounters>> read_interface_counters(const std:
     auto interfaces = parse_net_dev(*text);
     const std::filesystem::path sys = root + "/sys";
     for (auto& interface : interfaces) {
-        interface.software = interface.name.find('/') == std::string::npos && is_software_interface(sys, interface.name);
+        interface.software = interface.name.find('/') == std::string::npos &&
+                             is_software_interface(sys, interface.name);
     }
     return interfaces;
 }

@@ -2,8 +2,8 @@
 
 #include "base/os_error.hpp"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 namespace platform {
 

@@ -66,7 +66,7 @@ std::map<std::string, std::string, std::less<>> read_user_dirs(std::string_view 
     const char* config_home = std::getenv("XDG_CONFIG_HOME");
     // A relative XDG_CONFIG_HOME is to be ignored.
     const std::string folder = config_home != nullptr && config_home[0] == '/' ? std::string(config_home)
-                                                                                 : std::string(home) + "/.config";
+                                                                               : std::string(home) + "/.config";
     const auto text = linux_files::read_text(folder + "/user-dirs.dirs");
     if (!text) {
         return {};

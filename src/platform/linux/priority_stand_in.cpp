@@ -5,9 +5,9 @@
 #include "platform/linux/text_file.hpp"
 #include "platform/windows_scripts.hpp"
 
+#include <sys/resource.h>
 #include <cerrno>
 #include <charconv>
-#include <sys/resource.h>
 #include <vector>
 
 namespace platform {

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <glib.h>
+#include <cerrno>
 
 #include "base/os_error.hpp"
 #include "base/unique_fd.hpp"
@@ -37,7 +37,7 @@ std::expected<void, std::string> ensure_private_folder(const std::string& path) 
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         return os_failure(errno);
     }
-    struct stat info{};
+    struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
         return os_failure(errno);
     }
@@ -82,7 +82,7 @@ std::expected<void, std::string> append_to_file(const std::string& path, std::st
 }
 
 std::expected<std::uint64_t, std::string> regular_file_size(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
         return os_failure(errno);
     }

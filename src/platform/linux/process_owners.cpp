@@ -1,8 +1,8 @@
 #include "platform/process_owners.hpp"
 
-#include <cerrno>
 #include <pwd.h>
 #include <unistd.h>
+#include <cerrno>
 #include <vector>
 
 namespace platform {

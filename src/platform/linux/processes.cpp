@@ -1,16 +1,16 @@
 #include "platform/processes.hpp"
 
-#include "platform/linux/text_file.hpp"
 #include "platform/linux/text_fields.hpp"
+#include "platform/linux/text_file.hpp"
 
-#include <algorithm>
-#include <array>
-#include <cerrno>
-#include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
 #include <utility>
 
 namespace platform {

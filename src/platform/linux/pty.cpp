@@ -302,8 +302,8 @@ std::expected<PtyChild, std::string> spawn_on_pty(const base::UniqueFd& program_
     }
     base::UniqueFd error_read(error_pipe[0]);
     base::UniqueFd error_write(error_pipe[1]);
-    const ChildPlan plan{program_side.get(), error_write.get(), path.c_str(), argv.data(), envp.data(),
-                         command.cwd ? command.cwd->c_str() : nullptr};
+    const ChildPlan plan{program_side.get(), error_write.get(), path.c_str(),
+                         argv.data(),        envp.data(),       command.cwd ? command.cwd->c_str() : nullptr};
 
     // No handler of this process may run in the child before its dispositions are reset.
     sigset_t all;

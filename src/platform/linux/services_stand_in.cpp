@@ -21,8 +21,8 @@ bool is_hex(char c) {
 // The value of a \uXXXX escape that starts at text[at] ('\\'), or -1.
 int escape_unit(std::string_view text, std::size_t at) {
     if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u' ||
-        !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at + 2), text.begin() + static_cast<std::ptrdiff_t>(at + 6),
-                     is_hex)) {
+        !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                     text.begin() + static_cast<std::ptrdiff_t>(at + 6), is_hex)) {
         return -1;
     }
     return std::stoi(std::string(text.substr(at + 2, 4)), nullptr, 16);
@@ -199,13 +199,13 @@ nlohmann::ordered_json services_from_systemctl(std::string_view units_json, std:
 RunResult run_services_script() {
     RunOptions options;
     options.time_limit = std::chrono::seconds(10);
-    const auto units = run_and_wait(
-        "systemctl", {"list-units", "--type=service", "--all", "--no-pager", "--output=json"}, options);
+    const auto units = run_and_wait("systemctl",
+                                    {"list-units", "--type=service", "--all", "--no-pager", "--output=json"}, options);
     if (!units || units->exit_code != 0 || units->timed_out) {
         return RunResult{0, "", "", false};
     }
-    const auto files =
-        run_and_wait("systemctl", {"list-unit-files", "--type=service", "--no-pager", "--output=json"}, options);
+    const auto files = run_and_wait("systemctl", {"list-unit-files", "--type=service", "--no-pager", "--output=json"},
+                                    options);
     const std::string files_text = files && files->exit_code == 0 && !files->timed_out ? files->out : "";
     return RunResult{0, convert_to_json(services_from_systemctl(units->out, files_text)), "", false};
 }

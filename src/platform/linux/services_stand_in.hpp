@@ -6,7 +6,6 @@
 
 #include <string_view>
 
-
 namespace platform {
 
 // The services of systemd as Get-Service lists them: Name, DisplayName, Status and StartType

@@ -8,11 +8,11 @@
 
 #include <glib.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
-#include <unistd.h>
 
 namespace platform {
 namespace {

@@ -1,15 +1,15 @@
 #include "platform/system_figures.hpp"
 
-#include "platform/linux/text_file.hpp"
 #include "platform/linux/text_fields.hpp"
+#include "platform/linux/text_file.hpp"
 
+#include <sys/utsname.h>
+#include <unistd.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <set>
-#include <sys/utsname.h>
-#include <unistd.h>
 #include <utility>
 
 namespace platform {

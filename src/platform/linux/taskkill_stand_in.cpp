@@ -5,9 +5,9 @@
 #include "platform/processes.hpp"
 #include "platform/windows_stand_ins.hpp"
 
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -30,7 +30,9 @@ ExpectedStart::ExpectedStart(std::uint32_t pid, std::uint64_t start_ticks) {
     expectation = {pid, start_ticks, true};
 }
 
-ExpectedStart::~ExpectedStart() { expectation = {}; }
+ExpectedStart::~ExpectedStart() {
+    expectation = {};
+}
 
 std::optional<std::uint64_t> expected_start(std::uint32_t pid) {
     return expectation.set && expectation.pid == pid ? std::optional(expectation.start_ticks) : std::nullopt;

@@ -16,8 +16,7 @@ namespace platform {
 // process other than the expected one answers "no such process". Kernel threads would take
 // the signal without ending, so they are refused. Answers no error, or the system's (generic
 // category).
-std::error_code kill_process(const std::string& root, std::uint32_t pid,
-                             std::optional<std::uint64_t> start_ticks = {});
+std::error_code kill_process(const std::string& root, std::uint32_t pid, std::optional<std::uint64_t> start_ticks = {});
 
 // taskkill.exe /PID <id> /F
 RunResult taskkill_stand_in(const std::vector<std::string>& args);

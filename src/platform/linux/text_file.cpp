@@ -2,12 +2,12 @@
 
 #include "base/whole_number.hpp"
 
-#include <cerrno>
-#include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <charconv>
 
 namespace platform::linux_files {
 namespace {

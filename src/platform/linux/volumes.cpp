@@ -1,24 +1,24 @@
 #include "platform/volumes.hpp"
 
 #include "base/whole_number.hpp"
-#include "platform/linux/text_file.hpp"
 #include "platform/linux/text_fields.hpp"
+#include "platform/linux/text_file.hpp"
 
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <map>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
 
 constexpr std::array<std::string_view, 21> kLocalFileSystems = {
-    "bcachefs", "btrfs", "exfat", "ext2",  "ext3",  "ext4",     "f2fs",    "fuseblk", "hfs",  "hfsplus", "iso9660",
-    "jfs",      "msdos", "nilfs2", "ntfs", "ntfs3", "reiserfs", "udf",     "vfat",    "xfs",  "zfs",
+    "bcachefs", "btrfs", "exfat",  "ext2", "ext3",  "ext4",     "f2fs", "fuseblk", "hfs", "hfsplus", "iso9660",
+    "jfs",      "msdos", "nilfs2", "ntfs", "ntfs3", "reiserfs", "udf",  "vfat",    "xfs", "zfs",
 };
 
 std::string_view next_field(std::string_view& text) {
@@ -33,7 +33,8 @@ std::string undo_octal_escapes(std::string_view text) {
         if (text[i] == '\\' && i + 3 < text.size()) {
             const auto digits = text.substr(i + 1, 3);
             if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
-                out.push_back(static_cast<char>(((digits[0] - '0') << 6) | ((digits[1] - '0') << 3) | (digits[2] - '0')));
+                out.push_back(
+                    static_cast<char>(((digits[0] - '0') << 6) | ((digits[1] - '0') << 3) | (digits[2] - '0')));
                 i += 3;
                 continue;
             }

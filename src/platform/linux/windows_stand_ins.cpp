@@ -1,5 +1,6 @@
 #include "platform/windows_stand_ins.hpp"
 
+#include "platform/installer_scripts.hpp"
 #include "platform/linux/app_windows_stand_in.hpp"
 #include "platform/linux/cmd_start_stand_in.hpp"
 #include "platform/linux/explorer_stand_in.hpp"
@@ -9,7 +10,6 @@
 #include "platform/linux/services_stand_in.hpp"
 #include "platform/linux/startup_stand_in.hpp"
 #include "platform/linux/taskkill_stand_in.hpp"
-#include "platform/installer_scripts.hpp"
 #include "platform/spawn.hpp"
 #include "platform/windows_scripts.hpp"
 
@@ -45,8 +45,10 @@ RunResult powershell_stand_in(const std::vector<std::string>& args) {
             return run_priority_script(*request);
         }
     }
-    return RunResult{1, "", "The term is not recognized as the name of a cmdlet, function, script file, or operable "
-                            "program.\n", false};
+    return RunResult{1, "",
+                     "The term is not recognized as the name of a cmdlet, function, script file, or operable "
+                     "program.\n",
+                     false};
 }
 
 }  // namespace

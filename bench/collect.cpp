@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
         if (answer) {
             const auto list = sysmon::process_list(*state);
             const std::string text = base::to_json_text(*list);
-            processes += static_cast<double>((*list)["processes"].size());
+            auto machine = state->guarded.lock();
+            processes += static_cast<double>((**machine).system.processes.entries.size());
         } else {
             auto machine = state->guarded.lock();
             auto& m = **machine;

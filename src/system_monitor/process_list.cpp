@@ -1,14 +1,26 @@
 #include "system_monitor/process_list.hpp"
 
 #include "base/expected.hpp"
+#include "base/json_text.hpp"
 #include "base/utf8.hpp"
 #include "system_monitor/json_number.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
 
 namespace sysmon {
 
 using nlohmann::json;
+
+namespace {
+
+std::uint64_t saturating_difference(std::uint64_t current, std::uint64_t previous) {
+    return current > previous ? current - previous : 0;
+}
+
+}  // namespace
 
 const std::optional<std::string>& AccountNames::name(std::uint32_t uid) {
     auto found = names_.find(uid);
@@ -54,9 +66,6 @@ std::string_view status_word(char state) {
 }
 
 json process_record(const ProcessEntry& process, AccountNames& accounts, float logical_cpus) {
-    const auto saturating_difference = [](std::uint64_t current, std::uint64_t previous) {
-        return current > previous ? current - previous : 0;
-    };
     const std::optional<std::string>* user = process.uid ? &accounts.name(*process.uid) : nullptr;
     // Filled in key order with a hint at the end, which spares the thousands of records of
     // each answer a search and the temporary pairs of a braced list.
@@ -82,6 +91,158 @@ json process_record(const ProcessEntry& process, AccountNames& accounts, float l
     return record;
 }
 
+namespace {
+
+void append_number(std::string& out, std::uint64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// The library's own shortest form, so that 50 is written 50.0 as in its dump.
+void append_figure(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char digits[64];
+    char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end);
+}
+
+// Escaped as the JSON library dumps a string: quote, backslash and bytes below 0x20. Text that
+// is not valid UTF-8 goes through the library itself, so its replacement stays the same.
+void append_string(std::string& out, std::string_view text) {
+    if (!base::is_valid_utf8(text)) {
+        out += base::to_json_text(json(std::string(text)));
+        return;
+    }
+    constexpr std::string_view hex = "0123456789abcdef";
+    out.push_back('"');
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                const auto byte = static_cast<unsigned char>(c);
+                out += "\\u00";
+                out.push_back(hex[byte >> 4]);
+                out.push_back(hex[byte & 0xF]);
+            } else {
+                out.push_back(c);
+            }
+        }
+    }
+    out.push_back('"');
+}
+
+void append_optional_string(std::string& out, const std::optional<std::string>& text) {
+    if (text) {
+        append_string(out, *text);
+    } else {
+        out += "null";
+    }
+}
+
+// The same bytes as process_record dumped, written without the tree.
+void write_process_record(std::string& out, const ProcessEntry& process, AccountNames& accounts, float logical_cpus) {
+    out += R"({"cmd":)";
+    append_string(out, process.cmd);
+    out += R"(,"cpu":)";
+    append_figure(out, static_cast<double>(process.cpu_percent / logical_cpus));
+    out += R"(,"exe":)";
+    if (process.exe) {
+        append_string(out, base::lossy_utf8(*process.exe));
+    } else {
+        out += "null";
+    }
+    out += R"(,"mem":)";
+    append_number(out, process.mem);
+    out += R"(,"name":)";
+    append_string(out, display_name(process.name, process.exe));
+    out += R"(,"pid":)";
+    append_number(out, process.pid);
+    out += R"(,"ppid":)";
+    if (process.ppid != 0) {
+        append_number(out, process.ppid);
+    } else {
+        out += "null";
+    }
+    out += R"(,"read":)";
+    append_number(out, saturating_difference(process.io_current.read_bytes, process.io_previous.read_bytes));
+    out += R"(,"run":)";
+    append_number(out, process.run);
+    out += R"(,"start":)";
+    append_number(out, process.start);
+    out += R"(,"status":)";
+    append_string(out, status_word(process.state));
+    out += R"(,"user":)";
+    if (process.uid) {
+        append_optional_string(out, accounts.name(*process.uid));
+    } else {
+        out += "null";
+    }
+    out += R"(,"vmem":)";
+    append_number(out, process.vmem);
+    out += R"(,"written":)";
+    append_number(out, saturating_difference(process.io_current.write_bytes, process.io_previous.write_bytes));
+    out.push_back('}');
+}
+
+}  // namespace
+
+std::string process_records_text(ProcessTable& table, AccountNames& accounts, float logical_cpus) {
+    const auto& entries = table.entries;
+    // Every owner is named first, so that writing the records only finds names and the pool
+    // may write them side by side.
+    for (const auto& process : entries) {
+        if (process.uid) {
+            accounts.name(*process.uid);
+        }
+    }
+    std::vector<std::string> records(entries.size());
+    for_each_chunk(table, entries.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            write_process_record(records[i], entries[i], accounts, logical_cpus);
+        }
+    });
+    std::size_t size = 2;
+    for (const auto& record : records) {
+        size += record.size() + 1;
+    }
+    std::string text;
+    text.reserve(size);
+    text.push_back('[');
+    for (const auto& record : records) {
+        if (text.size() > 1) {
+            text.push_back(',');
+        }
+        text += record;
+    }
+    text.push_back(']');
+    return text;
+}
+
 std::expected<json, std::string> process_list(MachineState& state) {
     auto machine = lock_for_command(state);
     if (!machine) {
@@ -89,25 +250,14 @@ std::expected<json, std::string> process_list(MachineState& state) {
     }
     Machine& m = **machine;
     refresh_process_table(m.system.processes, table_sources(m), m.sources.now());
-    const auto& entries = m.system.processes.entries;
     AccountNames accounts(m.sources.account_name);
-    // Every owner is named first, so that building the records only finds names and the pool
-    // may build them side by side.
-    for (const auto& process : entries) {
-        if (process.uid) {
-            accounts.name(*process.uid);
-        }
-    }
     const float logical_cpus = m.system.cpu.cpus.empty() ? 1.0f : static_cast<float>(m.system.cpu.cpus.size());
-    json processes(json::value_t::array);
-    auto& records = processes.get_ref<json::array_t&>();
-    records.resize(entries.size());
-    for_each_chunk(m.system.processes, entries.size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            records[i] = process_record(entries[i], accounts, logical_cpus);
-        }
-    });
-    return json{{"processes", std::move(processes)}, {"self", m.sources.self_pid}};
+    std::string text = R"({"processes":)";
+    text += process_records_text(m.system.processes, accounts, logical_cpus);
+    text += R"(,"self":)";
+    append_number(text, m.sources.self_pid);
+    text.push_back('}');
+    return base::dumped_json(text);
 }
 
 }  // namespace sysmon

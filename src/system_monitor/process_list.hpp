@@ -25,9 +25,13 @@ private:
     std::unordered_map<std::uint32_t, std::optional<std::string>> names_;
 };
 
-// The body of sysmon_processes: refreshes the process table and answers every process.
+// The body of sysmon_processes: refreshes the process table and answers every process, as
+// text written already (base::dumped_json).
 std::expected<nlohmann::json, std::string> process_list(MachineState& state);
 
+// The table's records as a JSON array, byte for byte the dump of process_record's trees.
+std::string process_records_text(ProcessTable& table, AccountNames& accounts, float logical_cpus);
+// The tree form of one record.
 nlohmann::json process_record(const ProcessEntry& process, AccountNames& accounts, float logical_cpus);
 // The executable's file name where the kernel's 15-byte name cut it short, else the name.
 std::string display_name(std::string_view name, const std::optional<std::string>& exe);

@@ -8,7 +8,7 @@ namespace sysmon {
 
 std::size_t ReadPool::default_helpers() {
     const std::size_t cpus = std::thread::hardware_concurrency();
-    return cpus > 1 ? std::min<std::size_t>(cpus - 1, 3) : 0;
+    return cpus > 1 ? std::min<std::size_t>(cpus - 1, 7) : 0;
 }
 
 ReadPool::ReadPool(std::size_t helpers) {

@@ -16,7 +16,8 @@ namespace sysmon {
 // descriptors, so a job may read the files that the table holds open.
 class ReadPool {
 public:
-    // Helpers beside the caller, at most 3 and fewer on a small machine.
+    // Helpers beside the caller, at most 7 and fewer on a small machine: reading /proc is the
+    // kernel's work and shares out well among threads.
     static std::size_t default_helpers();
 
     explicit ReadPool(std::size_t helpers = default_helpers());

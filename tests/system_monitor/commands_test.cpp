@@ -1,3 +1,4 @@
+#include "base/json_text.hpp"
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
 #include "machine_fixture.hpp"
@@ -45,7 +46,7 @@ TEST(SysmonCommands, AnswerFromTheRegisteredMachineState) {
     EXPECT_EQ((*snapshot)["processes"], 7);
     const Answer processes = route(app, "sysmon_processes");
     ASSERT_TRUE(processes) << processes.error();
-    EXPECT_EQ((*processes)["self"], 40);
+    EXPECT_EQ(json::parse(base::to_json_text(*processes))["self"], 40);
 }
 
 // Each command with the argument object that the page sends it (web/app/sampling.js,

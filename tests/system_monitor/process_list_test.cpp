@@ -1,5 +1,6 @@
 #include "system_monitor/process_list.hpp"
 
+#include "base/json_text.hpp"
 #include "machine_fixture.hpp"
 #include "platform/process_owners.hpp"
 #include "support/fixture_tree.hpp"
@@ -11,6 +12,15 @@
 namespace {
 
 using nlohmann::json;
+
+// The answer as the page reads it.
+std::expected<json, std::string> list_of(sysmon::MachineState& state) {
+    auto list = sysmon::process_list(state);
+    if (!list) {
+        return list;
+    }
+    return json::parse(base::to_json_text(*list));
+}
 
 json find_process(const json& list, std::uint32_t pid) {
     for (const auto& record : list["processes"]) {
@@ -89,8 +99,82 @@ protected:
     std::shared_ptr<sysmon::MachineState> state = fixture.build(tree.root());
 };
 
+// The records are written straight to text; the text must stay byte for byte the dump of the
+// records' trees, whatever the system hands over.
+TEST(ProcessRecordsText, SameBytesAsTheDumpedTrees) {
+    const std::string hostile[] = {
+        "",
+        "plain",
+        "quote \" and backslash \\ and slash /",
+        "controls \x01\x08\x09\x0a\x0c\x0d\x1f\x7f"
+        " end",
+        std::string("nul \0 inside", 13),
+        "invalid \xff\xfe and cut \xC3",
+        "overlong \xC0\xAF surrogate \xED\xA0\x80",
+        "non-ASCII \xC5\x9D \xE4\xB8\xAD \xF0\x9F\x98\x80 \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85",
+        "very-long-proce",
+    };
+    const float figures[] = {0.0f,
+                             -0.0f,
+                             50.0f,
+                             0.1f,
+                             1e-7f,
+                             123456.789f,
+                             3.4e38f,
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()};
+    sysmon::ProcessTable table;
+    table.parallel_chunk = 3;  // so that the pool writes too
+    std::size_t i = 0;
+    for (const auto& text : hostile) {
+        for (const float figure : figures) {
+            sysmon::ProcessEntry entry;
+            entry.pid = static_cast<std::uint32_t>(i + 1);
+            entry.ppid = static_cast<std::uint32_t>(i % 3);
+            entry.name = text;
+            entry.cmd = text;
+            if (i % 4 != 0) {
+                entry.exe = i % 4 == 1 ? "/opt/" + text : "/opt/very-long-process-name\xff";
+            }
+            entry.state = "RSIDTZXxtW?"[i % 11];
+            entry.cpu_percent = figure;
+            if (i % 5 != 0) {
+                entry.uid = static_cast<std::uint32_t>(i % 5);
+            }
+            entry.mem = i % 2 == 0 ? std::numeric_limits<std::uint64_t>::max() : i * 4096;
+            entry.vmem = i * 1234567;
+            entry.start = 1700000000 + i;
+            entry.run = i;
+            entry.io_previous = {i * 10, std::numeric_limits<std::uint64_t>::max()};
+            entry.io_current = {i * 15, i};
+            table.entries.push_back(std::move(entry));
+            ++i;
+        }
+    }
+    const std::function<std::optional<std::string>(std::uint32_t)> lookup =
+        [&hostile](std::uint32_t uid) -> std::optional<std::string> {
+        if (uid == 4) {
+            return std::nullopt;
+        }
+        return hostile[uid + 1];
+    };
+    for (const float cpus : {1.0f, 3.0f, 16.0f}) {
+        sysmon::AccountNames tree_names(lookup);
+        json trees = json::array();
+        for (const auto& entry : table.entries) {
+            trees.push_back(sysmon::process_record(entry, tree_names, cpus));
+        }
+        sysmon::AccountNames text_names(lookup);
+        EXPECT_EQ(sysmon::process_records_text(table, text_names, cpus), base::to_json_text(trees)) << cpus;
+    }
+    sysmon::ProcessTable empty;
+    sysmon::AccountNames names(lookup);
+    EXPECT_EQ(sysmon::process_records_text(empty, names, 1.0f), "[]");
+}
+
 TEST_F(ProcessListTest, AnswersEveryProcessAndTheShellsOwnId) {
-    const auto list = sysmon::process_list(*state);
+    const auto list = list_of(*state);
     ASSERT_TRUE(list) << list.error();
     EXPECT_EQ((*list)["self"], 40);
     EXPECT_EQ((*list)["processes"].size(), 7u);
@@ -110,10 +194,10 @@ TEST_F(ProcessListTest, AnswersEveryProcessAndTheShellsOwnId) {
 
 TEST_F(ProcessListTest, ReadAndWrittenCoverTheTimeSinceThePreviousRefresh) {
     // Construction refreshed twice; the fixture's counters have not moved since.
-    auto list = sysmon::process_list(*state);
+    auto list = list_of(*state);
     EXPECT_EQ(find_process(*list, 1)["read"], 0);
     tree.write("proc/1/io", test_support::io_text(4096 + 100, 10));
-    list = sysmon::process_list(*state);
+    list = list_of(*state);
     EXPECT_EQ(find_process(*list, 1)["read"], 100);
     EXPECT_EQ(find_process(*list, 1)["written"], 0);
 }
@@ -121,7 +205,7 @@ TEST_F(ProcessListTest, ReadAndWrittenCoverTheTimeSinceThePreviousRefresh) {
 TEST_F(ProcessListTest, CpuShareOfTheWholeMachine) {
     tree.write("proc/40/stat", test_support::stat_line(40, "a) (b", 'R', 1, 15 + 100, 500));
     fixture.now += std::chrono::seconds(1);
-    const auto list = sysmon::process_list(*state);
+    const auto list = list_of(*state);
     // One CPU fully busy on a machine with two.
     EXPECT_EQ(find_process(*list, 40)["cpu"], 50.0);
 }
@@ -132,13 +216,13 @@ TEST_F(ProcessListTest, BrokenLockAnswersBusy) {
         throw std::runtime_error("failed while holding the lock");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(sysmon::process_list(*state), std::unexpected(std::string("busy")));
-    EXPECT_EQ(sysmon::process_list(*state), std::unexpected(std::string("busy")));
+    EXPECT_EQ(list_of(*state), std::unexpected(std::string("busy")));
+    EXPECT_EQ(list_of(*state), std::unexpected(std::string("busy")));
 }
 
 TEST(ProcessListOnThisMachine, FindsThisProcess) {
     const auto state = sysmon::build_machine_state();
-    const auto list = sysmon::process_list(*state);
+    const auto list = list_of(*state);
     ASSERT_TRUE(list);
     const auto self = (*list)["self"].get<std::uint32_t>();
     EXPECT_EQ(self, static_cast<std::uint32_t>(::getpid()));

@@ -1,6 +1,7 @@
 """What a user of the System Monitor feels, measured in the real program's WebKitGTK window
 beside peers in the same run: idle CPU of the whole process tree over 60 s at the normal speed
-and paused, beside btop at the same interval; PSS after 60 s beside a bare WebKitGTK window;
+and paused, beside btop at the same interval and a bare WebKitGTK window that changes one text a
+second (the least a live web view costs); PSS after 60 s beside the bare window;
 and, with about 3000 processes, the first rows after start, view switches, the page's stalls
 while it samples, and idle CPU and PSS again. It only reports.
 
@@ -15,8 +16,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from collect_peers import BtopPeer, cpu_ticks, process_count  # noqa: E402
-from shell_bench import (BARE_CLASS, SPLASH_SIZE, WEBVIEW_ENV, descendants, end_children, pss_by_process,  # noqa: E402
-                         run_from_command_line, shell_main_shown, start_children)
+from shell_bench import (BARE_CLASS, BARE_PAGE, SPLASH_SIZE, WEBVIEW_ENV, descendants, end_children,  # noqa: E402
+                         pss_by_process, run_from_command_line, shell_main_shown, start_children)
 from shell_session import ShellSession  # noqa: E402
 
 MAIN_PAGE = "tolvi://localhost/index.html"
@@ -52,6 +53,11 @@ PROBE = """(async () => {{
 }})()"""
 
 
+# The least any live window of a web view costs: one text changed a second.
+TICKER = ("window.__bench_ticks = 0; setInterval(() => {"
+          " document.body.firstChild.textContent = 'tick ' + window.__bench_ticks++; }, 1000), true")
+
+
 def tree_cpu(root):
     """{(pid, name): CPU seconds} of the process tree."""
     figures = {}
@@ -64,16 +70,16 @@ def tree_cpu(root):
     return figures
 
 
-def idle_cpu(session, btop, seconds=IDLE_SECONDS):
-    """Percent of one core of the program's tree, of each of its processes, and of btop, over the
-    same window."""
-    ours_before, btop_before, started = tree_cpu(session.shell.pid), btop.cpu(), time.monotonic()
+def idle_cpu(session, btop=None, seconds=IDLE_SECONDS):
+    """Percent of one core of the program's tree, of each of its processes, and of btop when
+    given, over the same window."""
+    ours_before, btop_before, started = tree_cpu(session.shell.pid), btop.cpu() if btop else 0, time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - started
     ours_after = tree_cpu(session.shell.pid)
     parts = {name: (seconds_now - ours_before.get((pid, name), 0)) / elapsed * 100
              for (pid, name), seconds_now in ours_after.items()}
-    return sum(parts.values()), (btop.cpu() - btop_before) / elapsed * 100, parts
+    return sum(parts.values()), (btop.cpu() - btop_before) / elapsed * 100 if btop else None, parts
 
 
 def settle(session):
@@ -135,6 +141,9 @@ def measure(program, bare):
         session.wait(lambda: session.visible_windows(BARE_CLASS), 60, "the bare window")
         time.sleep(IDLE_SECONDS)
         report["pss_bare"] = pss_mib(session.shell.pid)
+        session.page(BARE_PAGE).evaluate(TICKER)
+        time.sleep(SETTLE_SECONDS)
+        report["idle_bare"] = idle_cpu(session)
     return report
 
 
@@ -145,6 +154,9 @@ def print_report(r):
         ours, peer, parts = r[key]
         shares = ", ".join(f"{name} {share:.2f}" for name, share in parts.items())
         print(f"  {label}, {r[count]:5} processes  ours {ours:5.2f}  btop {peer:5.2f}  ratio {ours / peer:.2f}  ({shares})")
+    bare, _, parts = r["idle_bare"]
+    shares = ", ".join(f"{name} {share:.2f}" for name, share in parts.items())
+    print(f"  a bare window that changes one text a second  {bare:5.2f}  ({shares})")
     print(f"PSS of the tree after {IDLE_SECONDS} s (MiB)")
     print(f"  {r['processes_small']} processes {r['pss_small']:7.1f}  bare window {r['pss_bare']:7.1f}  "
           f"ratio {r['pss_small'] / r['pss_bare']:.2f}")

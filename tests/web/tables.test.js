@@ -221,6 +221,23 @@ describe("re-rendering", () => {
     assert.deepEqual(await marked(), [true, true]);
     await s.context.close();
   });
+  it("sets the column totals in place: a sample that only moves them makes no head again", async () => {
+    const s = await h.ready(browser, { answers: answers(), storage: { speed: "paused" } });
+    const head = () => s.page.evaluate(() => {
+      const table = document.getElementById("tProc");
+      const kept = table.tHead.marked === true && table.querySelector("colgroup").marked === true;
+      table.tHead.marked = true;
+      table.querySelector("colgroup").marked = true;
+      return [kept, table.querySelector('th[data-sort="cpu"] .tot').textContent];
+    });
+    assert.deepEqual(await head(), [false, "19%"]);
+    const busy = h.fixture("snapshot");
+    busy.cpu.usage = 62;
+    s.bridge.answer("sysmon_snapshot", busy);
+    await h.sample(s);
+    assert.deepEqual(await head(), [true, "62%"]);
+    await s.context.close();
+  });
 });
 
 describe("app history", () => {

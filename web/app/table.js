@@ -213,8 +213,9 @@
   // column, first down for numbers and up for texts, then the other way. The
   // heads are made again only when they read differently. Rows that leave the
   // table (hidden by a search, say) are kept aside a while, so that they come
-  // back without being made again; spareLimit bounds how many.
-  const spareLimit = (shown) => 2 * Math.max(shown, st.procs.length) + 100;
+  // back without being made again; spareLimit bounds how many. Only drawn rows
+  // are ever kept, so a few screens of them are enough.
+  const spareLimit = (shown) => 4 * shown + 100;
   const bodies = new WeakMap();
   // A table with a column of no set width (the name) keeps that column at least
   // NAME_MIN wide: in a narrow window the set widths shrink, each in proportion,
@@ -254,7 +255,9 @@
   const UNSCROLLED_ROWS = 80;
   function fillTable(table, page, given, rows) {
     const cols = fitWidths(table, given);
-    const headSig = JSON.stringify([L, page, st.sort[page], cols]);
+    // The totals change at every sample; they are set in place, so the heads
+    // (and the table's layout) are made again only when the columns change.
+    const headSig = JSON.stringify([L, page, st.sort[page], cols.map((c) => ({ ...c, total: c.total != null }))]);
     let body = bodies.get(table);
     if (!body || body.lang !== L) {
       const pad = () => el("tr", { class: "pad", "aria-hidden": "true" }, el("td"));
@@ -278,6 +281,7 @@
       table.querySelector("colgroup").replaceWith(widths);
       table.querySelector("thead").replaceWith(thead);
     }
+    setTotals(table, cols);
     body.width = cols.length;
     body.given = given;
     const seen = new Set();
@@ -290,6 +294,13 @@
     table.setAttribute("aria-rowcount", String(body.list.length + 1));
     measureTops(body);
     drawRows(body);
+  }
+  function setTotals(table, cols) {
+    const heads = table.tHead.rows[0].cells;
+    cols.forEach((c, i) => {
+      const tot = c.total != null ? heads[i].firstChild : null;
+      if (tot && tot.textContent !== c.total) tot.textContent = c.total;
+    });
   }
   function measureTops(body) {
     const tops = new Array(body.list.length + 1);

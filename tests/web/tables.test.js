@@ -221,6 +221,29 @@ describe("re-rendering", () => {
     assert.deepEqual(await marked(), [true, true]);
     await s.context.close();
   });
+  it("leaves the rows untouched when a sample moves figures less than they are shown", async () => {
+    // No I/O: its rates depend on the time between the two samples.
+    const quiet = () => {
+      const m = machine();
+      for (const p of m.processes) Object.assign(p, { read: 0, written: 0 });
+      return m;
+    };
+    const s = await h.ready(browser, { answers: answers({ sysmon_processes: quiet() }), storage: { speed: "paused" } });
+    await s.page.evaluate(() => {
+      window.__changes = 0;
+      new MutationObserver((m) => { window.__changes += m.length; })
+        .observe(document.querySelector("#tProc tbody"), { subtree: true, childList: true, characterData: true, attributes: true });
+    });
+    const nudged = quiet();
+    for (const p of nudged.processes) {
+      p.cpu += 0.0001;
+      p.mem += 1;
+    }
+    s.bridge.answer("sysmon_processes", nudged);
+    await h.sample(s);
+    assert.equal(await s.page.evaluate(() => window.__changes), 0);
+    await s.context.close();
+  });
   it("sets the column totals in place: a sample that only moves them makes no head again", async () => {
     const s = await h.ready(browser, { answers: answers(), storage: { speed: "paused" } });
     const head = () => s.page.evaluate(() => {

@@ -163,7 +163,12 @@
     }
     if (c.cls !== was.cls) setAttr(part.td, "class", c.cls);
     if (c.title !== was.title) setAttr(part.td, "title", c.title);
-    if (c.heat !== was.heat) setAttr(part.td, "style", heatStyle(c));
+    // A tint is set again only when it reads differently: a new style attribute
+    // costs the cell its style and paint even when its text is the same.
+    if (c.heat !== was.heat) {
+      const style = heatStyle(c);
+      if (style !== heatStyle(was)) setAttr(part.td, "style", style);
+    }
     return part;
   }
   function rowClass(r) {

@@ -41,7 +41,7 @@
       type: "button", class: p === st.page ? "on" : null, "data-page": p, title: t(p),
       on: { click: () => go(p) },
     }, icon(p), el("span", { text: t(p) }));
-    rail.replaceChildren(...PAGES.map(button), el("div", { class: "spacer" }), button("settings"));
+    rail.replaceChildren(...PAGES.map(button), button("settings"));
     rail.classList.toggle("mini", st.mini);
   }
 

@@ -16,28 +16,28 @@ std::expected<nlohmann::json, std::string> path_answer(const std::string& path) 
     return nlohmann::json{{"path", path}};
 }
 
-}  // namespace
-
-std::expected<nlohmann::json, std::string> fm_new_file(const std::string& path, std::string_view panel_url) {
+// Makes a new file or folder at the first free name for path, and answers where.
+std::expected<nlohmann::json, std::string> make_at_free_name(
+    const std::string& path, std::string_view panel_url,
+    std::expected<void, std::string> (*make)(const std::string& target)) {
     if (auto checked = admit(panel_url, {path}); !checked) {
         return std::unexpected(std::move(checked.error()));
     }
     const std::string target = free_target_name(path);
-    if (auto created = platform::create_new_file(target); !created) {
-        return std::unexpected(std::move(created.error()));
+    if (auto made = make(target); !made) {
+        return std::unexpected(std::move(made.error()));
     }
     return path_answer(target);
 }
 
+}  // namespace
+
+std::expected<nlohmann::json, std::string> fm_new_file(const std::string& path, std::string_view panel_url) {
+    return make_at_free_name(path, panel_url, platform::create_new_file);
+}
+
 std::expected<nlohmann::json, std::string> fm_mkdir(const std::string& path, std::string_view panel_url) {
-    if (auto checked = admit(panel_url, {path}); !checked) {
-        return std::unexpected(std::move(checked.error()));
-    }
-    const std::string target = free_target_name(path);
-    if (auto made = platform::make_folders(target); !made) {
-        return std::unexpected(std::move(made.error()));
-    }
-    return path_answer(target);
+    return make_at_free_name(path, panel_url, platform::make_folders);
 }
 
 std::expected<nlohmann::json, std::string> fm_rename(const std::string& path, const std::string& name,

@@ -32,30 +32,23 @@ void run_on_path(CommandCall& call, std::string_view panel) {
     args.answer([&] { return Body(path, panel); });
 }
 
-void run_copy(CommandCall& call, std::string_view panel) {
+// Bodies with limits of their own past the panel address, called with their default limits.
+constexpr PathBody preview_body = [](const std::string& path, std::string_view panel) {
+    return fm_preview(path, panel);
+};
+constexpr PathBody props_body = [](const std::string& path, std::string_view panel) { return fm_props(path, panel); };
+
+// The commands that take a list of sources and a destination folder.
+using TransferBody = std::expected<nlohmann::json, std::string> (*)(const std::vector<std::string>& sources,
+                                                                    const std::string& dest,
+                                                                    std::string_view panel_url);
+
+template <TransferBody Body>
+void run_on_sources(CommandCall& call, std::string_view panel) {
     CommandArgs args(call);
     const auto sources = args.text_list("sources");
     const auto dest = args.text("dest");
-    args.answer([&] { return fm_copy(sources, dest, panel); });
-}
-
-void run_move(CommandCall& call, std::string_view panel) {
-    CommandArgs args(call);
-    const auto sources = args.text_list("sources");
-    const auto dest = args.text("dest");
-    args.answer([&] { return fm_move(sources, dest, panel); });
-}
-
-void run_preview(CommandCall& call, std::string_view panel) {
-    CommandArgs args(call);
-    const auto path = args.text("path");
-    args.answer([&] { return fm_preview(path, panel); });
-}
-
-void run_props(CommandCall& call, std::string_view panel) {
-    CommandArgs args(call);
-    const auto path = args.text("path");
-    args.answer([&] { return fm_props(path, panel); });
+    args.answer([&] { return Body(sources, dest, panel); });
 }
 
 void run_rename(CommandCall& call, std::string_view panel) {
@@ -89,14 +82,14 @@ struct FileCommand {
 };
 
 constexpr auto kCommands = std::to_array<FileCommand>({
-    {"fm_copy", run_copy},
+    FileCommand{"fm_copy", run_on_sources<fm_copy>},
     FileCommand{"fm_list", run_on_path<fm_list>},
     FileCommand{"fm_mkdir", run_on_path<fm_mkdir>},
-    {"fm_move", run_move},
+    FileCommand{"fm_move", run_on_sources<fm_move>},
     FileCommand{"fm_new_file", run_on_path<fm_new_file>},
     FileCommand{"fm_open", run_on_path<fm_open>},
-    {"fm_preview", run_preview},
-    {"fm_props", run_props},
+    FileCommand{"fm_preview", run_on_path<preview_body>},
+    FileCommand{"fm_props", run_on_path<props_body>},
     {"fm_rename", run_rename},
     {"fm_roots", run_roots},
     {"fm_search", run_search},

@@ -3,7 +3,7 @@
 #include "file_manager/free_name.hpp"
 #include "file_manager/path_text.hpp"
 #include "platform/files.hpp"
-#include "platform/spawn.hpp"
+#include "platform/process_control.hpp"
 #include "platform/trash.hpp"
 
 namespace fm {
@@ -73,7 +73,7 @@ std::expected<nlohmann::json, std::string> fm_open(const std::string& path, std:
     if (auto checked = admit(panel_url, {path}); !checked) {
         return std::unexpected(std::move(checked.error()));
     }
-    if (auto started = platform::start_without_waiting("explorer.exe", {path}); !started) {
+    if (auto started = platform::open_file(path); !started) {
         return std::unexpected(std::move(started.error()));
     }
     return nullptr;

@@ -13,10 +13,8 @@
 #include "main/setup_hook.hpp"
 #include "main/ui_language.hpp"
 #include "main/webview_env.hpp"
-#include "platform/reg_stand_in.hpp"
 #include "platform/session_bus.hpp"
 #include "platform/spawn.hpp"
-#include "platform/windows_stand_ins.hpp"
 #include "signin/oneshot.hpp"
 
 #include <chrono>
@@ -44,9 +42,6 @@ int main(int argc, char** argv) {
     if (!shell::set_webview_environment()) {
         shell::fatal_exit("could not set the web view's environment");
     }
-
-    platform::register_reg_stand_in();
-    platform::register_windows_stand_ins();
 
     const std::optional<std::string_view> first_argument = argc > 1 ? std::optional<std::string_view>(argv[1])
                                                                     : std::nullopt;

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstddef>
 #include <expected>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,9 +33,9 @@ struct RunOptions {
 
 inline constexpr std::string_view kOutputTooLargeText = "the program printed more than the output limit";
 
-// Runs a program to its end and captures its output. A bare name is looked
-// up on PATH first, then among the built-in stand-ins; a name found nowhere
-// answers "program not found", and a failure to start answers the system's
+// Runs a program to its end and captures its output. A Windows program's name runs its built-in
+// stand-in (platform/linux/windows_stand_ins.hpp); any other bare name is looked up on PATH; a
+// name found nowhere answers "program not found", and a failure to start answers the system's
 // error text.
 std::expected<RunResult, std::string> run_and_wait(std::string_view program, const std::vector<std::string>& args,
                                                    const RunOptions& options = {});
@@ -56,12 +55,5 @@ std::expected<int, std::string> spawn_detached(std::string_view program, const s
 // it exits with a code other than 0 its error output is the answer's failure text. A failure
 // to start answers the system's error text.
 std::expected<void, std::string> start_without_waiting(std::string_view program, const std::vector<std::string>& args);
-
-// Answers for a program that Linux lacks (keyed by its Windows name such as
-// "taskkill.exe"), taking the same arguments and printing what it prints.
-using StandIn = std::function<RunResult(const std::vector<std::string>& args)>;
-
-// Registers or replaces the stand-in for `name`.
-void register_stand_in(std::string name, StandIn stand_in);
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace platform {
@@ -32,19 +30,5 @@ inline constexpr std::string_view kGpuCountersScript =
     "$v=@(Get-CimInstance Win32_VideoController | Select-Object Name,DriverVersion,"
     "@{n='DriverDate';e={if($_.DriverDate){$_.DriverDate.ToString('yyyy-MM-dd')}}},AdapterRAM,PNPDeviceID);"
     "[pscustomobject]@{e=$e;m=$m;v=$v} | ConvertTo-Json -Depth 4 -Compress";
-
-// The priority script is a template around the process id and the class name.
-inline constexpr std::string_view kPriorityScriptHead = "(Get-Process -Id ";
-inline constexpr std::string_view kPriorityScriptMiddle = ").PriorityClass='";
-inline constexpr std::string_view kPriorityScriptTail = "'; if($?){'ok'}";
-
-inline std::string priority_script(std::uint32_t pid, std::string_view priority_class) {
-    std::string script(kPriorityScriptHead);
-    script += std::to_string(pid);
-    script += kPriorityScriptMiddle;
-    script += priority_class;
-    script += kPriorityScriptTail;
-    return script;
-}
 
 }  // namespace platform

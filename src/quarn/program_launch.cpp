@@ -9,7 +9,7 @@
 #include "base/nul_text.hpp"
 #include "base/os_error.hpp"
 #include "base/unicode_lower.hpp"
-#include "platform/spawn.hpp"
+#include "platform/process_control.hpp"
 #include "quarn/download_slot.hpp"
 #include "quarn/installed_programs.hpp"
 
@@ -95,7 +95,7 @@ std::expected<nlohmann::json, std::string> launch_program(std::string_view text)
     if (is_in_download_folders(target)) {
         return std::unexpected("not installed");
     }
-    auto started = platform::start_without_waiting("explorer.exe", {target});
+    auto started = platform::open_file(target);
     if (!started) {
         return std::unexpected(started.error());
     }

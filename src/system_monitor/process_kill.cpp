@@ -1,9 +1,8 @@
 #include "system_monitor/process_kill.hpp"
 
 #include "base/expected.hpp"
+#include "platform/process_control.hpp"
 #include "platform/processes.hpp"
-#include "platform/spawn.hpp"
-#include "platform/windows_stand_ins.hpp"
 #include "system_monitor/panel_gate.hpp"
 
 #include <algorithm>
@@ -45,16 +44,14 @@ std::vector<std::uint32_t> kill_list(const ProcessTable& table, std::uint32_t pi
     return list;
 }
 
-bool end_with_taskkill(const std::string& root, const ProcessEntry& entry) {
+bool end_listed_process(const std::string& root, const ProcessEntry& entry) {
     const auto dir = platform::ProcessDir::open(root, entry.pid);
     const auto stat = dir ? dir->stat() : std::nullopt;
     if (!stat || stat->start_ticks != entry.start_ticks) {
         return false;
     }
-    // The stand-in confirms the start time again once it holds the process.
-    const platform::ExpectedStart expected(entry.pid, entry.start_ticks);
-    const auto result = platform::run_and_wait("taskkill.exe", {"/PID", std::to_string(entry.pid), "/F"});
-    return result && !result->timed_out && result->exit_code == 0;
+    // The platform confirms the start time again once it holds the process.
+    return !platform::end_process(entry.pid, entry.start_ticks);
 }
 
 std::expected<nlohmann::json, std::string> sysmon_kill(MachineState& state, std::uint32_t pid, std::optional<bool> tree,
@@ -83,7 +80,7 @@ std::expected<nlohmann::json, std::string> sysmon_kill(MachineState& state, std:
         if (entry == nullptr) {
             continue;
         }
-        const bool done = signaller ? signaller(*entry) : end_with_taskkill(m.sources.root, *entry);
+        const bool done = signaller ? signaller(*entry) : end_listed_process(m.sources.root, *entry);
         ended += done ? 1 : 0;
     }
     return nlohmann::json{{"asked", list.size()}, {"ended", ended}};

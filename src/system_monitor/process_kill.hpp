@@ -24,13 +24,13 @@ std::vector<std::uint32_t> kill_list(const ProcessTable& table, std::uint32_t pi
 // Ends one listed process; true when it ended.
 using Signaller = std::function<bool(const ProcessEntry& entry)>;
 
-// Ends the process through taskkill.exe, unless the id now names another process than the
-// listed one: its start time must still be the one the refresh read.
-bool end_with_taskkill(const std::string& root, const ProcessEntry& entry);
+// Ends the process, unless the id now names another process than the listed one: its start
+// time must still be the one the refresh read.
+bool end_listed_process(const std::string& root, const ProcessEntry& entry);
 
 // Ends the process, or with `tree` the process and its descendants, deepest first, and answers
 // {"asked": how many were listed, "ended": how many of them ended}. An empty signaller means
-// end_with_taskkill.
+// end_listed_process.
 std::expected<nlohmann::json, std::string> sysmon_kill(MachineState& state, std::uint32_t pid, std::optional<bool> tree,
                                                        const Signaller& signaller = {});
 

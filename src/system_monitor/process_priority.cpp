@@ -1,28 +1,27 @@
 #include "system_monitor/process_priority.hpp"
 
 #include "base/expected.hpp"
-#include "base/utf8.hpp"
 #include "platform/own_threads.hpp"
-#include "platform/spawn.hpp"
-#include "platform/windows_scripts.hpp"
+#include "platform/process_control.hpp"
 #include "system_monitor/panel_gate.hpp"
 
 namespace sysmon {
 
-std::string_view priority_class(std::string_view level) {
+platform::PriorityClass priority_class(std::string_view level) {
+    using enum platform::PriorityClass;
     if (level == "low" || level == "efficiency") {
-        return "Idle";
+        return idle;
     }
     if (level == "below") {
-        return "BelowNormal";
+        return below_normal;
     }
     if (level == "above") {
-        return "AboveNormal";
+        return above_normal;
     }
     if (level == "high") {
-        return "High";
+        return high;
     }
-    return "Normal";
+    return normal;
 }
 
 std::expected<nlohmann::json, std::string> sysmon_priority(std::uint32_t pid, std::string_view level,
@@ -34,12 +33,7 @@ std::expected<nlohmann::json, std::string> sysmon_priority(std::uint32_t pid, st
     if (pid < 5 || pid == self || platform::is_own_thread(pid)) {
         return std::unexpected("not allowed");
     }
-    const auto result = platform::run_and_wait("powershell", {"-NoProfile", "-NonInteractive", "-Command",
-                                                              platform::priority_script(pid, priority_class(level))});
-    if (!result) {
-        return base::error_of(result);
-    }
-    if (base::lossy_utf8(result->out).find("ok") == std::string::npos) {
+    if (platform::set_priority(pid, priority_class(level))) {
         return std::unexpected(std::string(kPriorityRefused));
     }
     return nullptr;

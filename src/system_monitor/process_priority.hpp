@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/process_control.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -11,11 +13,10 @@ namespace sysmon {
 
 inline constexpr std::string_view kPriorityRefused = "could not change the priority (more rights needed)";
 
-// The Windows priority class of a page's level word; an unknown word, "normal" included, is
-// Normal.
-std::string_view priority_class(std::string_view level);
+// The priority class of a page's level word; an unknown word, "normal" included, is normal.
+platform::PriorityClass priority_class(std::string_view level);
 
-// Sets the priority class of a process through the priority script. `self` is the shell's own
+// Sets the priority class of a process. `self` is the shell's own
 // id, which is refused like the ids below 5 and the ids of the shell's other threads.
 std::expected<nlohmann::json, std::string> sysmon_priority(std::uint32_t pid, std::string_view level,
                                                            std::uint32_t self);

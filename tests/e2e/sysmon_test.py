@@ -1,6 +1,7 @@
 """The machine figure and process list commands of the real program, called from its own page."""
 
 import os
+import tempfile
 import unittest
 
 from shell_session import ShellSession
@@ -41,6 +42,26 @@ class SysmonTest(unittest.TestCase):
         self.assertEqual(own[0]["exe"], os.path.realpath(PROGRAM))
         self.assertEqual(own[0]["ppid"], os.getpid())
         self.assertIn(os.path.basename(PROGRAM), own[0]["cmd"])
+
+
+class WindowsNamesTest(unittest.TestCase):
+    """Programs named like the Windows ones first on PATH, as under WSL: the program never runs them."""
+
+    def test_windows_names_run_their_stand_ins(self):
+        with tempfile.TemporaryDirectory() as tools:
+            log = os.path.join(tools, "ran.log")
+            for name in ("powershell", "cmd", "reg", "msiexec", "taskkill.exe", "explorer.exe"):
+                with open(os.path.join(tools, name), "w") as script:
+                    script.write(f"#!/bin/sh\necho {name} >> {log}\necho '[]'\n")
+                os.chmod(os.path.join(tools, name), 0o700)
+            env = {"PATH": tools + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")}
+            with ShellSession(PROGRAM, env=env) as shell:
+                main = shell.page("tolvi://localhost/index.html")
+                for command in ("sysmon_services", "sysmon_startup", "sysmon_app_windows"):
+                    answer = main.call(invoke(command))
+                    self.assertTrue(answer["ok"], (command, answer))
+                # The start-up windows read the installer language through reg.
+                self.assertFalse(os.path.exists(log), open(log).read() if os.path.exists(log) else "")
 
 
 if __name__ == "__main__":

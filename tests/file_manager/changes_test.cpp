@@ -2,7 +2,6 @@
 
 #include "file_manager/free_name.hpp"
 #include "fm_fixture.hpp"
-#include "platform/windows_stand_ins.hpp"
 
 #include "support/path_script.hpp"
 
@@ -117,8 +116,6 @@ TEST_F(FmTrash, Failures) {
 
 class FmOpen : public FileTree {
 protected:
-    static void SetUpTestSuite() { platform::register_windows_stand_ins(); }
-
     // Waits for the detached opener to write its record.
     std::string record(const test_support::PathScript& script) const {
         for (int i = 0; i < 200 && script.read("args").empty(); ++i) {

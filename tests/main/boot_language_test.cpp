@@ -1,7 +1,5 @@
 #include "main/boot_language.hpp"
 
-#include "platform/reg_stand_in.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -74,7 +72,6 @@ TEST(BootLanguage, MakerKeysArePublisherThenIdentifierPart) {
 }
 
 TEST(BootLanguage, TheLinuxRegistryHasNoValue) {
-    platform::register_reg_stand_in();
     EXPECT_EQ(shell::boot_language({"tolvi"}, "Tolvi-system-monitor", shell::run_reg), "");
 }
 

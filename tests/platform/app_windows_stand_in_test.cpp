@@ -1,6 +1,5 @@
 #include "platform/linux/app_windows_stand_in.hpp"
 
-#include "platform/windows_stand_ins.hpp"
 #include "system_monitor/script_lists.hpp"
 
 // GoogleTest comes first: Xlib defines None as a macro, which would break its headers.
@@ -71,7 +70,6 @@ TEST(AppWindows, ListsTheProcessOfAManagedWindow) {
         return false;
     }));
 
-    platform::register_windows_stand_ins();
     const auto answer = sysmon::sysmon_app_windows();
     ASSERT_TRUE(answer);
     const auto& pids = (*answer)["pids"];

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/windows_stand_ins.hpp"
 #include "support/path_script.hpp"
 
 namespace {
@@ -16,7 +15,6 @@ TEST(MsiexecStandIn, AnswersThatAWindowsPackageCannotInstallHere) {
 }
 
 TEST(CmdStandIn, StartWaitRunsTheProgramWithItsSwitchesAndAnswersItsCode) {
-    platform::register_windows_stand_ins();
     test_support::PathScript installer("setup.sh", "echo \"$@\" > \"$(dirname \"$0\")/argv\"; exit 7");
     const std::string program = installer.folder() + "/setup.sh";
     const auto ran = platform::cmd_stand_in({"/C", "start", "", "/wait", program, "/S"});

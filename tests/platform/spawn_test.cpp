@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/path_script.hpp"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -54,24 +56,16 @@ TEST(Spawn, NamesFoundNowhereOrNotStartable) {
     EXPECT_EQ(platform::run_and_wait("/bin/sh", {std::string("-c\0x", 4)}).error(), "Invalid argument (os error 22)");
 }
 
-TEST(Spawn, PathComesBeforeStandIn) {
-    platform::register_stand_in("tl-test-tool", [](const std::vector<std::string>& args) {
-        return platform::RunResult{args.size() == 1 && args[0] == "/X" ? 0 : 1, "stand-in\n", "", false};
-    });
-    EXPECT_EQ(platform::run_and_wait("tl-test-tool", {"/X"}).value().out, "stand-in\n");
-    EXPECT_EQ(platform::run_and_wait("tl-test-tool", {"/Y"}).value().exit_code, 1);
+TEST(Spawn, AWindowsNameRunsItsStandIn) {
+    EXPECT_EQ(platform::run_and_wait("reg", {"query", "HKCU\\Software\\x", "/v", "Installer Language"}).value().err,
+              "ERROR: The system was unable to find the specified registry key or value.\r\n");
+    EXPECT_EQ(platform::run_and_wait("reg", {"add"}).value().err, "ERROR: Invalid syntax.\r\n");
+    // Real programs only: a detached start never plays a Windows program.
+    EXPECT_EQ(platform::spawn_detached("reg", {}).error(), "program not found");
 
-    const auto folder = std::filesystem::path(testing::TempDir()) / ("spawn_path_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const auto tool = folder / "tl-test-tool";
-    std::ofstream(tool) << "#!/bin/sh\necho \"from path $1\"\n";
-    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
-    const std::string old_path = std::getenv("PATH");
-    setenv("PATH", (folder.string() + ":" + old_path).c_str(), 1);
-    const auto result = platform::run_and_wait("tl-test-tool", {"/X"});
-    setenv("PATH", old_path.c_str(), 1);
-    std::filesystem::remove_all(folder);
-    EXPECT_EQ(result.value().out, "from path /X\n");
+    // The unit tests' seam puts a recorded script on PATH before the stand-in.
+    const test_support::PathScript reg("reg", "echo \"from path $1\"");
+    EXPECT_EQ(platform::run_and_wait("reg", {"/X"}).value().out, "from path /X\n");
 }
 
 TEST(Spawn, TimeLimitKillsTheWholeGroup) {

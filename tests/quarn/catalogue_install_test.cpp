@@ -110,13 +110,13 @@ TEST_F(CatalogueInstallTest, AnIncompleteDownloadIsDeleted) {
 TEST_F(CatalogueInstallTest, AnInstallerThatCannotStartIsKept) {
     stream(installers->path("signed.exe"), "setup.exe");
     const std::string path = std::getenv("PATH");
-    fs::remove(cmd.folder() + "/cmd");
-    // osslsigncode stays reachable; cmd is found nowhere.
+    // osslsigncode stays reachable; the recorded cmd cannot start, its interpreter is missing.
     fs::create_symlink("/usr/bin/osslsigncode", cmd.folder() + "/osslsigncode");
+    std::ofstream(cmd.folder() + "/cmd") << "#!/nonexistent/sh\n";
     ::setenv("PATH", cmd.folder().c_str(), 1);
     const auto answer = quarn::install_download(slot, verifier);
     ::setenv("PATH", path.c_str(), 1);
-    EXPECT_EQ(answer.error(), "program not found");
+    EXPECT_EQ(answer.error(), "No such file or directory (os error 2)");
     bool kept = false;
     for (const auto& entry : fs::recursive_directory_iterator(test_support::private_temp() + "/tolvi-quarn")) {
         kept = kept || entry.path().filename() == "setup.exe";

@@ -26,9 +26,9 @@ class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override { test_support::private_temp(); }
 
-    std::string started() const { return explorer.read("argv"); }
+    std::string started() const { return opener.read("argv"); }
 
-    test_support::PathScript explorer{"explorer.exe", "echo \"$@\" >> \"$(dirname \"$0\")/argv\""};
+    test_support::PathScript opener{"xdg-open", "echo \"$@\" >> \"$(dirname \"$0\")/argv\""};
     test_support::TempFolder tree;
 };
 

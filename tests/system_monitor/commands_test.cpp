@@ -78,7 +78,6 @@ TEST(SysmonCommands, EveryCommandTakesTheArgumentsThePageSends) {
     // Recorded stand-ins of the programs the bodies run, so that nothing reaches the machine.
     test_support::PathScript programs("powershell", "echo '[]'");
     programs.add("cmd", "exit 0");
-    programs.add("taskkill.exe", "exit 128");
     programs.add("nvidia-smi", "exit 9");
     test_support::FixtureTree tree("proc-basic");
     MachineFixture fixture;

@@ -2,7 +2,6 @@
 
 #include "machine_fixture.hpp"
 #include "platform/processes.hpp"
-#include "platform/windows_stand_ins.hpp"
 #include "support/fixture_tree.hpp"
 
 #include <gtest/gtest.h>
@@ -146,7 +145,6 @@ int reap(pid_t pid) {
 }
 
 TEST(KillRealProcesses, EndsAThreeGenerationTreeDeepestFirst) {
-    platform::register_windows_stand_ins();
     // Orphans come back to this process, so every process of the tree can be reaped here.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     const pid_t target = ::fork();
@@ -181,7 +179,7 @@ TEST(KillRealProcesses, EndsAThreeGenerationTreeDeepestFirst) {
     const auto answer = sysmon::sysmon_kill(*state, static_cast<std::uint32_t>(target), true,
                                             [&](const sysmon::ProcessEntry& entry) {
                                                 order.push_back(entry.pid);
-                                                return sysmon::end_with_taskkill("/", entry);
+                                                return sysmon::end_listed_process("/", entry);
                                             });
     EXPECT_EQ(answer, (json{{"asked", 4}, {"ended", 4}}));
     EXPECT_EQ(order, (std::vector<std::uint32_t>{grandchildren[0], children[1], children[0],
@@ -192,7 +190,6 @@ TEST(KillRealProcesses, EndsAThreeGenerationTreeDeepestFirst) {
 }
 
 TEST(KillRealProcesses, LeavesAProcessWhoseStartTimeChanged) {
-    platform::register_windows_stand_ins();
     const pid_t child = ::fork();
     if (child == 0) {
         wait_forever();
@@ -204,11 +201,11 @@ TEST(KillRealProcesses, LeavesAProcessWhoseStartTimeChanged) {
     sysmon::ProcessEntry listed;
     listed.pid = static_cast<std::uint32_t>(child);
     listed.start_ticks = stat->start_ticks + 1;
-    EXPECT_FALSE(sysmon::end_with_taskkill("/", listed));
+    EXPECT_FALSE(sysmon::end_listed_process("/", listed));
     EXPECT_EQ(::kill(child, 0), 0);
 
     listed.start_ticks = stat->start_ticks;
-    EXPECT_TRUE(sysmon::end_with_taskkill("/", listed));
+    EXPECT_TRUE(sysmon::end_listed_process("/", listed));
     EXPECT_EQ(reap(child), SIGKILL);
 }
 

@@ -1,22 +1,24 @@
 #include "system_monitor/process_priority.hpp"
 
-#include "support/path_script.hpp"
-
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #include <future>
 #include <thread>
 
 namespace {
 
 TEST(PriorityClass, MapsThePageWords) {
+    using enum platform::PriorityClass;
     const struct {
         const char* level;
-        const char* expected;
+        platform::PriorityClass expected;
     } cases[] = {
-        {"low", "Idle"},  {"efficiency", "Idle"}, {"below", "BelowNormal"}, {"above", "AboveNormal"},
-        {"high", "High"}, {"normal", "Normal"},   {"Low", "Normal"},        {"", "Normal"},
+        {"low", idle},  {"efficiency", idle}, {"below", below_normal}, {"above", above_normal},
+        {"high", high}, {"normal", normal},   {"Low", normal},         {"", normal},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sysmon::priority_class(c.level), c.expected) << c.level;
@@ -24,15 +26,13 @@ TEST(PriorityClass, MapsThePageWords) {
 }
 
 TEST(SysmonPriority, RefusesLowIdsAndTheShell) {
-    const test_support::PathScript powershell("powershell", "touch \"$(dirname \"$0\")/ran\"; echo ok");
     for (const std::uint32_t pid : {0u, 4u, 77u}) {
         EXPECT_EQ(sysmon::sysmon_priority(pid, "low", 77), std::unexpected(std::string("not allowed"))) << pid;
     }
-    EXPECT_EQ(powershell.read("ran"), "");
 }
 
 TEST(SysmonPriority, RefusesEveryThreadOfTheShell) {
-    const test_support::PathScript powershell("powershell", "touch \"$(dirname \"$0\")/ran\"; echo ok");
+    const int nice = ::getpriority(PRIO_PROCESS, 0);
     std::promise<pid_t> id;
     std::promise<void> done;
     std::thread worker([&] {
@@ -46,26 +46,21 @@ TEST(SysmonPriority, RefusesEveryThreadOfTheShell) {
               std::unexpected(std::string("not allowed")));
     done.set_value();
     worker.join();
-    EXPECT_EQ(powershell.read("ran"), "");
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), nice);
 }
 
-TEST(SysmonPriority, AnswersByTheScriptOutput) {
-    const struct {
-        const char* prints;
-        std::expected<nlohmann::json, std::string> expected;
-    } cases[] = {
-        {"echo ok", nullptr},
-        {"printf 'done: ok\\r\\n'", nullptr},
-        {"echo 'Access denied' >&2", std::unexpected(std::string(sysmon::kPriorityRefused))},
-        {"exit 1", std::unexpected(std::string(sysmon::kPriorityRefused))},
-    };
-    for (const auto& c : cases) {
-        const test_support::PathScript powershell(
-            "powershell", std::string("printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n") + c.prints);
-        EXPECT_EQ(sysmon::sysmon_priority(1234, "efficiency", 77), c.expected) << c.prints;
-        EXPECT_EQ(powershell.read("args"),
-                  "-NoProfile|-NonInteractive|-Command|(Get-Process -Id 1234).PriorityClass='Idle'; if($?){'ok'}|");
+TEST(SysmonPriority, SetsTheClassOrAnswersTheRefusal) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
     }
+    const auto id = static_cast<std::uint32_t>(child);
+    EXPECT_EQ(sysmon::sysmon_priority(id, "efficiency", 77), nlohmann::json(nullptr));
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(child)), 19);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(sysmon::sysmon_priority(id, "below", 77), std::unexpected(std::string(sysmon::kPriorityRefused)));
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include "support/path_script.hpp"
 
-#include "platform/windows_stand_ins.hpp"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,7 +50,6 @@ TEST(SysmonRun, DoesNotWaitForTheStartedProgram) {
 }
 
 TEST(SysmonRun, TellsWhyTheProgramCouldNotStart) {
-    platform::register_windows_stand_ins();
     const test_support::PathScript folder("unrelated", "");
     const std::string unstartable = folder.folder() + "/not a program";
     folder.write("not a program", std::string("\x7f"

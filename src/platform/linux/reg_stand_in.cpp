@@ -1,6 +1,4 @@
-#include "platform/reg_stand_in.hpp"
-
-#include "platform/spawn.hpp"
+#include "platform/linux/reg_stand_in.hpp"
 
 namespace platform {
 
@@ -13,14 +11,11 @@ bool is_installer_language_query(const std::vector<std::string>& args) {
 
 }  // namespace
 
-void register_reg_stand_in() {
-    register_stand_in("reg", [](const std::vector<std::string>& args) {
-        if (is_installer_language_query(args)) {
-            return RunResult{1, "", "ERROR: The system was unable to find the specified registry key or value.\r\n",
-                             false};
-        }
-        return RunResult{1, "", "ERROR: Invalid syntax.\r\n", false};
-    });
+RunResult reg_stand_in(const std::vector<std::string>& args) {
+    if (is_installer_language_query(args)) {
+        return RunResult{1, "", "ERROR: The system was unable to find the specified registry key or value.\r\n", false};
+    }
+    return RunResult{1, "", "ERROR: Invalid syntax.\r\n", false};
 }
 
 }  // namespace platform

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -22,6 +21,7 @@
 #include "base/unique_fd.hpp"
 #include "platform/linux/child_env.hpp"
 #include "platform/linux/pidfd.hpp"
+#include "platform/linux/windows_stand_ins.hpp"
 
 namespace platform {
 namespace {
@@ -61,25 +61,6 @@ void forget_program(pid_t pid) {
         waited.emptied.notify_all();
 }
 
-struct StandInRegistry {
-    std::mutex mutex;
-    std::map<std::string, StandIn, std::less<>> stand_ins;
-};
-
-StandInRegistry& registry() {
-    static StandInRegistry instance;
-    return instance;
-}
-
-std::optional<StandIn> find_stand_in(std::string_view name) {
-    auto& reg = registry();
-    const std::lock_guard lock(reg.mutex);
-    const auto found = reg.stand_ins.find(name);
-    if (found == reg.stand_ins.end())
-        return std::nullopt;
-    return found->second;
-}
-
 struct Pipe {
     base::UniqueFd read, write;
 };
@@ -98,7 +79,7 @@ bool has_nul(std::string_view text) {
 // The program to exec, or the stand-in to call in its place.
 struct Target {
     std::string path;
-    std::optional<StandIn> stand_in;
+    StandIn stand_in = nullptr;
 };
 
 std::expected<Target, std::string> resolve(std::string_view program, const std::vector<std::string>& args,
@@ -110,14 +91,17 @@ std::expected<Target, std::string> resolve(std::string_view program, const std::
             return std::unexpected(base::os_error_text(EINVAL));
     }
     if (program.find('/') != std::string_view::npos)
-        return Target{std::string(program), std::nullopt};
+        return Target{std::string(program)};
+    const StandIn stand_in = allow_stand_in ? windows_stand_in(program) : nullptr;
+    if (stand_in != nullptr && !path_before_stand_ins()) {
+        return Target{{}, stand_in};
+    }
     const char* path_env = std::getenv("PATH");
     if (auto path = find_on_path(program, path_env != nullptr ? path_env : "/bin:/usr/bin")) {
-        return Target{std::move(*path), std::nullopt};
+        return Target{std::move(*path)};
     }
-    if (allow_stand_in) {
-        if (auto stand_in = find_stand_in(program))
-            return Target{{}, std::move(stand_in)};
+    if (stand_in != nullptr) {
+        return Target{{}, stand_in};
     }
     return std::unexpected(std::string(base::kProgramNotFound));
 }
@@ -307,10 +291,9 @@ std::expected<pid_t, std::string> start_detached(const std::string& path, const 
 
 }  // namespace
 
-void register_stand_in(std::string name, StandIn stand_in) {
-    auto& reg = registry();
-    const std::lock_guard lock(reg.mutex);
-    reg.stand_ins.insert_or_assign(std::move(name), std::move(stand_in));
+// Weak, so that the unit tests' seam takes its place; the shipped program links this one.
+[[gnu::weak]] bool path_before_stand_ins() {
+    return false;
 }
 
 std::expected<RunResult, std::string> run_and_wait(std::string_view program, const std::vector<std::string>& args,
@@ -319,7 +302,7 @@ std::expected<RunResult, std::string> run_and_wait(std::string_view program, con
     if (!target)
         return base::error_of(std::move(target));
     if (target->stand_in)
-        return (*target->stand_in)(args);
+        return target->stand_in(args);
 
     auto out = make_pipe();
     auto err = make_pipe();
@@ -382,7 +365,7 @@ std::expected<void, std::string> start_without_waiting(std::string_view program,
     if (!target)
         return base::error_of(target);
     if (target->stand_in) {
-        const RunResult result = (*target->stand_in)(args);
+        const RunResult result = target->stand_in(args);
         if (result.exit_code == 0)
             return {};
         std::string text = result.err;

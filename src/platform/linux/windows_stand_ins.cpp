@@ -1,17 +1,19 @@
-#include "platform/windows_stand_ins.hpp"
+#include "platform/linux/windows_stand_ins.hpp"
 
 #include "platform/installer_scripts.hpp"
 #include "platform/linux/app_windows_stand_in.hpp"
 #include "platform/linux/cmd_start_stand_in.hpp"
-#include "platform/linux/explorer_stand_in.hpp"
 #include "platform/linux/gpu_counters_stand_in.hpp"
 #include "platform/linux/installer_stand_ins.hpp"
-#include "platform/linux/priority_stand_in.hpp"
+#include "platform/linux/reg_stand_in.hpp"
 #include "platform/linux/services_stand_in.hpp"
 #include "platform/linux/startup_stand_in.hpp"
-#include "platform/linux/taskkill_stand_in.hpp"
-#include "platform/spawn.hpp"
 #include "platform/windows_scripts.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -40,11 +42,6 @@ RunResult powershell_stand_in(const std::vector<std::string>& args) {
     if (is({"-NoProfile", "-NonInteractive", "-Command"}, kGpuCountersScript)) {
         return run_gpu_counters_script();
     }
-    if (args.size() == 4 && is({"-NoProfile", "-NonInteractive", "-Command"}, args.back())) {
-        if (const auto request = parse_priority_script(args.back())) {
-            return run_priority_script(*request);
-        }
-    }
     return RunResult{1, "",
                      "The term is not recognized as the name of a cmdlet, function, script file, or operable "
                      "program.\n",
@@ -53,12 +50,19 @@ RunResult powershell_stand_in(const std::vector<std::string>& args) {
 
 }  // namespace
 
-void register_windows_stand_ins() {
-    register_stand_in("taskkill.exe", taskkill_stand_in);
-    register_stand_in("cmd", cmd_stand_in);
-    register_stand_in("explorer.exe", explorer_stand_in);
-    register_stand_in("powershell", powershell_stand_in);
-    register_stand_in("msiexec", msiexec_stand_in);
+StandIn windows_stand_in(std::string_view name) {
+    static constexpr auto kStandIns = std::to_array<std::pair<std::string_view, StandIn>>({
+        {"cmd", cmd_stand_in},
+        {"msiexec", msiexec_stand_in},
+        {"powershell", powershell_stand_in},
+        {"reg", reg_stand_in},
+    });
+    for (const auto& [known, stand_in] : kStandIns) {
+        if (known == name) {
+            return stand_in;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace platform

@@ -56,17 +56,20 @@ public:
 
     std::expected<Locked, Poisoned> lock() {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (is_poisoned())
+        if (is_poisoned()) {
             return std::unexpected(Poisoned{});
+        }
         return Locked(*this, std::move(lock));
     }
 
     std::expected<Locked, TryLockFailure> try_lock() {
         std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-        if (!lock.owns_lock())
+        if (!lock.owns_lock()) {
             return std::unexpected(TryLockFailure::held);
-        if (is_poisoned())
+        }
+        if (is_poisoned()) {
             return std::unexpected(TryLockFailure::poisoned);
+        }
         return Locked(*this, std::move(lock));
     }
 

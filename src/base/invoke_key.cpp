@@ -17,8 +17,9 @@ constexpr std::string_view kZ85Alphabet =
 }  // namespace
 
 std::string z85_encode(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() % 4 != 0)
+    if (bytes.size() % 4 != 0) {
         throw std::invalid_argument("z85 input length must be a multiple of 4");
+    }
     std::string out;
     out.reserve(bytes.size() / 4 * 5);
     for (std::size_t at = 0; at < bytes.size(); at += 4) {
@@ -40,8 +41,9 @@ std::string new_invoke_key() {
     while (filled < bytes.size()) {
         const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
         if (got < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             throw std::system_error(errno, std::generic_category(), "getrandom");
         }
         filled += static_cast<std::size_t>(got);

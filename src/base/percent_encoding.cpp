@@ -6,12 +6,15 @@ namespace base {
 namespace {
 
 std::optional<int> hex_value(char c) {
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         return c - '0';
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
+    }
     return std::nullopt;
 }
 
@@ -22,8 +25,9 @@ bool is_in(unsigned char byte, std::string_view members) {
 }  // namespace
 
 bool in_encode_set(unsigned char byte, EncodeSet set) {
-    if (byte < 0x20 || byte > 0x7E)
+    if (byte < 0x20 || byte > 0x7E) {
         return true;
+    }
     switch (set) {
     case EncodeSet::c0_control:
         return false;

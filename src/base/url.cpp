@@ -35,8 +35,9 @@ constexpr std::array<SpecialScheme, 6> kSpecialSchemes{{
 
 const SpecialScheme* find_special(std::string_view scheme) {
     for (const auto& special : kSpecialSchemes) {
-        if (special.name == scheme)
+        if (special.name == scheme) {
             return &special;
+        }
     }
     return nullptr;
 }
@@ -66,8 +67,9 @@ bool is_normalized_drive_letter(std::string_view text) {
 }
 
 bool starts_with_drive_letter(std::string_view text) {
-    if (text.size() < 2 || !is_drive_letter(text.substr(0, 2)))
+    if (text.size() < 2 || !is_drive_letter(text.substr(0, 2))) {
         return false;
+    }
     return text.size() == 2 || std::string_view("/\\?#").find(text[2]) != std::string_view::npos;
 }
 
@@ -83,10 +85,12 @@ struct Record {
     bool special() const { return find_special(scheme) != nullptr; }
 
     void shorten_path() {
-        if (scheme == "file" && segments.size() == 1 && is_normalized_drive_letter(segments[0]))
+        if (scheme == "file" && segments.size() == 1 && is_normalized_drive_letter(segments[0])) {
             return;
-        if (!segments.empty())
+        }
+        if (!segments.empty()) {
             segments.pop_back();
+        }
     }
 };
 
@@ -95,8 +99,9 @@ Record record_of(const Url& url) {
     record.scheme = url.scheme;
     record.username = url.username;
     record.password = url.password;
-    if (url.has_host)
+    if (url.has_host) {
         record.host = url.host;
+    }
     record.port = url.port;
     if (url.has_opaque_path) {
         record.opaque_path = url.path;
@@ -106,15 +111,18 @@ Record record_of(const Url& url) {
         while (true) {
             const std::size_t slash = rest.find('/');
             record.segments.emplace_back(rest.substr(0, slash));
-            if (slash == std::string_view::npos)
+            if (slash == std::string_view::npos) {
                 break;
+            }
             rest.remove_prefix(slash + 1);
         }
     }
-    if (url.has_query)
+    if (url.has_query) {
         record.query = url.query;
-    if (url.has_fragment)
+    }
+    if (url.has_fragment) {
         record.fragment = url.fragment;
+    }
     return record;
 }
 
@@ -130,8 +138,9 @@ Url url_of(Record&& record) {
         url.has_opaque_path = true;
         url.path = std::move(*record.opaque_path);
     } else {
-        for (const auto& segment : record.segments)
+        for (const auto& segment : record.segments) {
             url.path += "/" + segment;
+        }
     }
     url.has_query = record.query.has_value();
     url.query = std::move(record.query).value_or("");
@@ -168,16 +177,19 @@ constexpr int kEnd = -1;
 class Parser {
 public:
     Parser(std::string input, const Url* base) : input_(std::move(input)) {
-        if (base != nullptr)
+        if (base != nullptr) {
             base_ = record_of(*base);
+        }
     }
 
     std::expected<Url, std::string> run() {
         for (at_ = 0;; ++at_) {
-            if (auto failure = step(current()))
+            if (auto failure = step(current())) {
                 return std::unexpected(std::move(*failure));
-            if (at_ >= static_cast<std::ptrdiff_t>(input_.size()))
+            }
+            if (at_ >= static_cast<std::ptrdiff_t>(input_.size())) {
                 break;
+            }
         }
         return url_of(std::move(url_));
     }
@@ -258,8 +270,9 @@ private:
             }
             return std::nullopt;
         case State::special_authority_ignore_slashes:
-            if (c != '/' && c != '\\')
+            if (c != '/' && c != '\\') {
                 reconsume(State::authority);
+            }
             return std::nullopt;
         case State::authority:
             return authority(c);
@@ -288,8 +301,9 @@ private:
             query(c);
             return std::nullopt;
         case State::fragment:
-            if (c != kEnd)
+            if (c != kEnd) {
                 percent_encode_append(*url_.fragment, std::string(1, static_cast<char>(c)), EncodeSet::fragment);
+            }
             return std::nullopt;
         }
         return std::nullopt;
@@ -324,10 +338,12 @@ private:
     }
 
     std::optional<std::string> no_scheme(int c) {
-        if (!base_)
+        if (!base_) {
             return std::string(kNoBase);
-        if (base_->opaque_path && c != '#')
+        }
+        if (base_->opaque_path && c != '#') {
             return std::string(kOpaqueBase);
+        }
         if (base_->opaque_path) {
             url_.scheme = base_->scheme;
             url_.opaque_path = base_->opaque_path;
@@ -373,8 +389,9 @@ private:
 
     std::optional<std::string> authority(int c) {
         if (c == '@') {
-            if (at_sign_seen_)
+            if (at_sign_seen_) {
                 buffer_ = "%40" + buffer_;
+            }
             at_sign_seen_ = true;
             for (const char b : buffer_) {
                 if (b == ':' && !password_token_seen_) {
@@ -386,8 +403,9 @@ private:
             }
             buffer_.clear();
         } else if (c == kEnd || c == '?' || c == '#' || is_slash(c)) {
-            if (at_sign_seen_ && buffer_.empty())
+            if (at_sign_seen_ && buffer_.empty()) {
                 return std::string(kEmptyCredentialsHost);
+            }
             at_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
             buffer_.clear();
             state_ = State::host;
@@ -398,11 +416,13 @@ private:
     }
 
     std::optional<std::string> set_host(bool allow_empty) {
-        if (buffer_.empty() && !allow_empty)
+        if (buffer_.empty() && !allow_empty) {
             return std::string(kEmptyHost);
+        }
         auto parsed = parse_host(buffer_, !url_.special());
-        if (!parsed)
+        if (!parsed) {
             return std::move(parsed.error());
+        }
         url_.host = std::move(*parsed);
         buffer_.clear();
         return std::nullopt;
@@ -410,15 +430,18 @@ private:
 
     std::optional<std::string> host(int c) {
         if (c == ':' && !inside_brackets_) {
-            if (buffer_.empty())
+            if (buffer_.empty()) {
                 return std::string(kEmptyHost);
-            if (auto failure = set_host(false))
+            }
+            if (auto failure = set_host(false)) {
                 return failure;
+            }
             state_ = State::port;
         } else if (c == kEnd || c == '?' || c == '#' || is_slash(c)) {
             --at_;
-            if (url_.special() && buffer_.empty())
+            if (url_.special() && buffer_.empty()) {
                 return std::string(kEmptyHost);
+            }
             if (buffer_.empty()) {
                 url_.host.emplace();
             } else if (auto failure = set_host(false)) {
@@ -426,10 +449,12 @@ private:
             }
             state_ = State::path_start;
         } else {
-            if (c == '[')
+            if (c == '[') {
                 inside_brackets_ = true;
-            if (c == ']')
+            }
+            if (c == ']') {
                 inside_brackets_ = false;
+            }
             buffer_ += static_cast<char>(c);
         }
         return std::nullopt;
@@ -440,14 +465,16 @@ private:
             buffer_ += static_cast<char>(c);
             return std::nullopt;
         }
-        if (c != kEnd && c != '?' && c != '#' && !is_slash(c))
+        if (c != kEnd && c != '?' && c != '#' && !is_slash(c)) {
             return std::string(kInvalidPort);
+        }
         if (!buffer_.empty()) {
             unsigned long value = 0;
             for (const char digit : buffer_) {
                 value = value * 10 + static_cast<unsigned long>(digit - '0');
-                if (value > 65535)
+                if (value > 65535) {
                     return std::string(kInvalidPort);
+                }
             }
             const auto* special = find_special(url_.scheme);
             const auto number = static_cast<std::uint16_t>(value);
@@ -521,10 +548,12 @@ private:
         if (buffer_.empty()) {
             url_.host.emplace();
         } else {
-            if (auto failure = set_host(false))
+            if (auto failure = set_host(false)) {
                 return failure;
-            if (url_.host == "localhost")
+            }
+            if (url_.host == "localhost") {
                 url_.host.emplace();
+            }
         }
         state_ = State::path_start;
         return std::nullopt;
@@ -533,8 +562,9 @@ private:
     void path_start(int c) {
         if (url_.special()) {
             state_ = State::path;
-            if (c != '/' && c != '\\')
+            if (c != '/' && c != '\\') {
                 --at_;
+            }
         } else if (c == '?') {
             url_.query.emplace();
             state_ = State::query;
@@ -543,8 +573,9 @@ private:
             state_ = State::fragment;
         } else if (c != kEnd) {
             state_ = State::path;
-            if (c != '/')
+            if (c != '/') {
                 --at_;
+            }
         }
     }
 
@@ -556,14 +587,17 @@ private:
         const bool slash = is_slash(c);
         if (is_double_dot(buffer_)) {
             url_.shorten_path();
-            if (!slash)
+            if (!slash) {
                 url_.segments.emplace_back();
+            }
         } else if (is_single_dot(buffer_)) {
-            if (!slash)
+            if (!slash) {
                 url_.segments.emplace_back();
+            }
         } else {
-            if (url_.scheme == "file" && url_.segments.empty() && is_drive_letter(buffer_))
+            if (url_.scheme == "file" && url_.segments.empty() && is_drive_letter(buffer_)) {
                 buffer_[1] = ':';
+            }
             url_.segments.push_back(buffer_);
         }
         buffer_.clear();
@@ -615,15 +649,18 @@ private:
 // Leading and trailing C0 controls and spaces go, and so does every tab and
 // newline inside, as when an address is pasted.
 std::string clean_input(std::string_view input) {
-    while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20)
+    while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) {
         input.remove_prefix(1);
-    while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20)
+    }
+    while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) {
         input.remove_suffix(1);
+    }
     std::string out;
     out.reserve(input.size());
     for (const char c : input) {
-        if (c != '\t' && c != '\n' && c != '\r')
+        if (c != '\t' && c != '\n' && c != '\r') {
             out += c;
+        }
     }
     return lossy_utf8(out);
 }
@@ -640,31 +677,37 @@ std::string Url::href() const {
         out += "//";
         if (!username.empty() || !password.empty()) {
             out += username;
-            if (!password.empty())
+            if (!password.empty()) {
                 out += ":" + password;
+            }
             out += "@";
         }
         out += host;
-        if (port)
+        if (port) {
             out += ":" + std::to_string(*port);
+        }
     } else if (!has_opaque_path && path.starts_with("//")) {
         // Without this the first empty segment would read back as a host.
         out += "/.";
     }
     out += path;
-    if (has_query)
+    if (has_query) {
         out += "?" + query;
-    if (has_fragment)
+    }
+    if (has_fragment) {
         out += "#" + fragment;
+    }
     return out;
 }
 
 std::string Url::origin() const {
-    if (scheme == "file" || !is_special())
+    if (scheme == "file" || !is_special()) {
         return "null";
+    }
     std::string out = scheme + "://" + host;
-    if (port)
+    if (port) {
         out += ":" + std::to_string(*port);
+    }
     return out;
 }
 

@@ -33,16 +33,18 @@ bool is_forbidden_domain_byte(unsigned char byte) {
 
 bool has_forbidden_domain_byte(std::string_view text) {
     for (const char c : text) {
-        if (is_forbidden_domain_byte(static_cast<unsigned char>(c)))
+        if (is_forbidden_domain_byte(static_cast<unsigned char>(c))) {
             return true;
+        }
     }
     return false;
 }
 
 bool is_ascii(std::string_view text) {
     for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
+        if (static_cast<unsigned char>(c) >= 0x80) {
             return false;
+        }
     }
     return true;
 }
@@ -63,8 +65,9 @@ std::vector<std::string_view> split_dots(std::string_view text) {
 
 // A value above 2^32 stays above it, which is all the callers need to know.
 std::optional<std::uint64_t> parse_ipv4_number(std::string_view text) {
-    if (text.empty())
+    if (text.empty()) {
         return std::nullopt;
+    }
     unsigned radix = 10;
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text.remove_prefix(2);
@@ -83,8 +86,9 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view text) {
         } else {
             return std::nullopt;
         }
-        if (digit >= radix)
+        if (digit >= radix) {
             return std::nullopt;
+        }
         value = value > (std::uint64_t{1} << 40) ? value : value * radix + digit;
     }
     return value;
@@ -93,54 +97,65 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view text) {
 bool ends_in_number(std::string_view domain) {
     auto parts = split_dots(domain);
     if (parts.back().empty()) {
-        if (parts.size() == 1)
+        if (parts.size() == 1) {
             return false;
+        }
         parts.pop_back();
     }
     const std::string_view last = parts.back();
-    if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos)
+    if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) {
         return true;
+    }
     return parse_ipv4_number(last).has_value();
 }
 
 std::expected<std::string, std::string> parse_ipv4(std::string_view domain) {
     auto parts = split_dots(domain);
-    if (parts.back().empty() && parts.size() > 1)
+    if (parts.back().empty() && parts.size() > 1) {
         parts.pop_back();
-    if (parts.size() > 4)
+    }
+    if (parts.size() > 4) {
         return std::unexpected(std::string(kInvalidIpv4));
+    }
     std::vector<std::uint64_t> numbers;
     for (const auto part : parts) {
         const auto number = parse_ipv4_number(part);
-        if (!number)
+        if (!number) {
             return std::unexpected(std::string(kInvalidIpv4));
+        }
         numbers.push_back(*number);
     }
     for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
-        if (numbers[i] > 255)
+        if (numbers[i] > 255) {
             return std::unexpected(std::string(kInvalidIpv4));
+        }
     }
     const std::uint64_t last_limit = std::uint64_t{1} << (8 * (5 - numbers.size()));
-    if (numbers.back() >= last_limit)
+    if (numbers.back() >= last_limit) {
         return std::unexpected(std::string(kInvalidIpv4));
+    }
     std::uint64_t address = numbers.back();
-    for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
+    for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
         address += numbers[i] << (8 * (3 - i));
+    }
     std::string out;
     for (int shift = 24; shift >= 0; shift -= 8) {
         out += std::to_string((address >> shift) & 0xFF);
-        if (shift > 0)
+        if (shift > 0) {
             out += '.';
+        }
     }
     return out;
 }
 
 std::optional<int> hex_digit(char c) {
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         return c - '0';
+    }
     c = ascii_lower(c);
-    if (c >= 'a' && c <= 'f')
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
+    }
     return std::nullopt;
 }
 
@@ -151,17 +166,20 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6_pieces(std::string_view i
     std::size_t at = 0;
     const auto current = [&]() -> int { return at < input.size() ? input[at] : -1; };
     if (current() == ':') {
-        if (at + 1 >= input.size() || input[at + 1] != ':')
+        if (at + 1 >= input.size() || input[at + 1] != ':') {
             return std::nullopt;
+        }
         at += 2;
         compress = ++piece;
     }
     while (current() != -1) {
-        if (piece == 8)
+        if (piece == 8) {
             return std::nullopt;
+        }
         if (current() == ':') {
-            if (compress)
+            if (compress) {
                 return std::nullopt;
+            }
             ++at;
             compress = ++piece;
             continue;
@@ -174,21 +192,25 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6_pieces(std::string_view i
             ++length;
         }
         if (current() == '.') {
-            if (length == 0)
+            if (length == 0) {
                 return std::nullopt;
+            }
             at -= length;
-            if (piece > 6)
+            if (piece > 6) {
                 return std::nullopt;
+            }
             int numbers_seen = 0;
             while (current() != -1) {
                 std::optional<unsigned> ipv4_piece;
                 if (numbers_seen > 0) {
-                    if (current() != '.' || numbers_seen >= 4)
+                    if (current() != '.' || numbers_seen >= 4) {
                         return std::nullopt;
+                    }
                     ++at;
                 }
-                if (current() < '0' || current() > '9')
+                if (current() < '0' || current() > '9') {
                     return std::nullopt;
+                }
                 while (current() >= '0' && current() <= '9') {
                     const auto number = static_cast<unsigned>(current() - '0');
                     if (!ipv4_piece) {
@@ -198,23 +220,27 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6_pieces(std::string_view i
                     } else {
                         ipv4_piece = *ipv4_piece * 10 + number;
                     }
-                    if (*ipv4_piece > 255)
+                    if (*ipv4_piece > 255) {
                         return std::nullopt;
+                    }
                     ++at;
                 }
                 address[piece] = static_cast<std::uint16_t>(address[piece] * 0x100 + *ipv4_piece);
                 ++numbers_seen;
-                if (numbers_seen == 2 || numbers_seen == 4)
+                if (numbers_seen == 2 || numbers_seen == 4) {
                     ++piece;
+                }
             }
-            if (numbers_seen != 4)
+            if (numbers_seen != 4) {
                 return std::nullopt;
+            }
             break;
         }
         if (current() == ':') {
             ++at;
-            if (current() == -1)
+            if (current() == -1) {
                 return std::nullopt;
+            }
         } else if (current() != -1) {
             return std::nullopt;
         }
@@ -244,8 +270,9 @@ std::string serialise_ipv6(const std::array<std::uint16_t, 8>& address) {
             continue;
         }
         std::size_t end = i;
-        while (end < 8 && address[end] == 0)
+        while (end < 8 && address[end] == 0) {
             ++end;
+        }
         if (end - i > best_length) {
             best_start = i;
             best_length = end - i;
@@ -265,8 +292,9 @@ std::string serialise_ipv6(const std::array<std::uint16_t, 8>& address) {
             piece.insert(piece.begin(), kDigits[value & 0xF]);
         }
         out += piece;
-        if (i != 7)
+        if (i != 7) {
             out += ':';
+        }
     }
     out += ']';
     return out;
@@ -283,14 +311,16 @@ std::expected<std::string, std::string> domain_to_ascii(std::string_view domain)
     std::string out;
     bool first = true;
     for (const auto label : split_dots(domain)) {
-        if (!first)
+        if (!first) {
             out += '.';
+        }
         first = false;
         const bool punycode = label.size() >= 4 && ascii_lower(label[0]) == 'x' && ascii_lower(label[1]) == 'n' &&
                               label[2] == '-' && label[3] == '-';
         if (is_ascii(label) && !punycode) {
-            for (const char c : label)
+            for (const char c : label) {
                 out += ascii_lower(c);
+            }
             continue;
         }
         const std::string text(label);
@@ -299,12 +329,14 @@ std::expected<std::string, std::string> domain_to_ascii(std::string_view domain)
                                       reinterpret_cast<std::uint8_t**>(&converted),
                                       IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT);
         const std::unique_ptr<char, FreeDeleter> owner(converted);
-        if (rc != IDN2_OK)
+        if (rc != IDN2_OK) {
             return std::unexpected(std::string(kInvalidDomain));
+        }
         out += converted;
     }
-    if (out.empty())
+    if (out.empty()) {
         return std::unexpected(std::string(kInvalidDomain));
+    }
     return out;
 }
 
@@ -312,11 +344,13 @@ std::expected<std::string, std::string> domain_to_ascii(std::string_view domain)
 
 std::expected<std::string, std::string> parse_host(std::string_view input, bool is_opaque) {
     if (!input.empty() && input.front() == '[') {
-        if (input.size() < 2 || input.back() != ']')
+        if (input.size() < 2 || input.back() != ']') {
             return std::unexpected(std::string(kInvalidIpv6));
+        }
         const auto pieces = parse_ipv6_pieces(input.substr(1, input.size() - 2));
-        if (!pieces)
+        if (!pieces) {
             return std::unexpected(std::string(kInvalidIpv6));
+        }
         return serialise_ipv6(*pieces);
     }
     if (is_opaque) {
@@ -337,12 +371,15 @@ std::expected<std::string, std::string> parse_host(std::string_view input, bool 
         return std::unexpected(std::string(kInvalidHostCharacter));
     }
     auto ascii = domain_to_ascii(decoded);
-    if (!ascii)
+    if (!ascii) {
         return ascii;
-    if (has_forbidden_domain_byte(*ascii))
+    }
+    if (has_forbidden_domain_byte(*ascii)) {
         return std::unexpected(std::string(kInvalidHostCharacter));
-    if (ends_in_number(*ascii))
+    }
+    if (ends_in_number(*ascii)) {
         return parse_ipv4(*ascii);
+    }
     return ascii;
 }
 

@@ -12,8 +12,9 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 // maximal subpart of an ill-formed one as a negative number.
 int sequence_length(std::string_view bytes, std::size_t at) {
     const auto lead = static_cast<std::uint8_t>(bytes[at]);
-    if (lead < 0x80)
+    if (lead < 0x80) {
         return 1;
+    }
     int need = 0;
     std::uint8_t low = 0x80;
     std::uint8_t high = 0xBF;
@@ -21,27 +22,33 @@ int sequence_length(std::string_view bytes, std::size_t at) {
         need = 1;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         need = 2;
-        if (lead == 0xE0)
+        if (lead == 0xE0) {
             low = 0xA0;
-        if (lead == 0xED)
+        }
+        if (lead == 0xED) {
             high = 0x9F;
+        }
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         need = 3;
-        if (lead == 0xF0)
+        if (lead == 0xF0) {
             low = 0x90;
-        if (lead == 0xF4)
+        }
+        if (lead == 0xF4) {
             high = 0x8F;
+        }
     } else {
         return -1;
     }
     // Only the first continuation byte has a narrowed range.
     for (int i = 1; i <= need; ++i) {
         const std::size_t next = at + static_cast<std::size_t>(i);
-        if (next >= bytes.size())
+        if (next >= bytes.size()) {
             return -i;
+        }
         const auto byte = static_cast<std::uint8_t>(bytes[next]);
-        if (byte < low || byte > high)
+        if (byte < low || byte > high) {
             return -i;
+        }
         low = 0x80;
         high = 0xBF;
     }
@@ -71,8 +78,9 @@ bool is_valid_utf8(std::string_view bytes) {
     std::size_t at = 0;
     while (at < bytes.size()) {
         const int length = sequence_length(bytes, at);
-        if (length < 0)
+        if (length < 0) {
             return false;
+        }
         at += static_cast<std::size_t>(length);
     }
     return true;

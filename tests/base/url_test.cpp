@@ -135,11 +135,13 @@ nlohmann::json node_results() {
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string text;
     char chunk[4096];
-    for (std::size_t n; pipe && (n = fread(chunk, 1, sizeof chunk, pipe.get())) > 0;)
+    for (std::size_t n; pipe && (n = fread(chunk, 1, sizeof chunk, pipe.get())) > 0;) {
         text.append(chunk, n);
+    }
     std::remove(path.c_str());
-    if (text.empty())
+    if (text.empty()) {
         ADD_FAILURE() << "node gave no answer to: " << command;
+    }
     return nlohmann::json::parse(text, nullptr, false);
 }
 
@@ -150,8 +152,9 @@ TEST(Url, MatchesNodeOnTrickyInputs) {
         const auto& c = cases()[i];
         SCOPED_TRACE("input " + nlohmann::json(c.input).dump() + " base " + c.base);
         std::optional<base::Url> base_url;
-        if (!c.base.empty())
+        if (!c.base.empty()) {
             base_url = base::parse_url(c.base).value();
+        }
         const auto url = base::parse_url(c.input, base_url ? &*base_url : nullptr);
         const auto& want = expected[i];
         if (want.is_null()) {
@@ -162,15 +165,16 @@ TEST(Url, MatchesNodeOnTrickyInputs) {
             continue;
         }
         ASSERT_TRUE(url.has_value()) << url.error() << "; node: " << want["href"];
-        EXPECT_EQ(url->href(), want["href"]);
-        EXPECT_EQ(url->scheme + ":", want["protocol"]);
-        EXPECT_EQ(url->host, want["hostname"]);
-        EXPECT_EQ(url->port ? std::to_string(*url->port) : "", want["port"]);
-        EXPECT_EQ(url->path, want["pathname"]);
-        EXPECT_EQ(url->has_query && !url->query.empty() ? "?" + url->query : "", want["search"]);
-        EXPECT_EQ(url->has_fragment && !url->fragment.empty() ? "#" + url->fragment : "", want["hash"]);
+        EXPECT_EQ(url->href(), want["href"].get<std::string>());
+        EXPECT_EQ(url->scheme + ":", want["protocol"].get<std::string>());
+        EXPECT_EQ(url->host, want["hostname"].get<std::string>());
+        EXPECT_EQ(url->port ? std::to_string(*url->port) : "", want["port"].get<std::string>());
+        EXPECT_EQ(url->path, want["pathname"].get<std::string>());
+        EXPECT_EQ(url->has_query && !url->query.empty() ? "?" + url->query : "", want["search"].get<std::string>());
+        EXPECT_EQ(url->has_fragment && !url->fragment.empty() ? "#" + url->fragment : "",
+                  want["hash"].get<std::string>());
         if (url->is_special() && url->scheme != "file") {
-            EXPECT_EQ(url->origin(), want["origin"]);
+            EXPECT_EQ(url->origin(), want["origin"].get<std::string>());
         }
     }
 }

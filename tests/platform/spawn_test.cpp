@@ -118,8 +118,9 @@ TEST(Spawn, DetachedChildGetsItsOwnSessionAndIsReaped) {
     ASSERT_EQ(::kill(*pid, SIGKILL), 0);
     // Once the helper thread has reaped it, the pid no longer names a process.
     const auto give_up = std::chrono::steady_clock::now() + 60s;
-    while (::kill(*pid, 0) == 0 && std::chrono::steady_clock::now() < give_up)
+    while (::kill(*pid, 0) == 0 && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(10ms);
+    }
     EXPECT_NE(::kill(*pid, 0), 0);
 }
 

@@ -110,7 +110,7 @@ TEST(SessionCommands, UnknownIdsGateAndBrokenLock) {
     EXPECT_EQ(terminal::pty_kill(table, 7, kTerminalApp), kNull);
     EXPECT_EQ(terminal::pty_kill(table, 7, kTerminalApp), kNull);
 
-    const std::unexpected<std::string> gate(std::string(terminal::kGateRefusal));
+    const std::unexpected<std::string> gate((std::string(terminal::kGateRefusal)));
     EXPECT_EQ(terminal::pty_write(table, 7, "x", kMonitorApp), gate);
     EXPECT_EQ(terminal::pty_resize(table, 7, 80, 24, kMonitorApp), gate);
     EXPECT_EQ(terminal::pty_kill(table, 7, kMonitorApp), gate);

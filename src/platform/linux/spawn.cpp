@@ -49,16 +49,18 @@ void watch_program(pid_t pid) {
     auto& waited = waited_programs();
     const std::lock_guard lock(waited.mutex);
     waited.groups.insert(pid);
-    if (waited.ending)
+    if (waited.ending) {
         ::kill(-pid, SIGKILL);
+    }
 }
 
 void forget_program(pid_t pid) {
     auto& waited = waited_programs();
     const std::lock_guard lock(waited.mutex);
     waited.groups.erase(pid);
-    if (waited.groups.empty())
+    if (waited.groups.empty()) {
         waited.emptied.notify_all();
+    }
 }
 
 struct Pipe {
@@ -67,8 +69,9 @@ struct Pipe {
 
 std::expected<Pipe, std::string> make_pipe() {
     std::array<int, 2> fds{};
-    if (pipe2(fds.data(), O_CLOEXEC) != 0)
+    if (pipe2(fds.data(), O_CLOEXEC) != 0) {
         return std::unexpected(base::os_error_text(errno));
+    }
     return Pipe{base::UniqueFd(fds[0]), base::UniqueFd(fds[1])};
 }
 
@@ -84,14 +87,17 @@ struct Target {
 
 std::expected<Target, std::string> resolve(std::string_view program, const std::vector<std::string>& args,
                                            bool allow_stand_in) {
-    if (program.empty() || has_nul(program))
+    if (program.empty() || has_nul(program)) {
         return std::unexpected(base::os_error_text(EINVAL));
-    for (const auto& arg : args) {
-        if (has_nul(arg))
-            return std::unexpected(base::os_error_text(EINVAL));
     }
-    if (program.find('/') != std::string_view::npos)
+    for (const auto& arg : args) {
+        if (has_nul(arg)) {
+            return std::unexpected(base::os_error_text(EINVAL));
+        }
+    }
+    if (program.find('/') != std::string_view::npos) {
         return Target{std::string(program)};
+    }
     const StandIn stand_in = allow_stand_in ? windows_stand_in(program) : nullptr;
     if (stand_in != nullptr && !path_before_stand_ins()) {
         return Target{{}, stand_in};
@@ -162,24 +168,28 @@ std::expected<pid_t, std::string> start_child(const std::string& path, const std
     const int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0)
+    if (rc != 0) {
         return std::unexpected(base::os_error_text(rc));
+    }
     return pid;
 }
 
 int exit_code_of(int status) {
-    if (WIFEXITED(status))
+    if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
+    }
+    if (WIFSIGNALED(status)) {
         return 128 + WTERMSIG(status);
+    }
     return -1;
 }
 
 int wait_for(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
+        if (errno != EINTR) {
             return -1;
+        }
     }
     return exit_code_of(status);
 }
@@ -194,8 +204,9 @@ struct Child {
 
     void try_reap() {
         int status = 0;
-        if (!exit_code && ::waitpid(pid, &status, WNOHANG) == pid)
+        if (!exit_code && ::waitpid(pid, &status, WNOHANG) == pid) {
             exit_code = exit_code_of(status);
+        }
     }
     bool running() const { return !exit_code || out.get() >= 0 || err.get() >= 0; }
 };
@@ -236,8 +247,9 @@ Pumped pump(Child& child, std::string_view stdin_text, RunResult& result,
     // Without a pidfd the end of the child is noticed by looking now and then.
     constexpr int kReapCheckMs = 50;
     std::size_t fed = 0;
-    if (child.in.get() >= 0)
+    if (child.in.get() >= 0) {
         set_nonblocking(child.in.get());
+    }
     std::array<char, 16384> chunk{};
     while (child.running()) {
         const int pidfd = child.exit_code ? -1 : child.pidfd.get();
@@ -247,22 +259,27 @@ Pumped pump(Child& child, std::string_view stdin_text, RunResult& result,
                                    {pidfd, POLLIN, 0}}};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                                 std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        if (left.count() <= 0) {
             return Pumped::timed_out;
+        }
         long long timeout = std::min<long long>(left.count(), 60000);
-        if (pidfd < 0 && !child.exit_code)
+        if (pidfd < 0 && !child.exit_code) {
             timeout = std::min<long long>(timeout, kReapCheckMs);
-        if (::poll(fds.data(), fds.size(), static_cast<int>(timeout)) < 0 && errno != EINTR)
+        }
+        if (::poll(fds.data(), fds.size(), static_cast<int>(timeout)) < 0 && errno != EINTR) {
             return Pumped::ended;
+        }
         for (int i = 0; i < 2; ++i) {
             auto& fd = i == 0 ? child.out : child.err;
-            if (fd.get() < 0 || fds[static_cast<std::size_t>(i)].revents == 0)
+            if (fd.get() < 0 || fds[static_cast<std::size_t>(i)].revents == 0) {
                 continue;
+            }
             const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
             if (got > 0) {
                 (i == 0 ? result.out : result.err).append(chunk.data(), static_cast<std::size_t>(got));
-                if (result.out.size() + result.err.size() > output_limit)
+                if (result.out.size() + result.err.size() > output_limit) {
                     return Pumped::too_much_output;
+                }
             } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
                 fd.reset();
             }
@@ -270,10 +287,12 @@ Pumped pump(Child& child, std::string_view stdin_text, RunResult& result,
         if (child.in.get() >= 0 && fds[2].revents != 0) {
             const ssize_t written = write_without_sigpipe(child.in.get(), stdin_text.data() + fed,
                                                           stdin_text.size() - fed);
-            if (written > 0)
+            if (written > 0) {
                 fed += static_cast<std::size_t>(written);
-            if (fed == stdin_text.size() || (written < 0 && errno != EINTR && errno != EAGAIN))
+            }
+            if (fed == stdin_text.size() || (written < 0 && errno != EINTR && errno != EAGAIN)) {
                 child.in.reset();
+            }
         }
         child.try_reap();
     }
@@ -283,8 +302,9 @@ Pumped pump(Child& child, std::string_view stdin_text, RunResult& result,
 // A session of its own, standard streams on /dev/null; a helper thread reaps it.
 std::expected<pid_t, std::string> start_detached(const std::string& path, const std::vector<std::string>& args) {
     const auto pid = start_child(path, args, ChildStreams{}, true, {});
-    if (!pid)
+    if (!pid) {
         return base::error_of(pid);
+    }
     std::thread([child = *pid] { wait_for(child); }).detach();
     return *pid;
 }
@@ -299,37 +319,44 @@ std::expected<pid_t, std::string> start_detached(const std::string& path, const 
 std::expected<RunResult, std::string> run_and_wait(std::string_view program, const std::vector<std::string>& args,
                                                    const RunOptions& options) {
     auto target = resolve(program, args, true);
-    if (!target)
+    if (!target) {
         return base::error_of(std::move(target));
-    if (target->stand_in)
+    }
+    if (target->stand_in) {
         return target->stand_in(args);
+    }
 
     auto out = make_pipe();
     auto err = make_pipe();
-    if (!out)
+    if (!out) {
         return base::error_of(std::move(out));
-    if (!err)
+    }
+    if (!err) {
         return base::error_of(std::move(err));
+    }
     std::optional<Pipe> in;
     if (options.stdin_text) {
         auto made = make_pipe();
-        if (!made)
+        if (!made) {
             return base::error_of(std::move(made));
+        }
         in = std::move(*made);
     }
     const ChildStreams streams{in ? in->read.get() : -1, out->write.get(), err->write.get()};
     const auto started = std::chrono::steady_clock::now();
     const auto pid = start_child(target->path, args, streams, false, options.env_overrides);
-    if (!pid)
+    if (!pid) {
         return base::error_of(std::move(pid));
+    }
     Child child{*pid, linux_pidfd::open(*pid), {}, std::move(out->read), std::move(err->read), std::nullopt};
     out->write.reset();
     err->write.reset();
     if (in) {
         in->read.reset();
         child.in = std::move(in->write);
-        if (options.stdin_text->empty())
+        if (options.stdin_text->empty()) {
             child.in.reset();
+        }
     }
 
     watch_program(child.pid);
@@ -346,8 +373,9 @@ std::expected<RunResult, std::string> run_and_wait(std::string_view program, con
     }
     result.exit_code = child.exit_code ? *child.exit_code : wait_for(child.pid);
     forget_program(child.pid);
-    if (pumped == Pumped::too_much_output)
+    if (pumped == Pumped::too_much_output) {
         return std::unexpected(std::string(kOutputTooLargeText));
+    }
     return result;
 }
 
@@ -355,34 +383,40 @@ void end_waited_programs(std::chrono::milliseconds grace) {
     auto& waited = waited_programs();
     std::unique_lock lock(waited.mutex);
     waited.ending = true;
-    for (const pid_t group : waited.groups)
+    for (const pid_t group : waited.groups) {
         ::kill(-group, SIGKILL);
+    }
     waited.emptied.wait_for(lock, grace, [&waited] { return waited.groups.empty(); });
 }
 
 std::expected<void, std::string> start_without_waiting(std::string_view program, const std::vector<std::string>& args) {
     const auto target = resolve(program, args, true);
-    if (!target)
+    if (!target) {
         return base::error_of(target);
+    }
     if (target->stand_in) {
         const RunResult result = target->stand_in(args);
-        if (result.exit_code == 0)
+        if (result.exit_code == 0) {
             return {};
+        }
         std::string text = result.err;
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
             text.pop_back();
+        }
         return std::unexpected(text.empty() ? "exit code " + std::to_string(result.exit_code) : text);
     }
     const auto pid = start_detached(target->path, args);
-    if (!pid)
+    if (!pid) {
         return base::error_of(pid);
+    }
     return {};
 }
 
 std::expected<int, std::string> spawn_detached(std::string_view program, const std::vector<std::string>& args) {
     const auto target = resolve(program, args, false);
-    if (!target)
+    if (!target) {
         return base::error_of(target);
+    }
     return start_detached(target->path, args);
 }
 

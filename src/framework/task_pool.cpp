@@ -1,5 +1,8 @@
 #include "framework/task_pool.hpp"
 
+#include "base/expected.hpp"
+#include "base/thread_start.hpp"
+
 #include <cstdio>
 #include <exception>
 #include <system_error>
@@ -36,12 +39,11 @@ void TaskPool::spawn(Task task) {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(task));
         if (queue_.size() > idle_ && workers_.size() < max_threads_) {
-            try {
-                std::thread thread([this] { work(); });
-                const auto id = thread.get_id();
-                workers_.emplace(id, std::move(thread));
-            } catch (const std::system_error& e) {
-                std::fprintf(stderr, "task pool: cannot start a thread: %s\n", e.what());
+            if (auto thread = base::start_thread([this] { work(); })) {
+                const auto id = thread->get_id();
+                workers_.emplace(id, std::move(*thread));
+            } else {
+                base::log_dropped("task pool: start a thread", thread);
                 if (workers_.empty()) {
                     // Nothing would ever run the task; dropping it answers its call.
                     unstarted = std::move(queue_.back());

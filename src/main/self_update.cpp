@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "base/ascii.hpp"
+#include "base/expected.hpp"
 #include "base/os_error.hpp"
+#include "base/thread_start.hpp"
 #include "base/utf8.hpp"
 #include "platform/spawn.hpp"
 
@@ -82,7 +84,7 @@ std::expected<std::string, std::string> update_install(framework::App& app, quar
     if (auto started = platform::start_without_waiting(start.program, start.args); !started) {
         return std::unexpected("Failed to start installer: " + started.error());
     }
-    std::thread([&app] { delayed_exit(app); }).detach();
+    base::log_dropped("update: delayed exit", base::start_detached_thread([&app] { delayed_exit(app); }));
     return base::lossy_utf8(download->path);
 }
 

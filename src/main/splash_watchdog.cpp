@@ -1,8 +1,9 @@
 #include "main/splash_watchdog.hpp"
 
 #include "base/expected.hpp"
+#include "base/thread_start.hpp"
+#include "main/fatal_exit.hpp"
 #include "main/readiness.hpp"
-#include "main/thread_start.hpp"
 
 #include <cstdio>
 #include <thread>
@@ -25,7 +26,7 @@ void watch_splash(const std::atomic<bool>& ready, const WatchdogClock& clock, co
 }
 
 void start_splash_watchdog(std::shared_ptr<framework::Window> main, framework::Host& host) {
-    start_thread([main = std::move(main), &host] {
+    auto started = base::start_detached_thread([main = std::move(main), &host] {
         const WatchdogClock clock{
             .now = [] { return std::chrono::steady_clock::now(); },
             .sleep = [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); },
@@ -43,6 +44,10 @@ void start_splash_watchdog(std::shared_ptr<framework::Window> main, framework::H
         };
         watch_splash(page_ready_flag, clock, actions);
     });
+    // Without the watchdog the main window might never show.
+    if (!started) {
+        fatal_exit("failed to spawn thread");
+    }
 }
 
 }  // namespace shell

@@ -1,5 +1,7 @@
 #include "signin/window_reset.hpp"
 
+#include "base/expected.hpp"
+#include "base/thread_start.hpp"
 #include "framework/main_thread.hpp"
 #include "framework/website_data.hpp"
 #include "signin/shared_switch.hpp"
@@ -38,11 +40,13 @@ void watch_signout(const std::shared_ptr<framework::Window>& main, std::string p
     auto focus_window = std::make_shared<FrameworkWindow>(main);
     (void)main->on_focus(
         [focus_window, panel_url] { (void)sync_signout(*focus_window, panel_url, shared_signin::signin_dir()); });
-    std::thread([window = FrameworkWindow(main), panel_url = std::move(panel_url)]() mutable {
-        do {
-            std::this_thread::sleep_for(kWatchInterval);
-        } while (sync_signout(window, panel_url, shared_signin::signin_dir()));
-    }).detach();
+    base::log_dropped(
+        "signin: sign-out watch",
+        base::start_detached_thread([window = FrameworkWindow(main), panel_url = std::move(panel_url)]() mutable {
+            do {
+                std::this_thread::sleep_for(kWatchInterval);
+            } while (sync_signout(window, panel_url, shared_signin::signin_dir()));
+        }));
 }
 
 }  // namespace signin

@@ -1,6 +1,7 @@
 #include "system_monitor/gpu_cache.hpp"
 
 #include "base/expected.hpp"
+#include "base/thread_start.hpp"
 #include "system_monitor/gpu_sampler.hpp"
 #include "system_monitor/panel_gate.hpp"
 
@@ -25,12 +26,8 @@ nlohmann::json GpuCache::read(std::uint64_t total_memory) {
             total_memory_ = total_memory;
         }
         if (!running_) {
-            try {
-                std::thread([this] { run(); }).detach();
-                running_ = true;
-            } catch (const std::system_error&) {
-                // Still not running, so the next request tries again.
-            }
+            // When it cannot start it is still not running, so the next request tries again.
+            running_ = base::start_detached_thread([this] { run(); }).has_value();
         }
     }
     auto locked = value_.lock();

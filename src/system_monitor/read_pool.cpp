@@ -1,5 +1,7 @@
 #include "system_monitor/read_pool.hpp"
 
+#include "base/thread_start.hpp"
+
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -14,12 +16,12 @@ std::size_t ReadPool::default_helpers() {
 ReadPool::ReadPool(std::size_t helpers) {
     threads_.reserve(helpers);
     for (std::size_t i = 0; i < helpers; ++i) {
-        try {
-            threads_.emplace_back([this] { help(); });
-        } catch (const std::system_error&) {
+        auto started = base::start_thread([this] { help(); });
+        if (!started) {
             // Fewer helpers only make a refresh slower; the caller alone still does every job.
             break;
         }
+        threads_.push_back(std::move(*started));
     }
 }
 

@@ -1,8 +1,10 @@
 #include "terminal/spawn_session.hpp"
 
 #include "base/ascii.hpp"
+#include "base/expected.hpp"
 #include "base/nul_text.hpp"
 #include "base/os_error.hpp"
+#include "base/thread_start.hpp"
 #include "platform/file_status.hpp"
 #include "platform/home.hpp"
 #include "platform/shells.hpp"
@@ -100,15 +102,15 @@ std::expected<nlohmann::json, std::string> spawn_session(framework::App& app, Se
         }
         id = insert_session(**locked, PtySession(std::move(pair->master), std::move(*writer), std::move(*child)));
     }
-    try {
-        std::thread(pty_reader, std::ref(app), id, std::move(*reader)).detach();
-    } catch (const std::system_error& error) {
+    auto started = base::start_detached_thread(
+        [&app, id, reader = std::move(*reader)]() mutable { pty_reader(app, id, std::move(reader)); });
+    if (!started) {
         if (auto locked = table.guarded.lock()) {
             if (auto session = (*locked)->sessions.extract(id)) {
                 session.mapped().child.kill();
             }
         }
-        return std::unexpected(base::os_error_text(error.code().value()));
+        return base::error_of(std::move(started));
     }
     return nlohmann::json{{"id", id}, {"shell", program}};
 }

@@ -1,7 +1,9 @@
 #include "platform/pty.hpp"
 
+#include "base/expected.hpp"
 #include "base/nul_text.hpp"
 #include "base/os_error.hpp"
+#include "base/thread_start.hpp"
 #include "platform/linux/child_env.hpp"
 
 #include <fcntl.h>
@@ -203,11 +205,8 @@ void PtyChild::release() {
     }
     // A killed process may take a moment to go, longer in uninterruptible sleep; the window
     // must not wait for it.
-    try {
-        std::thread(wait_until_reaped, pid).detach();
-    } catch (const std::system_error&) {
-        // Without a thread the process stays a zombie until the program ends.
-    }
+    // Without a thread the process stays a zombie until the program ends.
+    base::log_dropped("pty: reaper thread", base::start_detached_thread([pid] { wait_until_reaped(pid); }));
 }
 
 std::expected<void, std::string> PtyMaster::resize(PtySize size) const {

@@ -18,6 +18,7 @@
 
 #include "base/expected.hpp"
 #include "base/os_error.hpp"
+#include "base/thread_start.hpp"
 #include "base/unique_fd.hpp"
 #include "platform/linux/child_env.hpp"
 #include "platform/linux/pidfd.hpp"
@@ -305,7 +306,7 @@ std::expected<pid_t, std::string> start_detached(const std::string& path, const 
     if (!pid) {
         return base::error_of(pid);
     }
-    std::thread([child = *pid] { wait_for(child); }).detach();
+    base::log_dropped("spawn: reaper thread", base::start_detached_thread([child = *pid] { wait_for(child); }));
     return *pid;
 }
 

@@ -61,9 +61,12 @@ std::expected<nlohmann::json, NetError> post_json(const ClientConfig& client, st
                                                   const nlohmann::json& body,
                                                   std::optional<std::string_view> bearer = std::nullopt);
 
-std::expected<std::string, NetError> mint_ticket(const ClientConfig& client, std::string_view access_token);
-std::expected<ClientSession, NetError> client_session(const ClientConfig& client, std::string_view ticket);
-std::expected<TokenPair, NetError> refresh_tokens(const ClientConfig& client, std::string_view refresh_token);
+[[nodiscard]] std::expected<std::string, NetError> mint_ticket(const ClientConfig& client,
+                                                               std::string_view access_token);
+[[nodiscard]] std::expected<ClientSession, NetError> client_session(const ClientConfig& client,
+                                                                    std::string_view ticket);
+[[nodiscard]] std::expected<TokenPair, NetError> refresh_tokens(const ClientConfig& client,
+                                                                std::string_view refresh_token);
 // Best effort: the answer and every failure are ignored.
 void logout_everywhere(const ClientConfig& client, std::string_view refresh_token);
 

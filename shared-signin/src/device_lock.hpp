@@ -45,6 +45,7 @@ struct LockFailure {
 
 // Creates the folder and the lock file, waiting up to the time-out for another
 // holder; a stale lock is removed and taken at once. At least one attempt is made.
-std::expected<DeviceLock, LockFailure> acquire_device_lock(const std::string& dir, std::chrono::nanoseconds timeout);
+[[nodiscard]] std::expected<DeviceLock, LockFailure> acquire_device_lock(const std::string& dir,
+                                                                         std::chrono::nanoseconds timeout);
 
 }  // namespace shared_signin

@@ -44,10 +44,10 @@ std::string shared_record_json(const SharedRecord& record);
 std::optional<SharedRecord> parse_shared_record(std::string_view text);
 
 // A valid record, nothing when none is stored or the stored one is unusable, or the store's error.
-std::expected<std::optional<SharedRecord>, std::string> read_shared_record(
+[[nodiscard]] std::expected<std::optional<SharedRecord>, std::string> read_shared_record(
     const StoreConfig& config, platform::Unlock unlock = platform::Unlock::may_prompt);
-std::expected<void, std::string> write_shared_record(const StoreConfig& config, const std::string& text);
+[[nodiscard]] std::expected<void, std::string> write_shared_record(const StoreConfig& config, const std::string& text);
 // An entry that does not exist counts as deleted.
-std::expected<void, std::string> delete_shared_record(const StoreConfig& config);
+[[nodiscard]] std::expected<void, std::string> delete_shared_record(const StoreConfig& config);
 
 }  // namespace shared_signin

@@ -46,6 +46,6 @@ private:
 // Signs out everywhere: under the device lock, tells the server (best effort),
 // deletes the record and raises the sign-out marker, also when there was no record.
 // Answers whether a record was removed.
-std::expected<bool, SigninError> sign_out(const SigninContext& context);
+[[nodiscard]] std::expected<bool, SigninError> sign_out(const SigninContext& context);
 
 }  // namespace shared_signin

@@ -12,6 +12,6 @@ inline constexpr std::string_view kBadBase64 = "bad base64";
 // the text, and leftover bits under a byte are dropped. Any other byte outside the
 // alphabet fails the whole text. GLib's decoder skips such bytes, which would hide a
 // corrupted chunk.
-std::expected<std::string, std::string> decode_base64(std::string_view text);
+[[nodiscard]] std::expected<std::string, std::string> decode_base64(std::string_view text);
 
 }  // namespace base

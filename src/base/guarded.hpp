@@ -54,7 +54,7 @@ public:
     Guarded(const Guarded&) = delete;
     Guarded& operator=(const Guarded&) = delete;
 
-    std::expected<Locked, Poisoned> lock() {
+    [[nodiscard]] std::expected<Locked, Poisoned> lock() {
         std::unique_lock<std::mutex> lock(mutex_);
         if (is_poisoned()) {
             return std::unexpected(Poisoned{});
@@ -62,7 +62,7 @@ public:
         return Locked(*this, std::move(lock));
     }
 
-    std::expected<Locked, TryLockFailure> try_lock() {
+    [[nodiscard]] std::expected<Locked, TryLockFailure> try_lock() {
         std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
         if (!lock.owns_lock()) {
             return std::unexpected(TryLockFailure::held);

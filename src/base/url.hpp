@@ -31,6 +31,6 @@ struct Url {
 
 // Parses `input` by the WHATWG URL rules, relative to `base` when given.
 // The error text names the kind of failure.
-std::expected<Url, std::string> parse_url(std::string_view input, const Url* base = nullptr);
+[[nodiscard]] std::expected<Url, std::string> parse_url(std::string_view input, const Url* base = nullptr);
 
 }  // namespace base

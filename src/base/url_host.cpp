@@ -109,7 +109,7 @@ bool ends_in_number(std::string_view domain) {
     return parse_ipv4_number(last).has_value();
 }
 
-std::expected<std::string, std::string> parse_ipv4(std::string_view domain) {
+[[nodiscard]] std::expected<std::string, std::string> parse_ipv4(std::string_view domain) {
     auto parts = split_dots(domain);
     if (parts.back().empty() && parts.size() > 1) {
         parts.pop_back();
@@ -307,7 +307,7 @@ struct FreeDeleter {
 // Labels of plain ASCII only need lower-casing; the others, and every
 // punycode label, go through UTS #46 processing so that they are mapped,
 // normalised and checked the way browsers do.
-std::expected<std::string, std::string> domain_to_ascii(std::string_view domain) {
+[[nodiscard]] std::expected<std::string, std::string> domain_to_ascii(std::string_view domain) {
     std::string out;
     bool first = true;
     for (const auto label : split_dots(domain)) {

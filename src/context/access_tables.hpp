@@ -26,7 +26,7 @@ struct RemotePattern {
     friend bool operator==(const RemotePattern&, const RemotePattern&) = default;
 };
 
-std::expected<RemotePattern, std::string> compile_remote_pattern(std::string_view text);
+[[nodiscard]] std::expected<RemotePattern, std::string> compile_remote_pattern(std::string_view text);
 
 // One resolved rule. A rule without a remote pattern admits the local pages.
 struct AccessRule {

@@ -27,7 +27,7 @@ static_assert(std::ranges::adjacent_find(kPermissionOnlyCommands, std::ranges::g
 // its permissions, nor the reverse. Called once at start, before the tables are
 // first asked for; fails when the names are not in byte order each once, when
 // one is a permission-only name, or when the tables were already built.
-std::expected<void, std::string> use_command_names(std::span<const std::string_view> served);
+[[nodiscard]] std::expected<void, std::string> use_command_names(std::span<const std::string_view> served);
 
 // The served names handed in, in byte order; empty before.
 std::vector<std::string> served_command_names();

@@ -12,12 +12,12 @@ namespace {
 // Kept to the Windows set on every system, so that names stay portable.
 constexpr std::string_view kForbiddenInName = "\\:*?\"<>|";
 
-std::expected<nlohmann::json, std::string> path_answer(const std::string& path) {
+[[nodiscard]] std::expected<nlohmann::json, std::string> path_answer(const std::string& path) {
     return nlohmann::json{{"path", path}};
 }
 
 // Makes a new file or folder at the first free name for path, and answers where.
-std::expected<nlohmann::json, std::string> make_at_free_name(
+[[nodiscard]] std::expected<nlohmann::json, std::string> make_at_free_name(
     const std::string& path, std::string_view panel_url,
     std::expected<void, std::string> (*make)(const std::string& target)) {
     if (auto checked = admit(panel_url, {path}); !checked) {

@@ -12,11 +12,12 @@ inline constexpr std::string_view kGateRefusal = "file commands are only availab
 
 // The gate of every file command. The commands take the panel address so that tests can pass
 // another one; the program always passes the built-in address.
-std::expected<void, std::string> require_file_manager_app(std::string_view panel_start_url);
+[[nodiscard]] std::expected<void, std::string> require_file_manager_app(std::string_view panel_start_url);
 
 // The gate, then the NUL test of every page-sent path or name, before any of them reaches a system
 // call (which would cut the text at the NUL and act on another item).
-std::expected<void, std::string> admit(std::string_view panel_start_url, std::initializer_list<std::string_view> texts);
+[[nodiscard]] std::expected<void, std::string> admit(std::string_view panel_start_url,
+                                                     std::initializer_list<std::string_view> texts);
 std::expected<void, std::string> admit(std::string_view panel_start_url, const std::vector<std::string>& texts,
                                        std::string_view more = {});
 

@@ -26,7 +26,7 @@ public:
     // The window with this label, or null.
     virtual std::shared_ptr<Window> window(std::string_view label) = 0;
     // Builds a window; fails when its label is taken.
-    virtual std::expected<std::shared_ptr<Window>, std::string> create_window(WindowOptions options) = 0;
+    [[nodiscard]] virtual std::expected<std::shared_ptr<Window>, std::string> create_window(WindowOptions options) = 0;
 };
 
 // The running application: its state objects, its task threads, its event

@@ -48,21 +48,21 @@ std::string invalid_type(const nlohmann::json& value, std::string_view wanted) {
     return "invalid type: " + found_text(value) + ", expected " + std::string(wanted);
 }
 
-std::expected<std::string, std::string> read_string(const nlohmann::json& value) {
+[[nodiscard]] std::expected<std::string, std::string> read_string(const nlohmann::json& value) {
     if (!value.is_string()) {
         return std::unexpected(invalid_type(value, "a string"));
     }
     return value.get<std::string>();
 }
 
-std::expected<double, std::string> read_f64(const nlohmann::json& value) {
+[[nodiscard]] std::expected<double, std::string> read_f64(const nlohmann::json& value) {
     if (!value.is_number()) {
         return std::unexpected(invalid_type(value, "f64"));
     }
     return value.get<double>();
 }
 
-std::expected<float, std::string> read_f32(const nlohmann::json& value) {
+[[nodiscard]] std::expected<float, std::string> read_f32(const nlohmann::json& value) {
     if (!value.is_number()) {
         return std::unexpected(invalid_type(value, "f32"));
     }
@@ -81,7 +81,7 @@ constexpr std::string_view unsigned_name() {
 }
 
 template <class U>
-std::expected<U, std::string> read_unsigned(const nlohmann::json& value) {
+[[nodiscard]] std::expected<U, std::string> read_unsigned(const nlohmann::json& value) {
     if (!value.is_number_integer()) {
         return std::unexpected(invalid_type(value, unsigned_name<U>()));
     }
@@ -92,14 +92,14 @@ std::expected<U, std::string> read_unsigned(const nlohmann::json& value) {
     return static_cast<U>(value.get<std::uint64_t>());
 }
 
-std::expected<bool, std::string> read_bool(const nlohmann::json& value) {
+[[nodiscard]] std::expected<bool, std::string> read_bool(const nlohmann::json& value) {
     if (!value.is_boolean()) {
         return std::unexpected(invalid_type(value, "a boolean"));
     }
     return value.get<bool>();
 }
 
-std::expected<std::vector<std::string>, std::string> read_text_list(const nlohmann::json& value) {
+[[nodiscard]] std::expected<std::vector<std::string>, std::string> read_text_list(const nlohmann::json& value) {
     if (!value.is_array()) {
         return std::unexpected(invalid_type(value, "a sequence"));
     }

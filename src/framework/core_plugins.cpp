@@ -52,7 +52,7 @@ constexpr std::pair<std::string_view, WindowRead> kWindowReads[] = {
 };
 
 template <class T>
-Answer answer_of(std::expected<T, std::string> value) {
+[[nodiscard]] Answer answer_of(std::expected<T, std::string> value) {
     if (!value) {
         return base::error_of(std::move(value));
     }

@@ -27,7 +27,7 @@ public:
     void emit(std::string event, nlohmann::ordered_json payload) override;
     void exit(int code) override;
     std::shared_ptr<Window> window(std::string_view label) override;
-    std::expected<std::shared_ptr<Window>, std::string> create_window(WindowOptions options) override;
+    [[nodiscard]] std::expected<std::shared_ptr<Window>, std::string> create_window(WindowOptions options) override;
 
     App& app() { return app_; }
     _WebKitWebContext* web_context() const { return web_context_; }

@@ -29,37 +29,37 @@ public:
     bool exists() const override { return !destroyed_.load(); }
     std::string committed_url() const override;
 
-    WindowResult show() override;
-    WindowResult hide() override;
-    WindowResult focus() override;
-    WindowResult close() override;
-    WindowResult maximize() override;
-    WindowResult unmaximize() override;
-    WindowResult minimize() override;
-    WindowResult set_fullscreen(bool on) override;
-    WindowResult set_decorated(bool on) override;
-    WindowResult set_always_on_top(bool on) override;
-    WindowResult set_size(Size size) override;
-    WindowResult center() override;
-    WindowResult set_title(std::string title) override;
-    std::expected<std::string, std::string> title() const override;
-    std::expected<bool, std::string> is_visible() const override;
-    std::expected<bool, std::string> is_maximized() const override;
-    std::expected<bool, std::string> is_fullscreen() const override;
-    std::expected<bool, std::string> is_minimized() const override;
-    std::expected<bool, std::string> is_decorated() const override;
-    std::expected<bool, std::string> is_focused() const override;
-    std::expected<bool, std::string> is_resizable() const override;
-    std::expected<bool, std::string> is_closable() const override;
-    std::expected<bool, std::string> is_enabled() const override;
-    std::expected<bool, std::string> is_always_on_top() const override;
+    [[nodiscard]] WindowResult show() override;
+    [[nodiscard]] WindowResult hide() override;
+    [[nodiscard]] WindowResult focus() override;
+    [[nodiscard]] WindowResult close() override;
+    [[nodiscard]] WindowResult maximize() override;
+    [[nodiscard]] WindowResult unmaximize() override;
+    [[nodiscard]] WindowResult minimize() override;
+    [[nodiscard]] WindowResult set_fullscreen(bool on) override;
+    [[nodiscard]] WindowResult set_decorated(bool on) override;
+    [[nodiscard]] WindowResult set_always_on_top(bool on) override;
+    [[nodiscard]] WindowResult set_size(Size size) override;
+    [[nodiscard]] WindowResult center() override;
+    [[nodiscard]] WindowResult set_title(std::string title) override;
+    [[nodiscard]] std::expected<std::string, std::string> title() const override;
+    [[nodiscard]] std::expected<bool, std::string> is_visible() const override;
+    [[nodiscard]] std::expected<bool, std::string> is_maximized() const override;
+    [[nodiscard]] std::expected<bool, std::string> is_fullscreen() const override;
+    [[nodiscard]] std::expected<bool, std::string> is_minimized() const override;
+    [[nodiscard]] std::expected<bool, std::string> is_decorated() const override;
+    [[nodiscard]] std::expected<bool, std::string> is_focused() const override;
+    [[nodiscard]] std::expected<bool, std::string> is_resizable() const override;
+    [[nodiscard]] std::expected<bool, std::string> is_closable() const override;
+    [[nodiscard]] std::expected<bool, std::string> is_enabled() const override;
+    [[nodiscard]] std::expected<bool, std::string> is_always_on_top() const override;
     WindowResult toggle_maximize() override;
 
-    WindowResult navigate(std::string url) override;
-    WindowResult load_html(std::string html, std::optional<std::string> base_url) override;
-    WindowResult with_webview(std::function<void(_WebKitWebView*)> work) override;
-    WindowResult on_load_failed(std::function<bool(const LoadFailure&)> handler) override;
-    WindowResult on_focus(std::function<void()> handler) override;
+    [[nodiscard]] WindowResult navigate(std::string url) override;
+    [[nodiscard]] WindowResult load_html(std::string html, std::optional<std::string> base_url) override;
+    [[nodiscard]] WindowResult with_webview(std::function<void(_WebKitWebView*)> work) override;
+    [[nodiscard]] WindowResult on_load_failed(std::function<bool(const LoadFailure&)> handler) override;
+    [[nodiscard]] WindowResult on_focus(std::function<void()> handler) override;
 
     // Main-thread hooks of the widgets.
     void committed(std::string url);
@@ -76,9 +76,9 @@ public:
 
 private:
     template <class Work>
-    WindowResult act(Work&& work);
+    [[nodiscard]] WindowResult act(Work&& work);
     template <class T, class Read>
-    std::expected<T, std::string> read(Read&& read) const;
+    [[nodiscard]] std::expected<T, std::string> read(Read&& read) const;
 
     GtkHost& host_;
     const std::string label_;

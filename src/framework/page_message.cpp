@@ -18,7 +18,7 @@ const std::string* string_member(const nlohmann::json& object, const char* name)
     return found->get_ptr<const std::string*>();
 }
 
-std::expected<Payload, std::string> read_payload(const nlohmann::json& message) {
+[[nodiscard]] std::expected<Payload, std::string> read_payload(const nlohmann::json& message) {
     if (const std::string* bytes = string_member(message, "b")) {
         gsize length = 0;
         guchar* decoded = g_base64_decode(bytes->c_str(), &length);

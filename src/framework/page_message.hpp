@@ -22,7 +22,8 @@ struct PageMessage {
 
 // Reads the posted text. A message that is not ours, or whose key is not this
 // run's, answers the text the page's call is rejected with.
-std::expected<PageMessage, std::string> read_page_message(std::string_view text, std::string_view run_key);
+[[nodiscard]] std::expected<PageMessage, std::string> read_page_message(std::string_view text,
+                                                                        std::string_view run_key);
 
 // {"ok":true,"v":value} or {"ok":false,"e":"text"}, the envelope the page interface unwraps.
 std::string answer_envelope(const Answer& answer);

@@ -75,45 +75,45 @@ public:
     // The address of the web view's last committed document; empty before the first.
     virtual std::string committed_url() const = 0;
 
-    virtual WindowResult show() = 0;
-    virtual WindowResult hide() = 0;
-    virtual WindowResult focus() = 0;
-    virtual WindowResult close() = 0;
-    virtual WindowResult maximize() = 0;
-    virtual WindowResult unmaximize() = 0;
-    virtual WindowResult minimize() = 0;
-    virtual WindowResult set_fullscreen(bool on) = 0;
-    virtual WindowResult set_decorated(bool on) = 0;
-    virtual WindowResult set_always_on_top(bool on) = 0;
-    virtual WindowResult set_size(Size size) = 0;
-    virtual WindowResult center() = 0;
-    virtual WindowResult set_title(std::string title) = 0;
-    virtual std::expected<std::string, std::string> title() const = 0;
-    virtual std::expected<bool, std::string> is_visible() const = 0;
-    virtual std::expected<bool, std::string> is_maximized() const = 0;
-    virtual std::expected<bool, std::string> is_fullscreen() const = 0;
-    virtual std::expected<bool, std::string> is_minimized() const = 0;
-    virtual std::expected<bool, std::string> is_decorated() const = 0;
-    virtual std::expected<bool, std::string> is_focused() const = 0;
-    virtual std::expected<bool, std::string> is_resizable() const = 0;
-    virtual std::expected<bool, std::string> is_closable() const = 0;
-    virtual std::expected<bool, std::string> is_enabled() const = 0;
-    virtual std::expected<bool, std::string> is_always_on_top() const = 0;
+    [[nodiscard]] virtual WindowResult show() = 0;
+    [[nodiscard]] virtual WindowResult hide() = 0;
+    [[nodiscard]] virtual WindowResult focus() = 0;
+    [[nodiscard]] virtual WindowResult close() = 0;
+    [[nodiscard]] virtual WindowResult maximize() = 0;
+    [[nodiscard]] virtual WindowResult unmaximize() = 0;
+    [[nodiscard]] virtual WindowResult minimize() = 0;
+    [[nodiscard]] virtual WindowResult set_fullscreen(bool on) = 0;
+    [[nodiscard]] virtual WindowResult set_decorated(bool on) = 0;
+    [[nodiscard]] virtual WindowResult set_always_on_top(bool on) = 0;
+    [[nodiscard]] virtual WindowResult set_size(Size size) = 0;
+    [[nodiscard]] virtual WindowResult center() = 0;
+    [[nodiscard]] virtual WindowResult set_title(std::string title) = 0;
+    [[nodiscard]] virtual std::expected<std::string, std::string> title() const = 0;
+    [[nodiscard]] virtual std::expected<bool, std::string> is_visible() const = 0;
+    [[nodiscard]] virtual std::expected<bool, std::string> is_maximized() const = 0;
+    [[nodiscard]] virtual std::expected<bool, std::string> is_fullscreen() const = 0;
+    [[nodiscard]] virtual std::expected<bool, std::string> is_minimized() const = 0;
+    [[nodiscard]] virtual std::expected<bool, std::string> is_decorated() const = 0;
+    [[nodiscard]] virtual std::expected<bool, std::string> is_focused() const = 0;
+    [[nodiscard]] virtual std::expected<bool, std::string> is_resizable() const = 0;
+    [[nodiscard]] virtual std::expected<bool, std::string> is_closable() const = 0;
+    [[nodiscard]] virtual std::expected<bool, std::string> is_enabled() const = 0;
+    [[nodiscard]] virtual std::expected<bool, std::string> is_always_on_top() const = 0;
     // Maximises a restored window and restores a maximised one.
-    virtual WindowResult toggle_maximize() = 0;
+    [[nodiscard]] virtual WindowResult toggle_maximize() = 0;
 
-    virtual WindowResult navigate(std::string url) = 0;
+    [[nodiscard]] virtual WindowResult navigate(std::string url) = 0;
     // Shows the markup as a document of the base address, or of no origin without one.
-    virtual WindowResult load_html(std::string html, std::optional<std::string> base_url) = 0;
+    [[nodiscard]] virtual WindowResult load_html(std::string html, std::optional<std::string> base_url) = 0;
     // Runs the work with the platform web view on the windows' thread.
-    virtual WindowResult with_webview(std::function<void(_WebKitWebView*)> work) = 0;
+    [[nodiscard]] virtual WindowResult with_webview(std::function<void(_WebKitWebView*)> work) = 0;
     // Called on the windows' thread when a navigation fails, and when the page's
     // web process keeps ending (domain kWebProcessEndedDomain, the page then is
     // not reloaded any more); answering true keeps the web view's own error
     // page away.
-    virtual WindowResult on_load_failed(std::function<bool(const LoadFailure&)> handler) = 0;
+    [[nodiscard]] virtual WindowResult on_load_failed(std::function<bool(const LoadFailure&)> handler) = 0;
     // Called on the windows' thread whenever the window gains the focus.
-    virtual WindowResult on_focus(std::function<void()> handler) = 0;
+    [[nodiscard]] virtual WindowResult on_focus(std::function<void()> handler) = 0;
 };
 
 }  // namespace framework

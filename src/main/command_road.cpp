@@ -14,7 +14,7 @@
 namespace shell {
 namespace {
 
-std::expected<void, std::string> tables_agree(const context::AccessTables& tables) {
+[[nodiscard]] std::expected<void, std::string> tables_agree(const context::AccessTables& tables) {
     for (const framework::CommandRow& row : command_table()) {
         if (!tables.allow.contains(row.name)) {
             return std::unexpected("the command " + std::string(row.name) + " has no grant");

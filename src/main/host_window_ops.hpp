@@ -12,9 +12,9 @@ public:
     // window that has gone.
     explicit HostWindowOps(framework::Host* host) : host_(host) {}
 
-    WindowResult apply(std::string_view label, const WindowAction& action) override;
+    [[nodiscard]] WindowResult apply(std::string_view label, const WindowAction& action) override;
     bool exists(std::string_view label) override;
-    WindowResult open(framework::WindowOptions options) override;
+    [[nodiscard]] WindowResult open(framework::WindowOptions options) override;
 
 private:
     framework::Host* host_;

@@ -16,9 +16,9 @@ inline constexpr std::string_view kGateRefusal = "gate: not the application's ow
 inline constexpr std::string_view kReadyRefusal = "ready: not the application's own page";
 
 // Shows the calling window when it holds the own page.
-framework::Answer gate_show(framework::Host* host, const framework::Caller& caller);
+[[nodiscard]] framework::Answer gate_show(framework::Host* host, const framework::Caller& caller);
 
 // Notes that the own page is ready.
-framework::Answer app_ready(const framework::Caller& caller);
+[[nodiscard]] framework::Answer app_ready(const framework::Caller& caller);
 
 }  // namespace shell

@@ -23,6 +23,6 @@ bool wants_offline_handler(std::string_view panel_url);
 // The one-time set-up on the event loop's thread: state objects, boot
 // language, the splash and main windows, the offline handler and the splash
 // watchdog. Fails only when the main window cannot be built.
-std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs& args);
+[[nodiscard]] std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs& args);
 
 }  // namespace shell

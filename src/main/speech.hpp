@@ -18,7 +18,7 @@ bool tts_available();
 
 std::expected<nlohmann::json, std::string> tts_speak(std::string_view text, const std::optional<std::string>& lang,
                                                      std::optional<float> rate);
-std::expected<nlohmann::json, std::string> tts_stop();
+[[nodiscard]] std::expected<nlohmann::json, std::string> tts_stop();
 
 // The speaking run's arguments after the tool name, for the text as it is to
 // be spoken (already cut to its first 400 characters).

@@ -44,9 +44,9 @@ struct WindowAction {
 class WindowOps {
 public:
     virtual ~WindowOps() = default;
-    virtual WindowResult apply(std::string_view label, const WindowAction& action) = 0;
+    [[nodiscard]] virtual WindowResult apply(std::string_view label, const WindowAction& action) = 0;
     virtual bool exists(std::string_view label) = 0;
-    virtual WindowResult open(framework::WindowOptions options) = 0;
+    [[nodiscard]] virtual WindowResult open(framework::WindowOptions options) = 0;
 };
 
 using WindowSize = framework::Size;

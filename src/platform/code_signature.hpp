@@ -30,7 +30,7 @@ public:
     explicit InstallerVerifier(TrustAnchors anchors = built_in_trust_anchors()) : anchors_(std::move(anchors)) {}
 
     // Nothing, or kSignatureRefusal; the reason goes to stderr only.
-    std::expected<void, std::string> verify(const std::string& path) const;
+    [[nodiscard]] std::expected<void, std::string> verify(const std::string& path) const;
 
 private:
     TrustAnchors anchors_;

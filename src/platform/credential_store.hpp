@@ -24,12 +24,13 @@ class CredentialStore {
 public:
     virtual ~CredentialStore() = default;
     // The secret text, nothing when no entry exists, or the store's error.
-    virtual std::expected<std::optional<std::string>, std::string> read(const CredentialKey& key, Unlock unlock) = 0;
+    [[nodiscard]] virtual std::expected<std::optional<std::string>, std::string> read(const CredentialKey& key,
+                                                                                      Unlock unlock) = 0;
     // Creates the entry or replaces its secret.
     virtual std::expected<void, std::string> write(const CredentialKey& key, std::string_view label,
                                                    const std::string& secret) = 0;
     // An entry that does not exist counts as removed.
-    virtual std::expected<void, std::string> remove(const CredentialKey& key) = 0;
+    [[nodiscard]] virtual std::expected<void, std::string> remove(const CredentialKey& key) = 0;
 };
 
 // The Secret Service of the session bus (gnome-keyring, KeePassXC, KWallet).

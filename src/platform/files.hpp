@@ -28,8 +28,8 @@ struct FileMetadata {
 };
 
 // Metadata of the item itself (a link describes the link) or of what its links lead to.
-std::expected<FileMetadata, std::string> own_metadata(const std::string& path);
-std::expected<FileMetadata, std::string> target_metadata(const std::string& path);
+[[nodiscard]] std::expected<FileMetadata, std::string> own_metadata(const std::string& path);
+[[nodiscard]] std::expected<FileMetadata, std::string> target_metadata(const std::string& path);
 
 // The kind of a folder entry as the folder reading tells it, asking the file system only where
 // the reading does not say.
@@ -43,7 +43,7 @@ struct FolderEntry {
 // One open folder reading, in the order the file system gives, without "." and "..".
 class FolderReading {
 public:
-    static std::expected<FolderReading, std::string> open(const std::string& path);
+    [[nodiscard]] static std::expected<FolderReading, std::string> open(const std::string& path);
     FolderReading(FolderReading&& other) noexcept;
     FolderReading& operator=(FolderReading&& other) noexcept;
     FolderReading(const FolderReading&) = delete;
@@ -54,7 +54,7 @@ public:
     std::optional<FolderEntry> next();
 
     // Own metadata of an entry of this folder, read without building its path.
-    std::expected<FileMetadata, std::string> own_metadata_of(const std::string& name) const;
+    [[nodiscard]] std::expected<FileMetadata, std::string> own_metadata_of(const std::string& name) const;
 
 private:
     explicit FolderReading(void* dir) : dir_(dir) {}
@@ -62,16 +62,16 @@ private:
 };
 
 // Every entry of a folder, read to the end; the folder is closed before the answer.
-std::expected<std::vector<FolderEntry>, std::string> read_folder(const std::string& path);
+[[nodiscard]] std::expected<std::vector<FolderEntry>, std::string> read_folder(const std::string& path);
 
 // Creates an empty file where nothing exists; a link at the name is never followed.
-std::expected<void, std::string> create_new_file(const std::string& path);
+[[nodiscard]] std::expected<void, std::string> create_new_file(const std::string& path);
 
 // Creates the folder and every missing folder above it; an existing folder is fine.
-std::expected<void, std::string> make_folders(const std::string& path);
+[[nodiscard]] std::expected<void, std::string> make_folders(const std::string& path);
 
 // Renames, never replacing an item that exists at the target.
-std::expected<void, std::string> rename_no_replace(const std::string& from, const std::string& to);
+[[nodiscard]] std::expected<void, std::string> rename_no_replace(const std::string& from, const std::string& to);
 
 // The answer when a copy meets something that is neither a regular file, a folder nor a link.
 inline constexpr std::string_view kSpecialFileRefusal = "cannot copy a special file";
@@ -79,10 +79,10 @@ inline constexpr std::string_view kSpecialFileRefusal = "cannot copy a special f
 // Copies one regular file (following links) to a target that must not exist yet, with its
 // permission bits (never setuid, setgid or sticky) and last-write time. A partly written target
 // is removed when the copy fails.
-std::expected<void, std::string> copy_file_no_replace(const std::string& from, const std::string& to);
+[[nodiscard]] std::expected<void, std::string> copy_file_no_replace(const std::string& from, const std::string& to);
 
 // Reads at most max_bytes from the start of a file without waiting on a pipe or device.
-std::expected<std::string, std::string> read_head(const std::string& path, std::uint64_t max_bytes);
+[[nodiscard]] std::expected<std::string, std::string> read_head(const std::string& path, std::uint64_t max_bytes);
 
 // Resolves every link, "." and ".." of an existing path.
 std::optional<std::string> real_path(const std::string& path);

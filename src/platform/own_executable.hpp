@@ -6,6 +6,6 @@
 namespace platform {
 
 // The path of the running program's executable file, or the system's error text.
-std::expected<std::string, std::string> own_executable_path();
+[[nodiscard]] std::expected<std::string, std::string> own_executable_path();
 
 }  // namespace platform

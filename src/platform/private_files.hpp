@@ -21,18 +21,19 @@ bool is_own_private_folder(const struct stat& info);
 // temporary folder is shared on Linux, so a folder that already exists must be a real
 // folder owned by this user with no group or other write access; anything else answers
 // the system's text for EACCES.
-std::expected<void, std::string> ensure_private_folder(const std::string& path);
+[[nodiscard]] std::expected<void, std::string> ensure_private_folder(const std::string& path);
 
 // A new folder of this user's own under `parent`, with a unique name from the prefix.
-std::expected<std::string, std::string> make_private_subfolder(const std::string& parent, std::string_view prefix);
+[[nodiscard]] std::expected<std::string, std::string> make_private_subfolder(const std::string& parent,
+                                                                             std::string_view prefix);
 
 // Creates the file empty, or empties an existing one, mode 0600, never through a symbolic link.
-std::expected<void, std::string> create_empty_file(const std::string& path);
+[[nodiscard]] std::expected<void, std::string> create_empty_file(const std::string& path);
 
 // Appends all bytes to an existing file, never creating it and never through a symbolic link.
-std::expected<void, std::string> append_to_file(const std::string& path, std::string_view bytes);
+[[nodiscard]] std::expected<void, std::string> append_to_file(const std::string& path, std::string_view bytes);
 
 // The length of a regular file that is not a symbolic link.
-std::expected<std::uint64_t, std::string> regular_file_size(const std::string& path);
+[[nodiscard]] std::expected<std::uint64_t, std::string> regular_file_size(const std::string& path);
 
 }  // namespace platform

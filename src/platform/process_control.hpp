@@ -23,13 +23,14 @@ enum class PriorityClass { idle, below_normal, normal, above_normal, high };
 // Sets the nice value that stands for the class on every thread of the process, since Linux
 // keeps one per thread. Succeeds when the main thread's was set; threads that end meanwhile
 // are skipped. Answers no error, or the system's for the main thread (generic category).
-std::error_code set_priority(std::uint32_t pid, PriorityClass priority_class, const std::string& root = "/");
+[[nodiscard]] std::error_code set_priority(std::uint32_t pid, PriorityClass priority_class,
+                                           const std::string& root = "/");
 
 // The nice value that stands for a priority class.
 int nice_for_class(PriorityClass priority_class);
 
 // Opens a file or folder with the desktop's program for it, without waiting; a relative path
 // is taken from the current folder. A failure to start answers the system's error text.
-std::expected<void, std::string> open_file(std::string_view path);
+[[nodiscard]] std::expected<void, std::string> open_file(std::string_view path);
 
 }  // namespace platform

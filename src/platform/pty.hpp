@@ -53,7 +53,8 @@ public:
     // take them: a program that reads no input fills the terminal's queue, and
     // the caller must not hang on it. Answers the system's error text, EAGAIN's
     // when the bound passed.
-    std::expected<void, std::string> write_all(std::string_view bytes, std::chrono::milliseconds bound) const;
+    [[nodiscard]] std::expected<void, std::string> write_all(std::string_view bytes,
+                                                             std::chrono::milliseconds bound) const;
 
 private:
     base::UniqueFd fd_;
@@ -87,10 +88,10 @@ public:
     PtyMaster(base::UniqueFd fd, base::UniqueFd hang_up_read, base::UniqueFd hang_up_write)
         : fd_(std::move(fd)), hang_up_read_(std::move(hang_up_read)), hang_up_write_(std::move(hang_up_write)) {}
 
-    std::expected<void, std::string> resize(PtySize size) const;
-    std::expected<PtyReader, std::string> clone_reader() const;
+    [[nodiscard]] std::expected<void, std::string> resize(PtySize size) const;
+    [[nodiscard]] std::expected<PtyReader, std::string> clone_reader() const;
     // The input can be taken once.
-    std::expected<PtyWriter, std::string> take_writer();
+    [[nodiscard]] std::expected<PtyWriter, std::string> take_writer();
 
 private:
     base::UniqueFd fd_;
@@ -109,7 +110,7 @@ inline constexpr std::string_view kWriterTaken = "the terminal's input was alrea
 
 // Opens a terminal of this size. Every descriptor is close-on-exec, so no
 // other program started meanwhile, by any thread, keeps the terminal open.
-std::expected<PtyPair, std::string> open_pty(PtySize size);
+[[nodiscard]] std::expected<PtyPair, std::string> open_pty(PtySize size);
 
 struct PtyCommand {
     // A path, or a bare name looked up on the command's PATH.
@@ -126,6 +127,7 @@ struct PtyCommand {
 // signal mask and no descriptors but the three standard ones. A program that
 // cannot be started answers the system's error text ("program not found" for
 // a bare name found nowhere on PATH).
-std::expected<PtyChild, std::string> spawn_on_pty(const base::UniqueFd& program_side, const PtyCommand& command);
+[[nodiscard]] std::expected<PtyChild, std::string> spawn_on_pty(const base::UniqueFd& program_side,
+                                                                const PtyCommand& command);
 
 }  // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 // and its address put in the environment, so that no library falls back to starting one
 // through X that outlives the program. Call before any thread starts (it changes the
 // environment). Answers whether a private bus was started, or why one could not be.
-std::expected<bool, std::string> ensure_session_bus();
+[[nodiscard]] std::expected<bool, std::string> ensure_session_bus();
 
 // Ends the private bus, if one was started, and reaps it.
 void end_session_bus();

@@ -48,12 +48,14 @@ void end_waited_programs(std::chrono::milliseconds grace);
 // Starts a program in a session of its own with its standard streams on
 // /dev/null and does not wait for it; a helper thread reaps it when it ends.
 // Only real programs are started this way: stand-ins are not consulted.
-std::expected<int, std::string> spawn_detached(std::string_view program, const std::vector<std::string>& args);
+[[nodiscard]] std::expected<int, std::string> spawn_detached(std::string_view program,
+                                                             const std::vector<std::string>& args);
 
 // Starts a program without waiting for it, looked up like run_and_wait: a program found on
 // PATH (or given by path) runs as spawn_detached starts it; a stand-in runs at once, and when
 // it exits with a code other than 0 its error output is the answer's failure text. A failure
 // to start answers the system's error text.
-std::expected<void, std::string> start_without_waiting(std::string_view program, const std::vector<std::string>& args);
+[[nodiscard]] std::expected<void, std::string> start_without_waiting(std::string_view program,
+                                                                     const std::vector<std::string>& args);
 
 }  // namespace platform

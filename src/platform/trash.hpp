@@ -12,6 +12,6 @@ inline constexpr std::string_view kTrashErrorPrefix = "Error during a `trash` op
 
 // Moves the items to the user's trash one by one, in order, stopping at the first that fails.
 // A link goes to the trash as the link itself.
-std::expected<void, std::string> move_to_trash(const std::vector<std::string>& paths);
+[[nodiscard]] std::expected<void, std::string> move_to_trash(const std::vector<std::string>& paths);
 
 }  // namespace platform

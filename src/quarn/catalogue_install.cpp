@@ -24,7 +24,7 @@ void remove_job(const std::string& path) {
 
 // A page may begin a new download of the same name while this one is checked, so the file
 // leaves the shared name before anything looks at it.
-std::expected<std::string, std::string> move_to_job_folder(const std::string& path) {
+[[nodiscard]] std::expected<std::string, std::string> move_to_job_folder(const std::string& path) {
     const auto slash = path.find_last_of('/');
     auto job = platform::make_private_subfolder(path.substr(0, slash), "job-");
     if (!job) {

@@ -19,7 +19,7 @@ std::expected<nlohmann::json, std::string> install_download(QuarnSlot& slot,
 
 // The two halves of install_download: the slot's part, in its order, and the rest, which
 // may take minutes and holds up no other command of the slot.
-std::expected<PendingDownload, std::string> take_for_install(QuarnSlot& slot);
+[[nodiscard]] std::expected<PendingDownload, std::string> take_for_install(QuarnSlot& slot);
 std::expected<nlohmann::json, std::string> verify_and_install(const PendingDownload& download,
                                                               const platform::InstallerVerifier& verifier);
 
@@ -27,6 +27,6 @@ std::expected<nlohmann::json, std::string> verify_and_install(const PendingDownl
 std::vector<std::string> installer_command(const std::string& path);
 
 // Runs the installer and deletes it once it has ended; a start failure keeps it.
-std::expected<nlohmann::json, std::string> run_installer_job(const std::string& path);
+[[nodiscard]] std::expected<nlohmann::json, std::string> run_installer_job(const std::string& path);
 
 }  // namespace quarn

@@ -16,7 +16,7 @@ std::unexpected<std::string> failure(std::string_view text) {
 
 // Runs `use` on the slot's entry under the slot's lock; an empty or broken slot answers its text.
 template <class Use>
-std::expected<PendingDownload, std::string> with_entry(DownloadSlot& slot, Use use) {
+[[nodiscard]] std::expected<PendingDownload, std::string> with_entry(DownloadSlot& slot, Use use) {
     auto locked = slot.lock();
     if (!locked) {
         return failure(kStatePoisoned);
@@ -29,7 +29,7 @@ std::expected<PendingDownload, std::string> with_entry(DownloadSlot& slot, Use u
 }
 
 // The slot's entry, left in the slot or taken out of it.
-std::expected<PendingDownload, std::string> copy_entry(DownloadSlot& slot, bool take) {
+[[nodiscard]] std::expected<PendingDownload, std::string> copy_entry(DownloadSlot& slot, bool take) {
     return with_entry(slot,
                       [take](std::optional<PendingDownload>& entry) -> std::expected<PendingDownload, std::string> {
                           PendingDownload copy = *entry;

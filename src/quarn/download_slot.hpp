@@ -45,16 +45,16 @@ std::expected<std::string, std::string> begin_download(DownloadSlot& slot, std::
                                                        std::string_view filename, std::optional<std::uint64_t> total);
 
 // Appends one base64 chunk to the slot's file; answers the entry after it.
-std::expected<PendingDownload, std::string> append_chunk(DownloadSlot& slot, std::string_view data);
+[[nodiscard]] std::expected<PendingDownload, std::string> append_chunk(DownloadSlot& slot, std::string_view data);
 
 // Empties the slot and deletes the file it held.
-std::expected<void, std::string> cancel_download(DownloadSlot& slot);
+[[nodiscard]] std::expected<void, std::string> cancel_download(DownloadSlot& slot);
 
 // A copy of the slot's entry, which stays.
-std::expected<PendingDownload, std::string> peek_download(DownloadSlot& slot);
+[[nodiscard]] std::expected<PendingDownload, std::string> peek_download(DownloadSlot& slot);
 
 // The slot's entry, which leaves the slot.
-std::expected<PendingDownload, std::string> take_download(DownloadSlot& slot);
+[[nodiscard]] std::expected<PendingDownload, std::string> take_download(DownloadSlot& slot);
 
 // The file holds exactly what the chunks appended.
 bool is_complete(const PendingDownload& download);

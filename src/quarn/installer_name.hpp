@@ -13,6 +13,6 @@ inline constexpr std::array<std::string_view, 4> kInstallerSuffixes{".exe", ".ms
 // The page's file name cleaned to a safe name in the download folder: its last path
 // part with only ASCII letters, digits, "-", "." and "_", without dots at either end.
 // Fails with "bad installer name" or "unsupported installer kind".
-std::expected<std::string, std::string> check_installer_name(std::string_view name);
+[[nodiscard]] std::expected<std::string, std::string> check_installer_name(std::string_view name);
 
 }  // namespace quarn

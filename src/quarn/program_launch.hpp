@@ -16,6 +16,6 @@ std::vector<std::string> pick_program(const std::string& folder, std::vector<std
 // tolvi_quarn_launch: starts an installed family program, or the main program of its
 // folder, with the desktop's opener. A file in the download folders is refused, so a page
 // cannot stream a program there and start it unchecked.
-std::expected<nlohmann::json, std::string> launch_program(std::string_view path);
+[[nodiscard]] std::expected<nlohmann::json, std::string> launch_program(std::string_view path);
 
 }  // namespace quarn

@@ -40,7 +40,8 @@ std::unexpected<std::string> failure(std::string_view text) {
 }
 
 // The role test, then the engine, in the order every command needs them.
-std::expected<std::string, std::string> gated_engine(std::string_view panel_start_url, const EngineSearch& search) {
+[[nodiscard]] std::expected<std::string, std::string> gated_engine(std::string_view panel_start_url,
+                                                                   const EngineSearch& search) {
     if (!is_remote_desktop_role(panel_start_url)) {
         return failure(kNotRemoteDesktop);
     }

@@ -30,7 +30,7 @@ EngineSearch engine_search();
 std::optional<std::string> find_engine(const EngineSearch& search);
 
 // Runs the engine with one flag and answers its output, trimmed; the exit status is ignored.
-std::expected<std::string, std::string> run_engine(const std::string& engine, std::string_view flag);
+[[nodiscard]] std::expected<std::string, std::string> run_engine(const std::string& engine, std::string_view flag);
 
 // The engine's status output as EngineInfo: its first JSON line, with "installed" true and
 // "id" kept only while the service runs.
@@ -40,8 +40,10 @@ nlohmann::json engine_info(std::string_view output);
 bool is_acceptable_password(std::string_view password);
 
 // The four commands' bodies; the panel address is the built-in one in the program.
-std::expected<nlohmann::json, std::string> rd_info(std::string_view panel_start_url, const EngineSearch& search);
-std::expected<nlohmann::json, std::string> rd_start(std::string_view panel_start_url, const EngineSearch& search);
+[[nodiscard]] std::expected<nlohmann::json, std::string> rd_info(std::string_view panel_start_url,
+                                                                 const EngineSearch& search);
+[[nodiscard]] std::expected<nlohmann::json, std::string> rd_start(std::string_view panel_start_url,
+                                                                  const EngineSearch& search);
 std::expected<nlohmann::json, std::string> rd_set_password(std::string_view panel_start_url, const EngineSearch& search,
                                                            std::string_view password);
 std::expected<nlohmann::json, std::string> rd_new_password(std::string_view panel_start_url,

@@ -14,7 +14,7 @@ bool is_blank(std::string_view text) {
 
 // Keeps a session as the shared record: the write is the last step, so a failure
 // never leaves half a record.
-std::expected<void, SigninError> adopt_session(const SigninContext& context, std::string_view ticket) {
+[[nodiscard]] std::expected<void, SigninError> adopt_session(const SigninContext& context, std::string_view ticket) {
     const auto session = shared_signin::client_session(context.client, ticket);
     if (!session) {
         return std::unexpected(SigninError::from(session.error()));
@@ -30,7 +30,7 @@ std::expected<void, SigninError> adopt_session(const SigninContext& context, std
     return {};
 }
 
-std::expected<void, SigninError> logged(std::string_view job, std::expected<void, SigninError> result) {
+[[nodiscard]] std::expected<void, SigninError> logged(std::string_view job, std::expected<void, SigninError> result) {
     log_line(std::string(job) + ": " +
              (result ? std::string("shared record written") : std::string(result.error().word())));
     return result;

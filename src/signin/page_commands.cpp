@@ -13,7 +13,7 @@ framework::Answer refused() {
 }
 
 template <class Job>
-framework::Answer run_job(bool own_page, Job&& job) {
+[[nodiscard]] framework::Answer run_job(bool own_page, Job&& job) {
     if (!own_page) {
         return refused();
     }
@@ -31,7 +31,7 @@ framework::Answer run_job(bool own_page, Job&& job) {
     }
 }
 
-framework::Answer to_answer(const std::expected<bool, std::string>& removed) {
+[[nodiscard]] framework::Answer to_answer(const std::expected<bool, std::string>& removed) {
     if (!removed) {
         return std::unexpected(removed.error());
     }

@@ -1,5 +1,6 @@
 #include "signin/startup_signin.hpp"
 
+#include "base/expected.hpp"
 #include "device_lock.hpp"
 #include "signin/last_signout.hpp"
 #include "signin/shared_switch.hpp"
@@ -30,7 +31,7 @@ std::optional<OwnSigninReason> renew(const shared_signin::SigninContext& context
     const auto tokens = shared_signin::refresh_tokens(context.client, (*stored)->refresh_token);
     if (!tokens) {
         if (tokens.error() == NetError::Refused) {
-            (void)shared_signin::delete_shared_record(context.store);
+            base::log_dropped("start: delete the refused record", shared_signin::delete_shared_record(context.store));
             return OwnSigninReason::refused;
         }
         return OwnSigninReason::offline;
@@ -46,7 +47,7 @@ std::optional<OwnSigninReason> renew(const shared_signin::SigninContext& context
     const auto ticket = shared_signin::mint_ticket(context.client, tokens->token);
     if (!ticket) {
         if (ticket.error() == NetError::Refused) {
-            (void)shared_signin::delete_shared_record(context.store);
+            base::log_dropped("start: delete the refused record", shared_signin::delete_shared_record(context.store));
             return OwnSigninReason::refused;
         }
         return OwnSigninReason::offline;

@@ -22,13 +22,14 @@ bool FrameworkWindow::clear_data_and_load(std::optional<std::string> url) {
     // Posted, never waited for: after the event loop has ended it simply never runs.
     // The load waits for the clearing, so the page never starts on the old data.
     framework::post_to_main([window = window_, url = std::move(url)]() mutable {
-        (void)window->with_webview([window, url = std::move(url)](_WebKitWebView* view) mutable {
-            framework::clear_website_data(view, [window, url = std::move(url)]() mutable {
-                if (url) {
-                    (void)window->navigate(std::move(*url));
-                }
-            });
-        });
+        base::log_dropped("signin: clear website data",
+                          window->with_webview([window, url = std::move(url)](_WebKitWebView* view) mutable {
+                              framework::clear_website_data(view, [window, url = std::move(url)]() mutable {
+                                  if (url) {
+                                      base::log_dropped("signin: load the panel", window->navigate(std::move(*url)));
+                                  }
+                              });
+                          }));
     });
     return window_->exists();
 }
@@ -38,8 +39,9 @@ void watch_signout(const std::shared_ptr<framework::Window>& main, std::string p
         return;
     }
     auto focus_window = std::make_shared<FrameworkWindow>(main);
-    (void)main->on_focus(
-        [focus_window, panel_url] { (void)sync_signout(*focus_window, panel_url, shared_signin::signin_dir()); });
+    base::log_dropped("signin: sign-out check on focus", main->on_focus([focus_window, panel_url] {
+        (void)sync_signout(*focus_window, panel_url, shared_signin::signin_dir());
+    }));
     base::log_dropped(
         "signin: sign-out watch",
         base::start_detached_thread([window = FrameworkWindow(main), panel_url = std::move(panel_url)]() mutable {

@@ -49,6 +49,7 @@ private:
 // The process-wide cache, sampling every 2.5 s.
 GpuCache& gpu_cache();
 
-std::expected<nlohmann::json, std::string> sysmon_gpus(MachineState& state, GpuCache& cache = gpu_cache());
+[[nodiscard]] std::expected<nlohmann::json, std::string> sysmon_gpus(MachineState& state,
+                                                                     GpuCache& cache = gpu_cache());
 
 }  // namespace sysmon

@@ -13,7 +13,7 @@ inline constexpr std::string_view kGateRefusal = "system monitor commands are on
 bool names_system_monitor_app(std::string_view panel_start_url);
 
 // The gate of every system-monitor command, on the built-in panel address.
-std::expected<void, std::string> require_system_monitor_app();
-std::expected<void, std::string> require_system_monitor_app(std::string_view panel_start_url);
+[[nodiscard]] std::expected<void, std::string> require_system_monitor_app();
+[[nodiscard]] std::expected<void, std::string> require_system_monitor_app(std::string_view panel_start_url);
 
 }  // namespace sysmon

@@ -10,6 +10,6 @@ namespace sysmon {
 
 // Starts what the user typed through `cmd /c start "" <text>` without waiting for it. Whether
 // the typed program exists is not known at this point and is never reported.
-std::expected<nlohmann::json, std::string> sysmon_run(std::string_view cmd);
+[[nodiscard]] std::expected<nlohmann::json, std::string> sysmon_run(std::string_view cmd);
 
 }  // namespace sysmon

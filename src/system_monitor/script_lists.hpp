@@ -10,9 +10,9 @@ namespace sysmon {
 // The lists that a PowerShell script prints: the machine's services, its start-up entries and
 // the processes that own a main window. A script that fails or prints no JSON gives an empty
 // list, never an error.
-std::expected<nlohmann::json, std::string> sysmon_services();
-std::expected<nlohmann::json, std::string> sysmon_startup();
-std::expected<nlohmann::json, std::string> sysmon_app_windows();
+[[nodiscard]] std::expected<nlohmann::json, std::string> sysmon_services();
+[[nodiscard]] std::expected<nlohmann::json, std::string> sysmon_startup();
+[[nodiscard]] std::expected<nlohmann::json, std::string> sysmon_app_windows();
 
 // The process ids of the window script's value: each non-negative integer of an array (its low
 // 32 bits), a single such number, 0 for any other single number, else none.

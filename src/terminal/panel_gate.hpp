@@ -15,6 +15,7 @@ inline constexpr std::string_view kGateRefusal = "terminal commands are only ava
 bool names_terminal_app(std::string_view panel_start_url);
 
 // The gate of every terminal command, on the built-in panel address unless a test names another.
-std::expected<void, std::string> require_terminal_app(std::string_view panel_start_url = context::panel_start_url());
+[[nodiscard]] std::expected<void, std::string> require_terminal_app(
+    std::string_view panel_start_url = context::panel_start_url());
 
 }  // namespace terminal

@@ -19,6 +19,7 @@ nlohmann::json probe_shells(std::span<const platform::ShellRow> table,
                             const std::function<bool(std::string_view)>& exists);
 
 // {"shells": [...]} of the shells installed here.
-std::expected<nlohmann::json, std::string> pty_shells(std::string_view panel_start_url = context::panel_start_url());
+[[nodiscard]] std::expected<nlohmann::json, std::string> pty_shells(
+    std::string_view panel_start_url = context::panel_start_url());
 
 }  // namespace terminal

@@ -45,7 +45,7 @@ TEST_F(DownloadSlotTest, ChunksAppendDecodedBytesAndCountThem) {
 TEST_F(DownloadSlotTest, ABeginReplacesTheEntryAndKeepsTheEarlierFile) {
     const auto first = quarn::begin_download(slot, quarn::kQuarnFolder, "one.exe", 10);
     ASSERT_TRUE(first);
-    quarn::append_chunk(slot, "QUJD");
+    ASSERT_TRUE(quarn::append_chunk(slot, "QUJD"));
     const auto second = quarn::begin_download(slot, quarn::kQuarnFolder, "two.msi", 5);
     ASSERT_TRUE(second);
     EXPECT_EQ(test_support::file_text(*first), "ABC");
@@ -56,7 +56,7 @@ TEST_F(DownloadSlotTest, ABeginReplacesTheEntryAndKeepsTheEarlierFile) {
     EXPECT_EQ(entry->received, 0u);
 
     // The same name again empties the file that the replaced entry had filled.
-    quarn::append_chunk(slot, "QUJD");
+    ASSERT_TRUE(quarn::append_chunk(slot, "QUJD"));
     ASSERT_TRUE(quarn::begin_download(slot, quarn::kQuarnFolder, "two.msi", std::nullopt));
     EXPECT_EQ(test_support::file_text(*second), "");
 }
@@ -64,7 +64,7 @@ TEST_F(DownloadSlotTest, ABeginReplacesTheEntryAndKeepsTheEarlierFile) {
 TEST_F(DownloadSlotTest, CancelDeletesTheFileAndEmptiesTheSlot) {
     EXPECT_TRUE(quarn::cancel_download(slot));
     const auto path = quarn::begin_download(slot, quarn::kQuarnFolder, "x.deb", std::nullopt);
-    quarn::append_chunk(slot, "QUJD");
+    ASSERT_TRUE(quarn::append_chunk(slot, "QUJD"));
     EXPECT_TRUE(quarn::cancel_download(slot));
     EXPECT_FALSE(fs::exists(*path));
     EXPECT_EQ(quarn::append_chunk(slot, "QUJD").error(), "no download in progress");
@@ -72,7 +72,7 @@ TEST_F(DownloadSlotTest, CancelDeletesTheFileAndEmptiesTheSlot) {
 
 TEST_F(DownloadSlotTest, AFileRemovedBetweenChunksAnswersTheSystemTextAndStaysPending) {
     const auto path = quarn::begin_download(slot, quarn::kQuarnFolder, "x.exe", std::nullopt);
-    quarn::append_chunk(slot, "QUJD");
+    ASSERT_TRUE(quarn::append_chunk(slot, "QUJD"));
     fs::remove(*path);
     EXPECT_EQ(quarn::append_chunk(slot, "QUJD").error(), "No such file or directory (os error 2)");
     EXPECT_EQ(quarn::peek_download(slot)->received, 3u);

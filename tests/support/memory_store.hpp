@@ -36,7 +36,7 @@ public:
         return {};
     }
 
-    std::expected<void, std::string> remove(const platform::CredentialKey& key) override {
+    [[nodiscard]] std::expected<void, std::string> remove(const platform::CredentialKey& key) override {
         std::lock_guard lock(mutex_);
         if (fail_remove) {
             return std::unexpected(std::string("remove failed"));

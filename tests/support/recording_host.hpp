@@ -30,7 +30,8 @@ public:
     }
     void exit(int) override {}
     std::shared_ptr<framework::Window> window(std::string_view) override { return nullptr; }
-    std::expected<std::shared_ptr<framework::Window>, std::string> create_window(framework::WindowOptions) override {
+    [[nodiscard]] std::expected<std::shared_ptr<framework::Window>, std::string> create_window(
+        framework::WindowOptions) override {
         return std::unexpected("no windows here");
     }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kToolTimeLimit{60000};
 
-std::expected<void, std::string> refuse(const std::string& path, std::string_view why) {
+[[nodiscard]] std::expected<void, std::string> refuse(const std::string& path, std::string_view why) {
     std::fprintf(stderr, "installer refused: %s: %.*s\n", base::lossy_utf8(path).c_str(), static_cast<int>(why.size()),
                  why.data());
     return std::unexpected(std::string(kSignatureRefusal));

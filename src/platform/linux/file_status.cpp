@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-std::expected<FileMetadata, std::string> status_of(std::string_view path) {
+[[nodiscard]] std::expected<FileMetadata, std::string> status_of(std::string_view path) {
     if (base::contains_nul(path)) {
         return std::unexpected(std::string(base::kNulInTextRefusal));
     }

@@ -22,7 +22,7 @@ std::unexpected<std::string> failure(int errnum) {
     return std::unexpected(base::os_error_text(errnum));
 }
 
-std::expected<FileMetadata, std::string> metadata_at(int dir_fd, const char* path, int flags) {
+[[nodiscard]] std::expected<FileMetadata, std::string> metadata_at(int dir_fd, const char* path, int flags) {
     struct statx info {};
     if (::statx(dir_fd, path, flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
         return failure(errno);

@@ -38,7 +38,7 @@ winsize to_winsize(PtySize size) {
     return kernel_size;
 }
 
-std::expected<base::UniqueFd, std::string> duplicate(const base::UniqueFd& fd) {
+[[nodiscard]] std::expected<base::UniqueFd, std::string> duplicate(const base::UniqueFd& fd) {
     const int copy = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0);
     if (copy < 0) {
         return last_os_failure();

@@ -36,7 +36,7 @@ void reap(pid_t pid) {
 }
 
 // The first line that the daemon prints on the pipe: its address.
-std::expected<std::string, std::string> read_address(int fd) {
+[[nodiscard]] std::expected<std::string, std::string> read_address(int fd) {
     std::string text;
     char chunk[512];
     while (text.find('\n') == std::string::npos) {

@@ -68,7 +68,7 @@ struct Pipe {
     base::UniqueFd read, write;
 };
 
-std::expected<Pipe, std::string> make_pipe() {
+[[nodiscard]] std::expected<Pipe, std::string> make_pipe() {
     std::array<int, 2> fds{};
     if (pipe2(fds.data(), O_CLOEXEC) != 0) {
         return std::unexpected(base::os_error_text(errno));
@@ -301,7 +301,8 @@ Pumped pump(Child& child, std::string_view stdin_text, RunResult& result,
 }
 
 // A session of its own, standard streams on /dev/null; a helper thread reaps it.
-std::expected<pid_t, std::string> start_detached(const std::string& path, const std::vector<std::string>& args) {
+[[nodiscard]] std::expected<pid_t, std::string> start_detached(const std::string& path,
+                                                               const std::vector<std::string>& args) {
     const auto pid = start_child(path, args, ChildStreams{}, true, {});
     if (!pid) {
         return base::error_of(pid);

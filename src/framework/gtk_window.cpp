@@ -117,9 +117,8 @@ public:
         }
         JSCContext* context = context_;
         auto deliver = [reply, context, text = answer_envelope(answer)] {
-            JSCValue* value = jsc_value_new_string(context, text.c_str());
+            g_autoptr(JSCValue) value = jsc_value_new_string(context, text.c_str());
             webkit_script_message_reply_return_value(reply, value);
-            g_object_unref(value);
             webkit_script_message_reply_unref(reply);
             g_object_unref(context);
         };
@@ -136,23 +135,21 @@ private:
 };
 
 void add_script(WebKitUserContentManager* manager, const std::string& source) {
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    g_autoptr(WebKitUserScript)
+        script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
 }
 
 void paint_background(GtkWindow* window, WebKitWebView* view, const Rgba& colour) {
     const GdkRGBA rgba{colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0, colour.alpha / 255.0};
     webkit_web_view_set_background_color(view, &rgba);
-    GtkCssProvider* css = gtk_css_provider_new();
-    gchar* rule = g_strdup_printf("window { background-color: rgba(%u,%u,%u,%g); }", colour.red, colour.green,
-                                  colour.blue, colour.alpha / 255.0);
+    g_autoptr(GtkCssProvider) css = gtk_css_provider_new();
+    g_autofree gchar* rule = g_strdup_printf("window { background-color: rgba(%u,%u,%u,%g); }", colour.red,
+                                             colour.green, colour.blue, colour.alpha / 255.0);
     gtk_css_provider_load_from_data(css, rule, -1, nullptr);
-    g_free(rule);
     gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(css),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
 }
 
 GdkWindowState window_state(GtkWindow* window) {
@@ -165,7 +162,7 @@ GdkWindowState window_state(GtkWindow* window) {
 std::shared_ptr<GtkWindowHandle> GtkWindowHandle::build(GtkHost& host, const WindowOptions& options) {
     auto handle = std::make_shared<GtkWindowHandle>(host, options.label);
 
-    WebKitUserContentManager* manager = webkit_user_content_manager_new();
+    g_autoptr(WebKitUserContentManager) manager = webkit_user_content_manager_new();
     add_script(manager, host.page_interface());
     if (!options.init_script.empty()) {
         add_script(manager, options.init_script);
@@ -176,7 +173,6 @@ std::shared_ptr<GtkWindowHandle> GtkWindowHandle::build(GtkHost& host, const Win
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.web_context(),
                                               "user-content-manager", manager, nullptr));
-    g_object_unref(manager);
     handle->view_ = view;
 
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -481,9 +477,8 @@ void GtkWindowHandle::message(void* raw_value, void* raw_reply) {
         pending->send(std::unexpected(std::string(kUnreadableMessageText)));
         return;
     }
-    gchar* raw_text = jsc_value_to_string(value);
+    g_autofree gchar* raw_text = jsc_value_to_string(value);
     auto read = read_page_message(raw_text, host_.invoke_key());
-    g_free(raw_text);
     if (!read) {
         pending->send(base::error_of(std::move(read)));
         return;

@@ -21,10 +21,8 @@ const std::string* string_member(const nlohmann::json& object, const char* name)
 [[nodiscard]] std::expected<Payload, std::string> read_payload(const nlohmann::json& message) {
     if (const std::string* bytes = string_member(message, "b")) {
         gsize length = 0;
-        guchar* decoded = g_base64_decode(bytes->c_str(), &length);
-        std::vector<std::uint8_t> payload(decoded, decoded + length);
-        g_free(decoded);
-        return payload;
+        g_autofree guchar* decoded = g_base64_decode(bytes->c_str(), &length);
+        return std::vector<std::uint8_t>(decoded, decoded + length);
     }
     const std::string* args = string_member(message, "a");
     if (args == nullptr) {

@@ -9,9 +9,8 @@ namespace framework {
 namespace {
 
 void fail_request(WebKitURISchemeRequest* request, const char* message) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message);
+    g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message);
     webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
 }
 
 // Serves the asset table; a page of another host under our scheme is not ours.
@@ -28,10 +27,9 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
         return;
     }
     const gsize size = asset->bytes.size();
-    GBytes* bytes = g_bytes_new(asset->bytes.data(), size);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    g_bytes_unref(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+    g_autoptr(GBytes) bytes = g_bytes_new(asset->bytes.data(), size);
+    g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
     const std::string content_type(asset->content_type);
     webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
     // The MIME type above is WebKit's own; pages read the header.
@@ -40,15 +38,11 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_response_set_status(response, 200, nullptr);
     webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
 }
 
 std::string user_folder(const char* base, std::string_view name) {
-    gchar* path = g_build_filename(base, std::string(name).c_str(), nullptr);
-    std::string folder(path);
-    g_free(path);
-    return folder;
+    g_autofree gchar* path = g_build_filename(base, std::string(name).c_str(), nullptr);
+    return path;
 }
 
 void forget_assets(gpointer data) {
@@ -61,14 +55,13 @@ WebKitWebContext* create_web_context(const std::vector<std::string>& languages, 
                                      AssetSource assets) {
     const std::string data = user_folder(g_get_user_data_dir(), folder_name);
     const std::string cache = user_folder(g_get_user_cache_dir(), folder_name);
-    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
-                                                                        "base-cache-directory", cache.c_str(), nullptr);
+    g_autoptr(WebKitWebsiteDataManager) manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);
     const std::string cookie_file = user_folder(data.c_str(), "cookies.sqlite");
     webkit_cookie_manager_set_persistent_storage(cookies, cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 
     WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager);
-    g_object_unref(manager);
 
     if (!languages.empty()) {
         std::vector<const gchar*> list;

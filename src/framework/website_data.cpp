@@ -11,9 +11,9 @@ using Done = std::move_only_function<void()>;
 
 void on_cleared(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Done> done(static_cast<Done*>(data));
-    GError* error = nullptr;
+    // A clearing that failed still lets the page load.
+    g_autoptr(GError) error = nullptr;
     (void)webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
-    g_clear_error(&error);
     (*done)();
 }
 

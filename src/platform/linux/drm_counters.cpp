@@ -1,5 +1,6 @@
 #include "platform/linux/drm_counters.hpp"
 
+#include "base/unique_fd.hpp"
 #include "base/whole_number.hpp"
 #include "platform/linux/text_fields.hpp"
 #include "platform/linux/text_file.hpp"
@@ -202,13 +203,13 @@ std::map<DrmCounters::ClientKey, DrmCounters::ClientReading> DrmCounters::read_c
         const std::string process = root_ + "/proc/" + std::to_string(pid);
         // Only descriptors that lead to a DRM node are read further, so a process with many
         // open files costs one readlink per descriptor.
-        const int fd_dir = ::open((process + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_dir < 0) {
+        const base::UniqueFd fd_dir(::open((process + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd_dir.get() < 0) {
             continue;
         }
         for (const auto& fd : linux_files::folder_entries(process + "/fd")) {
             char target[64];
-            const ssize_t length = ::readlinkat(fd_dir, fd.c_str(), target, sizeof target);
+            const ssize_t length = ::readlinkat(fd_dir.get(), fd.c_str(), target, sizeof target);
             if (length <= 0 ||
                 !std::string_view(target, static_cast<std::size_t>(length)).starts_with(kDriNodePrefix)) {
                 continue;
@@ -223,7 +224,6 @@ std::map<DrmCounters::ClientKey, DrmCounters::ClientReading> DrmCounters::read_c
                                     ClientReading{pid, std::move(client->engines)});
             }
         }
-        ::close(fd_dir);
     }
     return clients;
 }

@@ -115,16 +115,15 @@ std::expected<FileMetadata, std::string> target_metadata(const std::string& path
 }
 
 std::expected<FolderReading, std::string> FolderReading::open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+    base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) {
         return failure(errno);
     }
-    DIR* dir = ::fdopendir(fd);
+    DIR* dir = ::fdopendir(fd.get());
     if (dir == nullptr) {
-        const int saved = errno;
-        ::close(fd);
-        return failure(saved);
+        return failure(errno);
     }
+    fd.release();
     return FolderReading(dir);
 }
 

@@ -176,15 +176,15 @@ std::optional<ProcFolder> ProcFolder::open(const std::string& root) {
 std::vector<std::uint32_t> ProcFolder::process_ids() const {
     std::vector<std::uint32_t> ids;
     // The listing gets a descriptor of its own, so the held one keeps its use for openat.
-    const int listing = ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) {
+    base::UniqueFd listing(::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing.get() < 0) {
         return ids;
     }
-    DIR* dir = ::fdopendir(listing);
+    DIR* dir = ::fdopendir(listing.get());
     if (dir == nullptr) {
-        ::close(listing);
         return ids;
     }
+    listing.release();
     while (const dirent* entry = ::readdir(dir)) {
         std::uint32_t pid = 0;
         if (all_digits(entry->d_name) && read_number(std::string_view(entry->d_name), pid)) {
@@ -265,12 +265,8 @@ base::UniqueFd ProcessDir::open_figure(const char* name) const {
 bool ProcessDir::vanished() const {
     // A folder handle of a reaped process answers ESRCH or ENOENT for every entry, while an
     // unreadable figure of a live process leaves its stat file readable.
-    const int fd = ::openat(fd_.get(), "stat", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ESRCH;
-    }
-    ::close(fd);
-    return false;
+    const base::UniqueFd fd(::openat(fd_.get(), "stat", O_RDONLY | O_CLOEXEC));
+    return fd.get() < 0 && (errno == ENOENT || errno == ESRCH);
 }
 
 }  // namespace platform

@@ -21,19 +21,13 @@ constexpr const char* kGroup = "Desktop Entry";
 // Desktop entries are a few lines; anything longer is not one.
 constexpr std::size_t kEntryLimit = 1024 * 1024;
 
-struct KeyFileFree {
-    void operator()(GKeyFile* file) const { g_key_file_free(file); }
-};
-
 std::optional<std::string> key_text(GKeyFile* file, const char* key, bool localised) {
-    gchar* value = localised ? g_key_file_get_locale_string(file, kGroup, key, nullptr, nullptr)
-                             : g_key_file_get_string(file, kGroup, key, nullptr);
+    g_autofree gchar* value = localised ? g_key_file_get_locale_string(file, kGroup, key, nullptr, nullptr)
+                                        : g_key_file_get_string(file, kGroup, key, nullptr);
     if (value == nullptr) {
         return std::nullopt;
     }
-    std::string text = base::lossy_utf8(value);
-    g_free(value);
-    return text;
+    return base::lossy_utf8(value);
 }
 
 std::vector<std::string> desktop_files(const std::string& folder) {
@@ -83,13 +77,13 @@ nlohmann::ordered_json autostart_entries(const std::vector<AutostartFolder>& fol
             }
             // Read through the regular-file reader, so a FIFO or device named *.desktop is passed over.
             const auto text = linux_files::read_text(folder.path + "/" + file_name, kEntryLimit);
-            std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
-            if (!text || !g_key_file_load_from_data(file.get(), text->data(), text->size(), G_KEY_FILE_NONE, nullptr) ||
-                g_key_file_get_boolean(file.get(), kGroup, "Hidden", nullptr)) {
+            g_autoptr(GKeyFile) file = g_key_file_new();
+            if (!text || !g_key_file_load_from_data(file, text->data(), text->size(), G_KEY_FILE_NONE, nullptr) ||
+                g_key_file_get_boolean(file, kGroup, "Hidden", nullptr)) {
                 continue;
             }
-            const auto command = key_text(file.get(), "Exec", false);
-            const auto name = key_text(file.get(), "Name", true);
+            const auto command = key_text(file, "Exec", false);
+            const auto name = key_text(file, "Name", true);
             nlohmann::ordered_json entry;
             entry["Name"] = name.value_or(file_name.substr(0, file_name.size() - 8));
             entry["Command"] = command ? nlohmann::ordered_json(*command) : nlohmann::ordered_json(nullptr);

@@ -1,5 +1,6 @@
 #include "platform/linux/text_file.hpp"
 
+#include "base/unique_fd.hpp"
 #include "base/whole_number.hpp"
 
 #include <dirent.h>
@@ -12,8 +13,7 @@
 namespace platform::linux_files {
 namespace {
 
-std::optional<std::string> fail_closing(int fd, int error) {
-    ::close(fd);
+std::optional<std::string> fail_with(int error) {
     errno = error;
     return std::nullopt;
 }
@@ -22,36 +22,35 @@ std::optional<std::string> fail_closing(int fd, int error) {
 
 std::optional<std::string> read_text(const std::string& path, std::size_t limit) {
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; regular files ignore it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
+    const base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
         return std::nullopt;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return fail_closing(fd, errno);
+    if (::fstat(fd.get(), &info) != 0) {
+        return fail_with(errno);
     }
     if (!S_ISREG(info.st_mode)) {
-        return fail_closing(fd, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        return fail_with(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     }
     std::string text;
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return fail_closing(fd, errno);
+            return fail_with(errno);
         }
         if (n == 0) {
             break;
         }
         if (text.size() + static_cast<std::size_t>(n) > limit) {
-            return fail_closing(fd, EFBIG);
+            return fail_with(EFBIG);
         }
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return text;
 }
 
@@ -75,15 +74,12 @@ std::optional<std::string_view> pread_whole(int fd, std::string& buffer) {
 }
 
 std::optional<std::string_view> read_into(int dir_fd, const char* name, std::string& buffer) {
-    const int fd = ::openat(dir_fd, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const base::UniqueFd fd(::openat(dir_fd, name, O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
         return std::nullopt;
     }
-    const auto text = pread_whole(fd, buffer);
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return text;
+    // A close that succeeds leaves errno as the read set it.
+    return pread_whole(fd.get(), buffer);
 }
 
 std::optional<std::string> read_line(const std::string& path) {

@@ -27,14 +27,11 @@ private:
 std::expected<void, std::string> move_to_trash(const std::vector<std::string>& paths) {
     const CMessagesOnThisThread english;
     for (const auto& path : paths) {
-        GFile* file = g_file_new_for_path(path.c_str());
-        GError* error = nullptr;
-        const bool trashed = g_file_trash(file, nullptr, &error) != FALSE;
-        g_object_unref(file);
-        if (!trashed) {
+        g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
+        g_autoptr(GError) error = nullptr;
+        if (g_file_trash(file, nullptr, &error) == FALSE) {
             std::string text(kTrashErrorPrefix);
             text += error != nullptr ? base::lossy_utf8(error->message) : "unknown error";
-            g_clear_error(&error);
             return std::unexpected(std::move(text));
         }
     }

@@ -53,13 +53,12 @@ std::optional<std::string> parent_path(std::string_view path) {
     const std::size_t floor = path.starts_with('/') ? 1 : 0;
     std::size_t end = found.back().start;
     while (end > floor) {
-        if (path[end - 1] == '/') {
-            --end;
-        } else if (path[end - 1] == '.' && end - 1 > 0 && path[end - 2] == '/' && end - 1 >= floor) {
-            --end;
-        } else {
+        const bool separator = path[end - 1] == '/';
+        const bool dot_entry = path[end - 1] == '.' && end - 1 > 0 && path[end - 2] == '/' && end - 1 >= floor;
+        if (!separator && !dot_entry) {
             break;
         }
+        --end;
     }
     return std::string(path.substr(0, end));
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "platform/installer_scripts.hpp"
 #include "platform/spawn.hpp"
@@ -81,9 +82,7 @@ nlohmann::json parse_installed_programs(std::string_view output) {
     while (view.starts_with(kByteOrderMark)) {
         view.remove_prefix(kByteOrderMark.size());
     }
-    const auto first = view.find_first_not_of(" \t\r\n");
-    view = first == std::string_view::npos ? std::string_view()
-                                           : view.substr(first, view.find_last_not_of(" \t\r\n") - first + 1);
+    view = base::trim_ascii_space(view);
     const nlohmann::json parsed = nlohmann::json::parse(view, nullptr, false);
     nlohmann::json programs = nlohmann::json::array();
     if (parsed.is_array()) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "base/ascii.hpp"
+#include "base/lines.hpp"
 #include "base/utf8.hpp"
 #include "platform/elevation.hpp"
 #include "platform/own_executable.hpp"
@@ -13,14 +15,6 @@ namespace remote {
 namespace {
 
 constexpr std::string_view kBlank = " \t\r\n\v\f";
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(kBlank);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
 
 bool is_regular_file(const std::string& path) {
     struct stat info {};
@@ -107,24 +101,22 @@ std::expected<std::string, std::string> run_engine(const std::string& engine, st
     if (!ran) {
         return std::unexpected(ran.error());
     }
-    return std::string(trim(base::lossy_utf8(ran->out)));
+    return std::string(base::trim_ascii_space(base::lossy_utf8(ran->out)));
 }
 
 nlohmann::json engine_info(std::string_view output) {
     std::string_view line = "{}";
-    while (!output.empty()) {
-        const auto end = output.find('\n');
-        std::string_view candidate = output.substr(0, end);
-        output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
+    base::for_each_line(output, [&](std::string_view candidate) {
         if (candidate.ends_with('\r')) {
             candidate.remove_suffix(1);
         }
         const auto start = candidate.find_first_not_of(kBlank);
         if (start != std::string_view::npos && candidate[start] == '{') {
             line = candidate;
-            break;
+            return false;
         }
-    }
+        return true;
+    });
     nlohmann::json info = nlohmann::json::parse(line, nullptr, false);
     if (!info.is_object()) {
         info = nlohmann::json::object();

@@ -1,5 +1,6 @@
 #include "system_monitor/gpu_nvidia.hpp"
 
+#include "base/lines.hpp"
 #include "base/whole_number.hpp"
 #include "system_monitor/json_number.hpp"
 #include "system_monitor/parse_f64.hpp"
@@ -16,15 +17,13 @@ constexpr double kMebibyte = 1048576.0;
 
 std::vector<std::string_view> lines_of(std::string_view text) {
     std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (end != std::string_view::npos && line.ends_with('\r')) {
+    base::for_each_line(text, [&](std::string_view line) {
+        // Fields are trimmed of white space, so a "\r" at the very end is dropped either way.
+        if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
         lines.push_back(line);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    }
+    });
     return lines;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/drm_counters.hpp"
 
+#include "base/ascii.hpp"
+#include "base/lines.hpp"
 #include "base/unique_fd.hpp"
 #include "base/whole_number.hpp"
 #include "platform/linux/text_fields.hpp"
@@ -22,7 +24,7 @@ constexpr std::string_view kCapacityPrefix = "drm-engine-capacity-";
 
 template <class Number>
 std::optional<Number> read_number(std::string_view text, int base = 10) {
-    text = linux_files::trim(text);
+    text = base::trim_ascii_space(text);
     if (base == 16 && (text.starts_with("0x") || text.starts_with("0X"))) {
         text.remove_prefix(2);
     }
@@ -32,15 +34,12 @@ std::optional<Number> read_number(std::string_view text, int base = 10) {
 // Calls `each(key, value)` for every "key: value" line.
 template <class Each>
 void for_each_field(std::string_view text, char separator, Each&& each) {
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    base::for_each_line(text, [&](std::string_view line) {
         const auto colon = line.find(separator);
         if (colon != std::string_view::npos) {
-            each(linux_files::trim(line.substr(0, colon)), linux_files::trim(line.substr(colon + 1)));
+            each(base::trim_ascii_space(line.substr(0, colon)), base::trim_ascii_space(line.substr(colon + 1)));
         }
-    }
+    });
 }
 
 std::optional<std::uint64_t> card_number(std::string_view name) {
@@ -137,26 +136,25 @@ std::string gpu_engine_word(std::string_view drm_engine) {
 
 std::optional<std::string> pci_device_name(std::string_view pci_ids, std::uint16_t vendor, std::uint16_t device) {
     bool in_vendor = false;
-    while (!pci_ids.empty()) {
-        const auto end = pci_ids.find('\n');
-        const std::string_view line = pci_ids.substr(0, end);
-        pci_ids = end == std::string_view::npos ? std::string_view{} : pci_ids.substr(end + 1);
+    std::optional<std::string> name;
+    base::for_each_line(pci_ids, [&](std::string_view line) {
         if (line.empty() || line.front() == '#') {
-            continue;
+            return true;
         }
         if (line.front() != '\t') {
-            if (in_vendor) {
-                return std::nullopt;
-            }
+            // The vendor's devices end where the next vendor begins.
+            const bool was_in_vendor = in_vendor;
             in_vendor = line.size() > 4 && read_number<std::uint16_t>(line.substr(0, 4), 16) == vendor;
-            continue;
+            return !was_in_vendor;
         }
         if (in_vendor && line.size() > 5 && line[1] != '\t' &&
             read_number<std::uint16_t>(line.substr(1, 4), 16) == device) {
-            return std::string(linux_files::trim(line.substr(5)));
+            name = std::string(base::trim_ascii_space(line.substr(5)));
+            return false;
         }
-    }
-    return std::nullopt;
+        return true;
+    });
+    return name;
 }
 
 std::optional<DrmClientInfo> parse_drm_fdinfo(std::string_view text) {
@@ -287,7 +285,7 @@ nlohmann::ordered_json DrmCounters::sample(std::uint64_t now_ns) {
 
         std::string driver = adapter.driver;
         if (const auto version = linux_files::read_line(root_ + "/sys/module/" + adapter.driver + "/version")) {
-            driver += " " + std::string(linux_files::trim(*version));
+            driver += " " + std::string(base::trim_ascii_space(*version));
         }
         nlohmann::ordered_json controller;
         const auto name = device_name(adapter.vendor, adapter.device);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/json_text.hpp"
+#include "base/lines.hpp"
 #include "base/unicode_lower.hpp"
 #include "base/utf8.hpp"
 
@@ -45,18 +46,14 @@ RunResult run_installed_programs_script() {
         "dpkg-query",
         {"-W", "-f", "${db:Status-Abbrev}\\t${Package}\\t${Version}\\t${Maintainer}\\t${binary:Summary}\\n"});
     if (listed && listed->exit_code == 0) {
-        std::string_view out = listed->out;
-        while (!out.empty()) {
-            const auto end = out.find('\n');
-            const std::string line = base::lossy_utf8(out.substr(0, end));
-            out.remove_prefix(end == std::string_view::npos ? out.size() : end + 1);
-            const auto fields = split(line, '\t');
+        base::for_each_line(listed->out, [&](std::string_view raw) {
+            const auto fields = split(base::lossy_utf8(raw), '\t');
             if (fields.size() != 5 || !fields[0].starts_with("ii") || !names_the_family(fields[3] + " " + fields[1])) {
-                continue;
+                return;
             }
             programs.push_back(
                 {{"key", fields[1]}, {"name", fields[4]}, {"version", fields[2]}, {"location", ""}, {"icon", ""}});
-        }
+        });
     }
     return RunResult{0, base::to_json_text(programs) + "\n", "", false};
 }

@@ -1,5 +1,6 @@
 #include "platform/network_interfaces.hpp"
 
+#include "base/lines.hpp"
 #include "base/whole_number.hpp"
 #include "platform/linux/text_file.hpp"
 
@@ -11,14 +12,11 @@ namespace platform {
 
 std::vector<InterfaceCounters> parse_net_dev(std::string_view text) {
     std::vector<InterfaceCounters> interfaces;
-    while (!text.empty()) {
-        const auto end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
+    base::for_each_line(text, [&](std::string_view line) {
         // The two heading lines carry "|" where counter lines carry the name and its colon.
         const auto colon = line.find(':');
         if (colon == std::string_view::npos || line.find('|') != std::string_view::npos) {
-            continue;
+            return;
         }
         std::string_view name = line.substr(0, colon);
         name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
@@ -36,7 +34,7 @@ std::vector<InterfaceCounters> parse_net_dev(std::string_view text) {
         if (complete) {
             interfaces.push_back({std::string(name), counters[0], counters[8]});
         }
-    }
+    });
     return interfaces;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/places.hpp"
 
+#include "base/ascii.hpp"
+#include "base/lines.hpp"
 #include "platform/linux/text_file.hpp"
 #include "platform/volumes.hpp"
 
@@ -26,39 +28,28 @@ std::optional<std::string> quoted_value(std::string_view text) {
     return value;
 }
 
-std::string_view trim_blanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 std::map<std::string, std::string, std::less<>> parse_user_dirs(std::string_view text, std::string_view home) {
     constexpr std::string_view kHome = "$HOME";
     std::map<std::string, std::string, std::less<>> dirs;
-    while (!text.empty()) {
-        const auto end = std::min(text.find('\n'), text.size());
-        const std::string_view line = trim_blanks(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
+    base::for_each_line(text, [&](std::string_view untrimmed) {
+        const std::string_view line = base::trim_ascii_space(untrimmed);
         const auto equals = line.find('=');
         if (line.starts_with('#') || equals == std::string_view::npos) {
-            continue;
+            return;
         }
-        auto value = quoted_value(trim_blanks(line.substr(equals + 1)));
+        auto value = quoted_value(base::trim_ascii_space(line.substr(equals + 1)));
         if (!value) {
-            continue;
+            return;
         }
         if (value->starts_with(kHome) && (value->size() == kHome.size() || (*value)[kHome.size()] == '/')) {
             value->replace(0, kHome.size(), home);
         } else if (!value->starts_with('/')) {
-            continue;
+            return;
         }
-        dirs.insert_or_assign(std::string(trim_blanks(line.substr(0, equals))), std::move(*value));
-    }
+        dirs.insert_or_assign(std::string(base::trim_ascii_space(line.substr(0, equals))), std::move(*value));
+    });
     return dirs;
 }
 
@@ -77,12 +68,10 @@ std::map<std::string, std::string, std::less<>> read_user_dirs(std::string_view 
 std::vector<std::string> user_mount_points(std::string_view mountinfo_text) {
     constexpr std::array<std::string_view, 3> kUserMountFolders{"/media/", "/run/media/", "/mnt/"};
     std::vector<std::string> mounts;
-    while (!mountinfo_text.empty()) {
-        const auto end = std::min(mountinfo_text.find('\n'), mountinfo_text.size());
-        const auto entry = parse_mountinfo_line(mountinfo_text.substr(0, end));
-        mountinfo_text.remove_prefix(std::min(end + 1, mountinfo_text.size()));
+    base::for_each_line(mountinfo_text, [&](std::string_view line) {
+        const auto entry = parse_mountinfo_line(line);
         if (!entry || std::ranges::find(mounts, entry->mount) != mounts.end()) {
-            continue;
+            return;
         }
         const bool below = std::ranges::any_of(kUserMountFolders, [&](std::string_view folder) {
             return entry->mount.size() > folder.size() && entry->mount.starts_with(folder);
@@ -90,7 +79,7 @@ std::vector<std::string> user_mount_points(std::string_view mountinfo_text) {
         if (below) {
             mounts.push_back(entry->mount);
         }
-    }
+    });
     return mounts;
 }
 

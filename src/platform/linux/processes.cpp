@@ -1,5 +1,6 @@
 #include "platform/processes.hpp"
 
+#include "base/lines.hpp"
 #include "platform/linux/text_fields.hpp"
 #include "platform/linux/text_file.hpp"
 
@@ -86,7 +87,7 @@ std::optional<IoCounters> parse_process_io(std::string_view text) {
     IoCounters counters;
     bool have_read = false;
     bool have_write = false;
-    linux_files::for_each_line(text, [&](std::string_view line) {
+    base::for_each_line(text, [&](std::string_view line) {
         const auto colon = line.find(':');
         if (colon == std::string_view::npos) {
             return;
@@ -107,23 +108,20 @@ std::optional<IoCounters> parse_process_io(std::string_view text) {
 }
 
 std::optional<std::uint32_t> parse_effective_uid(std::string_view status_text) {
-    std::size_t at = 0;
-    while (at < status_text.size()) {
-        const auto end = std::min(status_text.find('\n', at), status_text.size());
-        std::string_view line = status_text.substr(at, end - at);
-        at = end + 1;
+    std::optional<std::uint32_t> found;
+    base::for_each_line(status_text, [&](std::string_view line) {
         if (!line.starts_with("Uid:")) {
-            continue;
+            return true;
         }
         line.remove_prefix(4);
         next_token(line);
         std::uint32_t uid = 0;
-        if (!read_number(next_token(line), uid)) {
-            return std::nullopt;
+        if (read_number(next_token(line), uid)) {
+            found = uid;
         }
-        return uid;
-    }
-    return std::nullopt;
+        return false;
+    });
+    return found;
 }
 
 std::string join_command_line(std::string_view raw) {

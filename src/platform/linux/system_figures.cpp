@@ -1,5 +1,7 @@
 #include "platform/system_figures.hpp"
 
+#include "base/ascii.hpp"
+#include "base/lines.hpp"
 #include "platform/linux/text_fields.hpp"
 #include "platform/linux/text_file.hpp"
 
@@ -15,9 +17,8 @@
 namespace platform {
 namespace {
 
-using linux_files::for_each_line;
+using base::for_each_line;
 using linux_files::read_number;
-using linux_files::trim;
 
 std::string_view next_token(std::string_view& text) {
     return linux_files::next_token(text, " \t");
@@ -158,7 +159,7 @@ std::optional<double> parse_uptime(std::string_view text) {
 std::optional<std::string> os_release_value(std::string_view text, std::string_view key) {
     std::optional<std::string> found;
     for_each_line(text, [&](std::string_view line) {
-        line = trim(line);
+        line = base::trim_ascii_space(line);
         if (found || !line.starts_with(key) || line.size() <= key.size() || line[key.size()] != '=') {
             return;
         }
@@ -191,8 +192,8 @@ std::vector<CpuFacts> parse_cpuinfo(std::string_view text) {
         if (colon == std::string_view::npos) {
             return;
         }
-        const auto key = trim(line.substr(0, colon));
-        const auto value = trim(line.substr(colon + 1));
+        const auto key = base::trim_ascii_space(line.substr(0, colon));
+        const auto value = base::trim_ascii_space(line.substr(colon + 1));
         if (key == "processor") {
             std::uint32_t number = 0;
             in_processor = read_number(value, number);

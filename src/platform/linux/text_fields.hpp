@@ -10,15 +10,6 @@
 // Small helpers for the line and field formats of /proc and /sys files.
 namespace platform::linux_files {
 
-inline std::string_view trim(std::string_view text) {
-    const auto start = text.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    const auto end = text.find_last_not_of(" \t\r\n");
-    return text.substr(start, end - start + 1);
-}
-
 // The next field up to one of the separators, skipping separators before it; "" at the end.
 inline std::string_view next_token(std::string_view& text, std::string_view separators = " \t\n") {
     const auto start = text.find_first_not_of(separators);
@@ -45,15 +36,6 @@ bool read_number(std::string_view token, T& out) {
     } else {
         const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
         return ec == std::errc{} && end == token.data() + token.size() && !token.empty();
-    }
-}
-
-template <class Visit>
-void for_each_line(std::string_view text, Visit&& visit) {
-    while (!text.empty()) {
-        const auto end = std::min(text.find('\n'), text.size());
-        visit(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
     }
 }
 

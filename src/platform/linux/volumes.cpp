@@ -1,5 +1,6 @@
 #include "platform/volumes.hpp"
 
+#include "base/lines.hpp"
 #include "base/whole_number.hpp"
 #include "platform/linux/text_fields.hpp"
 #include "platform/linux/text_file.hpp"
@@ -180,13 +181,10 @@ std::vector<Volume> list_volumes(const std::string& root, const SpaceReader& spa
     // One line per device: a file system mounted at several places (bind mounts of single
     // files into a container, for one) is one volume. Its whole-tree mount is preferred.
     std::vector<MountEntry> chosen;
-    std::string_view rest = *text;
-    while (!rest.empty()) {
-        const auto end = std::min(rest.find('\n'), rest.size());
-        const auto entry = parse_mountinfo_line(rest.substr(0, end));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
+    base::for_each_line(*text, [&](std::string_view line) {
+        const auto entry = parse_mountinfo_line(line);
         if (!entry || !is_local_file_system(entry->fs)) {
-            continue;
+            return;
         }
         const auto same = std::find_if(chosen.begin(), chosen.end(), [&](const MountEntry& other) {
             return other.major == entry->major && other.minor == entry->minor;
@@ -196,7 +194,7 @@ std::vector<Volume> list_volumes(const std::string& root, const SpaceReader& spa
         } else if (same->root != "/" && entry->root == "/") {
             *same = *entry;
         }
-    }
+    });
     const auto labels = read_labels(root);
     for (const auto& entry : chosen) {
         const auto figures = space(entry.mount);

@@ -15,13 +15,20 @@ struct PluginDefaultSet {
 
 namespace plugin_commands {
 
-inline constexpr std::array<std::string_view, 8> kPath{
-    "resolve_directory", "resolve", "normalize", "join", "dirname", "extname", "basename", "is_absolute",
-};
+inline constexpr auto kPath = std::to_array<std::string_view>({
+    "resolve_directory",
+    "resolve",
+    "normalize",
+    "join",
+    "dirname",
+    "extname",
+    "basename",
+    "is_absolute",
+});
 
-inline constexpr std::array<std::string_view, 4> kEvent{"listen", "unlisten", "emit", "emit_to"};
+inline constexpr auto kEvent = std::to_array<std::string_view>({"listen", "unlisten", "emit", "emit_to"});
 
-inline constexpr std::array<std::string_view, 28> kWindow{
+inline constexpr auto kWindow = std::to_array<std::string_view>({
     "get_all_windows",    "scale_factor",
     "inner_position",     "outer_position",
     "inner_size",         "outer_size",
@@ -36,28 +43,32 @@ inline constexpr std::array<std::string_view, 28> kWindow{
     "cursor_position",    "theme",
     "is_always_on_top",   "activity_name",
     "scene_identifier",   "internal_toggle_maximize",
-};
+});
 
-inline constexpr std::array<std::string_view, 4> kWebview{
+inline constexpr auto kWebview = std::to_array<std::string_view>({
     "get_all_webviews",
     "webview_position",
     "webview_size",
     "internal_toggle_devtools",
-};
+});
 
 // "toolkit_version" answers the version of our window framework.
-inline constexpr std::array<std::string_view, 8> kApp{
-    "version",         "name",
-    "toolkit_version", "identifier",
-    "bundle_type",     "register_listener",
-    "remove_listener", "supports_multiple_windows",
-};
+inline constexpr auto kApp = std::to_array<std::string_view>({
+    "version",
+    "name",
+    "toolkit_version",
+    "identifier",
+    "bundle_type",
+    "register_listener",
+    "remove_listener",
+    "supports_multiple_windows",
+});
 
-inline constexpr std::array<std::string_view, 5> kImage{"new", "from_bytes", "from_path", "rgba", "size"};
+inline constexpr auto kImage = std::to_array<std::string_view>({"new", "from_bytes", "from_path", "rgba", "size"});
 
-inline constexpr std::array<std::string_view, 1> kResources{"close"};
+inline constexpr auto kResources = std::to_array<std::string_view>({"close"});
 
-inline constexpr std::array<std::string_view, 22> kMenu{
+inline constexpr auto kMenu = std::to_array<std::string_view>({
     "new",
     "append",
     "prepend",
@@ -80,9 +91,9 @@ inline constexpr std::array<std::string_view, 22> kMenu{
     "is_checked",
     "set_checked",
     "set_icon",
-};
+});
 
-inline constexpr std::array<std::string_view, 12> kTray{
+inline constexpr auto kTray = std::to_array<std::string_view>({
     "new",
     "get_by_id",
     "remove_by_id",
@@ -95,12 +106,12 @@ inline constexpr std::array<std::string_view, 12> kTray{
     "set_icon_as_template",
     "set_icon_with_as_template",
     "set_show_menu_on_left_click",
-};
+});
 
 }  // namespace plugin_commands
 
 // In the order in which the "core" manifest's default set names them.
-inline constexpr std::array<PluginDefaultSet, 9> kPluginDefaultSets{{
+inline constexpr auto kPluginDefaultSets = std::to_array<PluginDefaultSet>({
     {"path", plugin_commands::kPath},
     {"event", plugin_commands::kEvent},
     {"window", plugin_commands::kWindow},
@@ -110,6 +121,6 @@ inline constexpr std::array<PluginDefaultSet, 9> kPluginDefaultSets{{
     {"resources", plugin_commands::kResources},
     {"menu", plugin_commands::kMenu},
     {"tray", plugin_commands::kTray},
-}};
+});
 
 }  // namespace context

@@ -17,10 +17,10 @@
 namespace platform {
 namespace {
 
-constexpr std::array<std::string_view, 21> kLocalFileSystems = {
+constexpr auto kLocalFileSystems = std::to_array<std::string_view>({
     "bcachefs", "btrfs", "exfat",  "ext2", "ext3",  "ext4",     "f2fs", "fuseblk", "hfs", "hfsplus", "iso9660",
     "jfs",      "msdos", "nilfs2", "ntfs", "ntfs3", "reiserfs", "udf",  "vfat",    "xfs", "zfs",
-};
+});
 
 std::string_view next_field(std::string_view& text) {
     return linux_files::next_token(text, " ");

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "support/temp_folder.hpp"
+
 #include <unistd.h>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace test_support {
@@ -10,20 +11,19 @@ namespace test_support {
 // Points TMPDIR at a folder of this test run before anything asks for the temporary folder
 // (GLib reads it once), so the download folders of one test never meet another's.
 inline const std::string& private_temp() {
-    static const std::string folder = [] {
-        std::string pattern = std::filesystem::temp_directory_path() / "quarn-test-XXXXXX";
-        std::string made = ::mkdtemp(pattern.data());
-        ::setenv("TMPDIR", made.c_str(), 1);
-        // A forked child that exits leaves the folder to the test process.
+    // Removed at exit by the test process only: a forked child that exits leaves it alone.
+    static const TempFolder* const folder = [] {
+        auto* made = new TempFolder("quarn-test");
+        ::setenv("TMPDIR", made->root().c_str(), 1);
         static const pid_t owner = ::getpid();
         std::atexit([] {
             if (::getpid() == owner) {
-                std::filesystem::remove_all(std::getenv("TMPDIR"));
+                delete folder;
             }
         });
         return made;
     }();
-    return folder;
+    return folder->root();
 }
 
 }  // namespace test_support

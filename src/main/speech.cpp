@@ -31,8 +31,7 @@ int rate_number(std::optional<float> rate) {
 }  // namespace
 
 std::optional<std::string> find_speech_tool() {
-    const auto run = platform::run_and_wait("which", {std::string(kSpeechTool)});
-    if (!run || run->exit_code != 0) {
+    if (!platform::find_program(kSpeechTool)) {
         return std::nullopt;
     }
     return std::string(kSpeechTool);

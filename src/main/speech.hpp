@@ -10,7 +10,7 @@
 
 namespace shell {
 
-// Speech through speech-dispatcher's "spd-say", found by asking "which".
+// Speech through speech-dispatcher's "spd-say", found on PATH.
 std::optional<std::string> find_speech_tool();
 
 // Whether speech can be used, probed once per process and never refreshed.

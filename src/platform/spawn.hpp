@@ -40,6 +40,9 @@ inline constexpr std::string_view kOutputTooLargeText = "the program printed mor
 std::expected<RunResult, std::string> run_and_wait(std::string_view program, const std::vector<std::string>& args,
                                                    const RunOptions& options = {});
 
+// The path of a program found on PATH, as a shell would find it; nothing when there is none.
+std::optional<std::string> find_program(std::string_view name);
+
 // Ends the programs that run_and_wait is still waiting for (their whole process groups) and
 // waits, up to the grace time, until their waiting threads have reaped them. For an orderly
 // shutdown; runs started afterwards are killed at once.

@@ -52,13 +52,12 @@ TEST(SpeechText, CountsCharactersNotBytes) {
     }
 }
 
-// The commands run the real "which" and whatever "spd-say" the test puts on PATH.
+// The commands run whatever "spd-say" the test puts on PATH.
 class SpeechCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* path = std::getenv("PATH");
         saved_path_ = path == nullptr ? "" : path;
-        std::filesystem::create_symlink("/usr/bin/which", runs_.folder() / "which");
         ::setenv("PATH", runs_.folder().c_str(), 1);
     }
     void TearDown() override { ::setenv("PATH", saved_path_.c_str(), 1); }

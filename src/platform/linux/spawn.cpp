@@ -1,6 +1,7 @@
 #include "platform/spawn.hpp"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -312,6 +313,14 @@ Pumped pump(Child& child, std::string_view stdin_text, RunResult& result,
 }
 
 }  // namespace
+
+std::optional<std::string> find_program(std::string_view name) {
+    g_autofree gchar* path = g_find_program_in_path(std::string(name).c_str());
+    if (path == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(path);
+}
 
 // Weak, so that the unit tests' seam takes its place; the shipped program links this one.
 [[gnu::weak]] bool path_before_stand_ins() {

@@ -23,7 +23,7 @@ namespace framework {
 //   framework::CommandArgs args(call);
 //   auto state = args.state<sysmon::MachineState>("state");
 //   auto pid = args.u32("pid");
-//   args.answer([&] { return sysmon::kill(*state, pid); });
+//   args.answer([&] { return sysmon::sysmon_kill(*state, pid, std::nullopt); });
 class CommandArgs {
 public:
     explicit CommandArgs(CommandCall& call) : call_(call) {}

@@ -41,6 +41,7 @@ TEST(Resolver, MovingPassesTheRightToAnswer) {
         auto target = second.resolver();
         // The call `target` held would lose its answer, so it answers as dropped.
         target = std::move(moved_from);
+        // NOLINTNEXTLINE(bugprone-use-after-move): a moved-from resolver must answer nothing.
         moved_from.resolve("ignored");
         target.resolve("kept");
     }

@@ -18,8 +18,8 @@ using framework_test::AnswerRecorder;
 using framework_test::make_call;
 using nlohmann::json;
 
-// Subsystems move their names out of the pending list as they land; the names,
-// and whether each runs as a task, stay as the pages and the permissions know them.
+// Every name the program serves, and whether it runs as a task, as the pages and the
+// permissions know them; a new command adds its name here.
 TEST(CommandDispatcher, TheTableKeepsEveryNameAndItsKind) {
     const std::vector<std::pair<std::string_view, bool>> expected = {
         {"fm_copy", false},

@@ -36,10 +36,7 @@ TEST(ParseF64, NumbersWithWhiteSpaceAround) {
 
 TEST(ParseF64, AnythingElseGivesNothing) {
     for (const std::string text : {".", "", " ", "42.5 %", "[N/A]", "1,5", "1 2", "0x10", "nan(1)", "e5", "1e", "1e+",
-                                   "+-1", "++1", "infinit", "1.5.2",
-                                   "\xff"
-                                   "1",
-                                   "\u200B1"}) {
+                                   "+-1", "++1", "infinit", "1.5.2", "\xff\x31", "\u200B1"}) {
         EXPECT_FALSE(sysmon::parse_f64(text)) << text;
     }
 }

@@ -106,9 +106,8 @@ TEST(ProcessRecordsText, SameBytesAsTheDumpedTrees) {
         "",
         "plain",
         "quote \" and backslash \\ and slash /",
-        "controls \x01\x08\x09\x0a\x0c\x0d\x1f\x7f"
-        " end",
-        std::string("nul \0 inside", 13),
+        "controls \x01\x08\x09\x0a\x0c\x0d\x1f\x7f end",
+        std::string("nul \0 inside", 12),
         "invalid \xff\xfe and cut \xC3",
         "overlong \xC0\xAF surrogate \xED\xA0\x80",
         "non-ASCII \xC5\x9D \xE4\xB8\xAD \xF0\x9F\x98\x80 \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85",

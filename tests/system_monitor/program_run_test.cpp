@@ -52,9 +52,9 @@ TEST(SysmonRun, DoesNotWaitForTheStartedProgram) {
 TEST(SysmonRun, TellsWhyTheProgramCouldNotStart) {
     const test_support::PathScript folder("unrelated", "");
     const std::string unstartable = folder.folder() + "/not a program";
-    folder.write("not a program", std::string("\x7f"
-                                              "ELF but not really",
-                                              20));
+    folder.write("not a program",
+                 "\x7f"
+                 "ELF but not really");
     std::filesystem::permissions(unstartable, std::filesystem::perms::owner_all);
     EXPECT_EQ(sysmon::sysmon_run(unstartable), std::unexpected(std::string("Exec format error (os error 8)")));
     EXPECT_EQ(sysmon::sysmon_run(std::string(10 * 1024 * 1024, 'x')),

@@ -57,9 +57,9 @@ struct TokenPair {
 
 // POSTs compact JSON to origin + path and judges the reply. A bearer token goes in
 // the Authorization header; one with a control byte is refused before anything is sent.
-std::expected<nlohmann::json, NetError> post_json(const ClientConfig& client, std::string_view path,
-                                                  const nlohmann::json& body,
-                                                  std::optional<std::string_view> bearer = std::nullopt);
+[[nodiscard]] std::expected<nlohmann::json, NetError> post_json(const ClientConfig& client, std::string_view path,
+                                                                const nlohmann::json& body,
+                                                                std::optional<std::string_view> bearer = std::nullopt);
 
 [[nodiscard]] std::expected<std::string, NetError> mint_ticket(const ClientConfig& client,
                                                                std::string_view access_token);

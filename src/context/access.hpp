@@ -27,10 +27,11 @@ bool remote_matches(const RemotePattern& pattern, const base::Url& url);
 
 // The positions, within the key's rule list, of the rules that admit the call,
 // or the refusal text.
-std::expected<std::vector<std::size_t>, std::string> admitting_rules(const AccessTables& tables, std::string_view key,
-                                                                     std::string_view window_label,
-                                                                     std::string_view webview_label,
-                                                                     const PageOrigin& origin);
+[[nodiscard]] std::expected<std::vector<std::size_t>, std::string> admitting_rules(const AccessTables& tables,
+                                                                                   std::string_view key,
+                                                                                   std::string_view window_label,
+                                                                                   std::string_view webview_label,
+                                                                                   const PageOrigin& origin);
 
 // The refusal text, or nothing when this build's tables admit the call.
 std::optional<std::string> check_command_access(std::string_view key, std::string_view window_label,

@@ -28,8 +28,8 @@ struct Grants {
 
 // Expands one granted reference into command keys; `depth` stops a set that
 // names itself.
-std::expected<void, std::string> expand(const ManifestTable& manifests, std::string_view reference,
-                                        std::string_view context_manifest, Grants& grants, int depth) {
+[[nodiscard]] std::expected<void, std::string> expand(const ManifestTable& manifests, std::string_view reference,
+                                                      std::string_view context_manifest, Grants& grants, int depth) {
     if (depth > 4) {
         return std::unexpected("permission sets nest too deeply at " + std::string(reference));
     }

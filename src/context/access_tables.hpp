@@ -58,15 +58,15 @@ struct WindowCapability {
 
 // The program's one capability for the given panel address, second origin and
 // maker's domain.
-std::expected<WindowCapability, std::string> window_capability(std::string_view panel_start_url,
-                                                               std::string_view second_origin,
-                                                               std::string_view maker_domain);
+[[nodiscard]] std::expected<WindowCapability, std::string> window_capability(std::string_view panel_start_url,
+                                                                             std::string_view second_origin,
+                                                                             std::string_view maker_domain);
 
 // Expands the granted permissions and sets against the manifests and gives each
 // allowed command key the capability's rules; fails on an unknown reference or
 // a pattern that does not compile.
-std::expected<AccessTables, std::string> resolve_capability(const WindowCapability& capability,
-                                                            const ManifestTable& manifests);
+[[nodiscard]] std::expected<AccessTables, std::string> resolve_capability(const WindowCapability& capability,
+                                                                          const ManifestTable& manifests);
 
 // The tables of this build, resolved once. The error tells why the build
 // settings gave no tables; start-up treats it as a failed context.

@@ -23,7 +23,7 @@ bool listing_order(const nlohmann::json& a, const nlohmann::json& b);
 void sort_listing(std::vector<nlohmann::json>& entries);
 
 // {"entries", "parent", "path"} of one folder.
-std::expected<nlohmann::json, std::string> fm_list(const std::string& path,
-                                                   std::string_view panel_url = built_in_panel_url());
+[[nodiscard]] std::expected<nlohmann::json, std::string> fm_list(const std::string& path,
+                                                                 std::string_view panel_url = built_in_panel_url());
 
 }  // namespace fm

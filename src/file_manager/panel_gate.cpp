@@ -15,8 +15,8 @@ std::expected<void, std::string> require_file_manager_app(std::string_view panel
 namespace {
 
 template <class Texts>
-std::expected<void, std::string> admit_texts(std::string_view panel_start_url, const Texts& texts,
-                                             std::string_view more) {
+[[nodiscard]] std::expected<void, std::string> admit_texts(std::string_view panel_start_url, const Texts& texts,
+                                                           std::string_view more) {
     if (auto gate = require_file_manager_app(panel_start_url); !gate) {
         return gate;
     }

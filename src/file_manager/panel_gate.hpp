@@ -18,8 +18,8 @@ inline constexpr std::string_view kGateRefusal = "file commands are only availab
 // call (which would cut the text at the NUL and act on another item).
 [[nodiscard]] std::expected<void, std::string> admit(std::string_view panel_start_url,
                                                      std::initializer_list<std::string_view> texts);
-std::expected<void, std::string> admit(std::string_view panel_start_url, const std::vector<std::string>& texts,
-                                       std::string_view more = {});
+[[nodiscard]] std::expected<void, std::string> admit(std::string_view panel_start_url,
+                                                     const std::vector<std::string>& texts, std::string_view more = {});
 
 // The built-in panel address of this build.
 std::string_view built_in_panel_url();

@@ -22,15 +22,15 @@ inline constexpr std::uint64_t kDefaultSearchLimit = 500;
 
 // {"complete", "entries"}: the entries below root whose lower-cased name holds the lower-cased
 // query, in walk order. Links are matched but never entered.
-std::expected<nlohmann::json, std::string> fm_search(const std::string& root, const std::string& query,
-                                                     std::optional<std::uint64_t> limit,
-                                                     std::string_view panel_url = built_in_panel_url(),
-                                                     const WalkCaps& caps = {});
+[[nodiscard]] std::expected<nlohmann::json, std::string> fm_search(const std::string& root, const std::string& query,
+                                                                   std::optional<std::uint64_t> limit,
+                                                                   std::string_view panel_url = built_in_panel_url(),
+                                                                   const WalkCaps& caps = {});
 
 // The record of the path; for a folder (links followed) also "contains" {"bytes", "dirs",
 // "files"} counted below it. "not found" when its own metadata cannot be read.
-std::expected<nlohmann::json, std::string> fm_props(const std::string& path,
-                                                    std::string_view panel_url = built_in_panel_url(),
-                                                    const WalkCaps& caps = {});
+[[nodiscard]] std::expected<nlohmann::json, std::string> fm_props(const std::string& path,
+                                                                  std::string_view panel_url = built_in_panel_url(),
+                                                                  const WalkCaps& caps = {});
 
 }  // namespace fm

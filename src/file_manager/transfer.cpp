@@ -46,8 +46,9 @@ std::optional<std::string> canonical_form(const std::string& path) {
     return joined;
 }
 
-std::expected<nlohmann::json, std::string> transfer(Transfer kind, const std::vector<std::string>& sources,
-                                                    const std::string& dest, std::string_view panel_url) {
+[[nodiscard]] std::expected<nlohmann::json, std::string> transfer(Transfer kind,
+                                                                  const std::vector<std::string>& sources,
+                                                                  const std::string& dest, std::string_view panel_url) {
     if (auto checked = admit(panel_url, sources, dest); !checked) {
         return std::unexpected(std::move(checked.error()));
     }

@@ -12,7 +12,7 @@ namespace shell {
 // The notice is a string document without a base address, never one of the
 // failing address, so it has no origin of its own and cannot pass for the
 // panel's page. The handler lives as long as the window.
-framework::WindowResult install_offline_handler(const std::shared_ptr<framework::Window>& window, std::string title,
-                                                std::string retry_url);
+[[nodiscard]] framework::WindowResult install_offline_handler(const std::shared_ptr<framework::Window>& window,
+                                                              std::string title, std::string retry_url);
 
 }  // namespace shell

@@ -19,7 +19,8 @@ struct AddressRefusals {
 // built-in panel address; port, path, query and fragment may differ. Callers
 // hand on the parsed form, never the text as sent, so what is opened is what
 // was checked.
-std::expected<base::Url, std::string> panel_host_address(std::string_view requested, std::string_view panel_start_url,
-                                                         const AddressRefusals& refusals);
+[[nodiscard]] std::expected<base::Url, std::string> panel_host_address(std::string_view requested,
+                                                                       std::string_view panel_start_url,
+                                                                       const AddressRefusals& refusals);
 
 }  // namespace shell

@@ -22,10 +22,10 @@ std::int32_t update_percent(std::uint64_t received, std::uint64_t total);
 nlohmann::ordered_json update_progress(std::uint64_t received, std::uint64_t total);
 
 // tolvi_update_begin and tolvi_update_chunk; the chunk tells every listening page how far it is.
-std::expected<std::string, std::string> update_begin(quarn::UpdateSlot& slot, std::string_view filename,
-                                                     std::optional<std::uint64_t> total);
-std::expected<std::uint64_t, std::string> update_chunk(framework::App& app, quarn::UpdateSlot& slot,
-                                                       std::string_view data);
+[[nodiscard]] std::expected<std::string, std::string> update_begin(quarn::UpdateSlot& slot, std::string_view filename,
+                                                                   std::optional<std::uint64_t> total);
+[[nodiscard]] std::expected<std::uint64_t, std::string> update_chunk(framework::App& app, quarn::UpdateSlot& slot,
+                                                                     std::string_view data);
 
 // The program and arguments that start an update installer.
 struct InstallerStart {
@@ -36,8 +36,8 @@ InstallerStart update_installer_start(const std::string& path);
 
 // tolvi_update_install: checks the download and its signature, starts its installer
 // without waiting and ends the program shortly after. The download stays, whatever happens.
-std::expected<std::string, std::string> update_install(framework::App& app, quarn::UpdateSlot& slot,
-                                                       const platform::InstallerVerifier& verifier);
+[[nodiscard]] std::expected<std::string, std::string> update_install(framework::App& app, quarn::UpdateSlot& slot,
+                                                                     const platform::InstallerVerifier& verifier);
 
 // Ends the program with code 0 after 900 ms, giving the installer time to take over.
 void delayed_exit(framework::App& app);

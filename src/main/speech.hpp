@@ -16,8 +16,9 @@ std::optional<std::string> find_speech_tool();
 // Whether speech can be used, probed once per process and never refreshed.
 bool tts_available();
 
-std::expected<nlohmann::json, std::string> tts_speak(std::string_view text, const std::optional<std::string>& lang,
-                                                     std::optional<float> rate);
+[[nodiscard]] std::expected<nlohmann::json, std::string> tts_speak(std::string_view text,
+                                                                   const std::optional<std::string>& lang,
+                                                                   std::optional<float> rate);
 [[nodiscard]] std::expected<nlohmann::json, std::string> tts_stop();
 
 // The speaking run's arguments after the tool name, for the text as it is to

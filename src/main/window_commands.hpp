@@ -65,9 +65,10 @@ std::string default_window_title(const std::optional<std::string>& title);
 // The start-of-document script of a further panel window.
 std::string panel_window_script(std::string_view panel_url, std::string_view bridge_script);
 
-std::expected<nlohmann::json, std::string> tolvi_window_ctl(WindowOps& windows, std::string_view label,
-                                                            std::string_view op, std::optional<double> width,
-                                                            std::optional<double> height);
+[[nodiscard]] std::expected<nlohmann::json, std::string> tolvi_window_ctl(WindowOps& windows, std::string_view label,
+                                                                          std::string_view op,
+                                                                          std::optional<double> width,
+                                                                          std::optional<double> height);
 
 struct OpenWindowRequest {
     std::string url;
@@ -77,8 +78,9 @@ struct OpenWindowRequest {
     std::optional<std::string> title = std::nullopt;
 };
 
-std::expected<nlohmann::json, std::string> tolvi_open_window(WindowOps& windows, const OpenWindowRequest& request,
-                                                             std::string_view panel_start_url,
-                                                             std::string_view bridge_script);
+[[nodiscard]] std::expected<nlohmann::json, std::string> tolvi_open_window(WindowOps& windows,
+                                                                           const OpenWindowRequest& request,
+                                                                           std::string_view panel_start_url,
+                                                                           std::string_view bridge_script);
 
 }  // namespace shell

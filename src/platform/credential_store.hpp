@@ -27,8 +27,8 @@ public:
     [[nodiscard]] virtual std::expected<std::optional<std::string>, std::string> read(const CredentialKey& key,
                                                                                       Unlock unlock) = 0;
     // Creates the entry or replaces its secret.
-    virtual std::expected<void, std::string> write(const CredentialKey& key, std::string_view label,
-                                                   const std::string& secret) = 0;
+    [[nodiscard]] virtual std::expected<void, std::string> write(const CredentialKey& key, std::string_view label,
+                                                                 const std::string& secret) = 0;
     // An entry that does not exist counts as removed.
     [[nodiscard]] virtual std::expected<void, std::string> remove(const CredentialKey& key) = 0;
 };

@@ -11,7 +11,7 @@ namespace platform {
 // Linux). The arguments travel as an argument list, never through a script that could
 // re-read them. With `wait` it returns once the elevated program has ended, otherwise once
 // it is started; its exit status is not looked at.
-std::expected<void, std::string> run_elevated(const std::string& program, const std::vector<std::string>& args,
-                                              bool wait);
+[[nodiscard]] std::expected<void, std::string> run_elevated(const std::string& program,
+                                                            const std::vector<std::string>& args, bool wait);
 
 }  // namespace platform

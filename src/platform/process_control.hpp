@@ -15,8 +15,8 @@ namespace platform {
 // goes through it: a process other than the expected one answers "no such process". Kernel
 // threads would take the signal without ending, so they are refused. Answers no error, or the
 // system's (generic category). `root` is where /proc is read ("/" but in tests).
-std::error_code end_process(std::uint32_t pid, std::optional<std::uint64_t> start_ticks = {},
-                            const std::string& root = "/");
+[[nodiscard]] std::error_code end_process(std::uint32_t pid, std::optional<std::uint64_t> start_ticks = {},
+                                          const std::string& root = "/");
 
 enum class PriorityClass { idle, below_normal, normal, above_normal, high };
 

@@ -37,8 +37,9 @@ inline constexpr std::string_view kOutputTooLargeText = "the program printed mor
 // stand-in (platform/linux/windows_stand_ins.hpp); any other bare name is looked up on PATH; a
 // name found nowhere answers "program not found", and a failure to start answers the system's
 // error text.
-std::expected<RunResult, std::string> run_and_wait(std::string_view program, const std::vector<std::string>& args,
-                                                   const RunOptions& options = {});
+[[nodiscard]] std::expected<RunResult, std::string> run_and_wait(std::string_view program,
+                                                                 const std::vector<std::string>& args,
+                                                                 const RunOptions& options = {});
 
 // The path of a program found on PATH, as a shell would find it; nothing when there is none.
 std::optional<std::string> find_program(std::string_view name);

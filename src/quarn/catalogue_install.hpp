@@ -14,8 +14,8 @@ namespace quarn {
 // tolvi_quarn_install: takes the catalogue download out of the slot, moves it to a folder
 // of its own so that the bytes checked are the bytes run, checks its size and signature,
 // then runs it silently and waits. Answers {"exit": code}; a bad file is deleted.
-std::expected<nlohmann::json, std::string> install_download(QuarnSlot& slot,
-                                                            const platform::InstallerVerifier& verifier);
+[[nodiscard]] std::expected<nlohmann::json, std::string> install_download(QuarnSlot& slot,
+                                                                          const platform::InstallerVerifier& verifier);
 
 // The two halves of install_download: the slot's part, in its order, and the rest, which
 // may take minutes and holds up no other command of the slot.

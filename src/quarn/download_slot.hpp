@@ -41,8 +41,9 @@ std::string download_folder(std::string_view folder);
 
 // Announces a download: cleans the name, makes the private folder, creates the file empty
 // and makes it the slot's entry (a replaced entry's file stays). Answers the file's path.
-std::expected<std::string, std::string> begin_download(DownloadSlot& slot, std::string_view folder,
-                                                       std::string_view filename, std::optional<std::uint64_t> total);
+[[nodiscard]] std::expected<std::string, std::string> begin_download(DownloadSlot& slot, std::string_view folder,
+                                                                     std::string_view filename,
+                                                                     std::optional<std::uint64_t> total);
 
 // Appends one base64 chunk to the slot's file; answers the entry after it.
 [[nodiscard]] std::expected<PendingDownload, std::string> append_chunk(DownloadSlot& slot, std::string_view data);

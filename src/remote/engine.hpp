@@ -44,9 +44,10 @@ bool is_acceptable_password(std::string_view password);
                                                                  const EngineSearch& search);
 [[nodiscard]] std::expected<nlohmann::json, std::string> rd_start(std::string_view panel_start_url,
                                                                   const EngineSearch& search);
-std::expected<nlohmann::json, std::string> rd_set_password(std::string_view panel_start_url, const EngineSearch& search,
-                                                           std::string_view password);
-std::expected<nlohmann::json, std::string> rd_new_password(std::string_view panel_start_url,
-                                                           const EngineSearch& search);
+[[nodiscard]] std::expected<nlohmann::json, std::string> rd_set_password(std::string_view panel_start_url,
+                                                                         const EngineSearch& search,
+                                                                         std::string_view password);
+[[nodiscard]] std::expected<nlohmann::json, std::string> rd_new_password(std::string_view panel_start_url,
+                                                                         const EngineSearch& search);
 
 }  // namespace remote

@@ -19,7 +19,7 @@ inline constexpr std::string_view kNotOwnPage = "no";
 [[nodiscard]] framework::Answer signin_share(bool own_page, const SigninContext& context, const std::string& ticket);
 [[nodiscard]] framework::Answer signin_forget(const SigninContext& context);
 // After the forget, resets the calling window to the built-in panel address.
-framework::Answer signin_forget_here(bool own_page, const SigninContext& context, ResettableWindow& window,
-                                     std::string_view built_in_panel_url);
+[[nodiscard]] framework::Answer signin_forget_here(bool own_page, const SigninContext& context,
+                                                   ResettableWindow& window, std::string_view built_in_panel_url);
 
 }  // namespace signin

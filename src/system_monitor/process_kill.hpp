@@ -31,7 +31,8 @@ bool end_listed_process(const std::string& root, const ProcessEntry& entry);
 // Ends the process, or with `tree` the process and its descendants, deepest first, and answers
 // {"asked": how many were listed, "ended": how many of them ended}. An empty signaller means
 // end_listed_process.
-std::expected<nlohmann::json, std::string> sysmon_kill(MachineState& state, std::uint32_t pid, std::optional<bool> tree,
-                                                       const Signaller& signaller = {});
+[[nodiscard]] std::expected<nlohmann::json, std::string> sysmon_kill(MachineState& state, std::uint32_t pid,
+                                                                     std::optional<bool> tree,
+                                                                     const Signaller& signaller = {});
 
 }  // namespace sysmon

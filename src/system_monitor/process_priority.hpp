@@ -18,7 +18,7 @@ platform::PriorityClass priority_class(std::string_view level);
 
 // Sets the priority class of a process. `self` is the shell's own
 // id, which is refused like the ids below 5 and the ids of the shell's other threads.
-std::expected<nlohmann::json, std::string> sysmon_priority(std::uint32_t pid, std::string_view level,
-                                                           std::uint32_t self);
+[[nodiscard]] std::expected<nlohmann::json, std::string> sysmon_priority(std::uint32_t pid, std::string_view level,
+                                                                         std::uint32_t self);
 
 }  // namespace sysmon

@@ -20,8 +20,9 @@ nlohmann::json run_script(std::initializer_list<std::string_view> switches, std:
     return parse_script_json(run_hidden("powershell", args));
 }
 
-std::expected<nlohmann::json, std::string> gated_list(const char* key, std::initializer_list<std::string_view> switches,
-                                                      std::string_view script) {
+[[nodiscard]] std::expected<nlohmann::json, std::string> gated_list(const char* key,
+                                                                    std::initializer_list<std::string_view> switches,
+                                                                    std::string_view script) {
     if (auto gate = require_system_monitor_app(); !gate) {
         return base::error_of(gate);
     }

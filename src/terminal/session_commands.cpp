@@ -8,8 +8,8 @@ namespace {
 
 // The gate, the lock and the session's lookup come first; the work then runs under the lock.
 template <class Work>
-std::expected<nlohmann::json, std::string> on_session(SessionTable& table, std::uint32_t id,
-                                                      std::string_view panel_start_url, Work&& work) {
+[[nodiscard]] std::expected<nlohmann::json, std::string> on_session(SessionTable& table, std::uint32_t id,
+                                                                    std::string_view panel_start_url, Work&& work) {
     auto locked = lock_for_command(table, panel_start_url);
     if (!locked) {
         return std::unexpected(std::move(locked.error()));

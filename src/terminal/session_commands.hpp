@@ -18,18 +18,18 @@ namespace terminal {
 inline constexpr std::chrono::milliseconds kWriteBound{5000};
 
 // Types the bytes into the session unchanged; answers null.
-std::expected<nlohmann::json, std::string> pty_write(SessionTable& table, std::uint32_t id, std::string_view data,
-                                                     std::string_view panel_start_url = context::panel_start_url(),
-                                                     std::chrono::milliseconds bound = kWriteBound);
+[[nodiscard]] std::expected<nlohmann::json, std::string> pty_write(
+    SessionTable& table, std::uint32_t id, std::string_view data,
+    std::string_view panel_start_url = context::panel_start_url(), std::chrono::milliseconds bound = kWriteBound);
 
 // Resizes the session's terminal to at least 10 columns and 2 rows; answers null.
-std::expected<nlohmann::json, std::string> pty_resize(SessionTable& table, std::uint32_t id, std::uint16_t cols,
-                                                      std::uint16_t rows,
-                                                      std::string_view panel_start_url = context::panel_start_url());
+[[nodiscard]] std::expected<nlohmann::json, std::string> pty_resize(
+    SessionTable& table, std::uint32_t id, std::uint16_t cols, std::uint16_t rows,
+    std::string_view panel_start_url = context::panel_start_url());
 
 // Removes the session and kills its shell; answers null, also for an unknown id. The
 // session's reader then ends by itself and sends "pty-exit".
-std::expected<nlohmann::json, std::string> pty_kill(SessionTable& table, std::uint32_t id,
-                                                    std::string_view panel_start_url = context::panel_start_url());
+[[nodiscard]] std::expected<nlohmann::json, std::string> pty_kill(
+    SessionTable& table, std::uint32_t id, std::string_view panel_start_url = context::panel_start_url());
 
 }  // namespace terminal

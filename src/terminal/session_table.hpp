@@ -46,8 +46,8 @@ struct SessionTable {
 std::uint32_t insert_session(Sessions& sessions, PtySession session);
 
 // The gate, then the lock.
-std::expected<base::Guarded<Sessions>::Locked, std::string> lock_for_command(SessionTable& table,
-                                                                             std::string_view panel_start_url);
+[[nodiscard]] std::expected<base::Guarded<Sessions>::Locked, std::string> lock_for_command(
+    SessionTable& table, std::string_view panel_start_url);
 
 // Registers an empty table when the built-in panel address names the Terminal app.
 void register_session_table(framework::App& app, std::string_view panel_start_url = context::panel_start_url());

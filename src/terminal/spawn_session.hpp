@@ -28,11 +28,9 @@ std::optional<std::string> working_folder(const std::optional<std::string>& cwd)
 // Starts a shell on a new terminal, registers the session and starts its output thread;
 // answers {"id", "shell"}. A spawn that fails takes no id and leaves no process behind; a
 // shell or folder with a NUL in it is refused before anything is opened.
-std::expected<nlohmann::json, std::string> spawn_session(framework::App& app, SessionTable& table,
-                                                         const std::optional<std::string>& shell,
-                                                         const std::optional<std::string>& cwd,
-                                                         std::optional<std::uint16_t> cols,
-                                                         std::optional<std::uint16_t> rows,
-                                                         std::string_view panel_start_url = context::panel_start_url());
+[[nodiscard]] std::expected<nlohmann::json, std::string> spawn_session(
+    framework::App& app, SessionTable& table, const std::optional<std::string>& shell,
+    const std::optional<std::string>& cwd, std::optional<std::uint16_t> cols, std::optional<std::uint16_t> rows,
+    std::string_view panel_start_url = context::panel_start_url());
 
 }  // namespace terminal

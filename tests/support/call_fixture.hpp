@@ -70,8 +70,9 @@ inline framework::CommandCall make_call(std::string name, framework::Payload pay
 
 // Sends the call down the whole road from a local page of the window, as that page would,
 // and waits for its one answer.
-inline framework::Answer route_through(const framework::CommandRoad& road, framework::App& app, std::string name,
-                                       framework::Payload args, std::string window = "main") {
+[[nodiscard]] inline framework::Answer route_through(const framework::CommandRoad& road, framework::App& app,
+                                                     std::string name, framework::Payload args,
+                                                     std::string window = "main") {
     AnswerRecorder recorder;
     framework::route_call(
         make_call(std::move(name), std::move(args), recorder.resolver(), caller(std::move(window)), &app), road);

@@ -16,8 +16,8 @@ public:
     bool fail_write = false;
     bool fail_remove = false;
 
-    std::expected<std::optional<std::string>, std::string> read(const platform::CredentialKey& key,
-                                                                platform::Unlock) override {
+    [[nodiscard]] std::expected<std::optional<std::string>, std::string> read(const platform::CredentialKey& key,
+                                                                              platform::Unlock) override {
         std::lock_guard lock(mutex_);
         if (fail_read) {
             return std::unexpected(std::string("read failed"));
@@ -26,8 +26,8 @@ public:
         return found == secrets_.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
 
-    std::expected<void, std::string> write(const platform::CredentialKey& key, std::string_view,
-                                           const std::string& secret) override {
+    [[nodiscard]] std::expected<void, std::string> write(const platform::CredentialKey& key, std::string_view,
+                                                         const std::string& secret) override {
         std::lock_guard lock(mutex_);
         if (fail_write) {
             return std::unexpected(std::string("write failed"));

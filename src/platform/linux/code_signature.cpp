@@ -17,8 +17,8 @@ constexpr std::chrono::milliseconds kToolTimeLimit{60000};
     return std::unexpected(std::string(kSignatureRefusal));
 }
 
-std::expected<void, std::string> run_tool(const std::string& path, std::string_view tool,
-                                          const std::vector<std::string>& args) {
+[[nodiscard]] std::expected<void, std::string> run_tool(const std::string& path, std::string_view tool,
+                                                        const std::vector<std::string>& args) {
     RunOptions options;
     options.time_limit = kToolTimeLimit;
     const auto run = run_and_wait(tool, args, options);

@@ -125,9 +125,9 @@ struct ChildStreams {
 // from the child before the exec point), so no error pipe is needed here.
 // The child gets default signal handling and an empty signal mask, and every
 // descriptor above the standard three is closed in it.
-std::expected<pid_t, std::string> start_child(const std::string& path, const std::vector<std::string>& args,
-                                              const ChildStreams& streams, bool new_session,
-                                              const std::vector<std::pair<std::string, std::string>>& overrides) {
+[[nodiscard]] std::expected<pid_t, std::string> start_child(
+    const std::string& path, const std::vector<std::string>& args, const ChildStreams& streams, bool new_session,
+    const std::vector<std::pair<std::string, std::string>>& overrides) {
     std::vector<std::string> argv_texts;
     argv_texts.push_back(path);
     argv_texts.insert(argv_texts.end(), args.begin(), args.end());

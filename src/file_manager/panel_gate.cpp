@@ -2,14 +2,12 @@
 
 #include "base/nul_text.hpp"
 #include "context/app_config.hpp"
+#include "context/panel_gate.hpp"
 
 namespace fm {
 
 std::expected<void, std::string> require_file_manager_app(std::string_view panel_start_url) {
-    if (panel_start_url.find("app/file-manager") == std::string_view::npos) {
-        return std::unexpected(std::string(kGateRefusal));
-    }
-    return {};
+    return context::require_panel_app("app/file-manager", kGateRefusal, panel_start_url);
 }
 
 namespace {

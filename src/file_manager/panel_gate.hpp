@@ -1,5 +1,7 @@
 #pragma once
 
+#include "context/app_config.hpp"
+
 #include <expected>
 #include <initializer_list>
 #include <string>
@@ -10,9 +12,9 @@ namespace fm {
 
 inline constexpr std::string_view kGateRefusal = "file commands are only available in the File Manager app";
 
-// The gate of every file command. The commands take the panel address so that tests can pass
-// another one; the program always passes the built-in address.
-[[nodiscard]] std::expected<void, std::string> require_file_manager_app(std::string_view panel_start_url);
+// The gate of every file command, on the built-in panel address unless a test names another.
+[[nodiscard]] std::expected<void, std::string> require_file_manager_app(
+    std::string_view panel_start_url = context::panel_start_url());
 
 // The gate, then the NUL test of every page-sent path or name, before any of them reaches a system
 // call (which would cut the text at the NUL and act on another item).

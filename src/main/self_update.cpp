@@ -34,11 +34,6 @@ nlohmann::ordered_json update_progress(std::uint64_t received, std::uint64_t tot
     return {{"received", received}, {"total", total}, {"percent", update_percent(received, total)}};
 }
 
-std::expected<std::string, std::string> update_begin(quarn::UpdateSlot& slot, std::string_view filename,
-                                                     std::optional<std::uint64_t> total) {
-    return quarn::begin_download(slot, quarn::kUpdateFolder, filename, total);
-}
-
 std::expected<std::uint64_t, std::string> update_chunk(framework::App& app, quarn::UpdateSlot& slot,
                                                        std::string_view data) {
     auto entry = quarn::append_chunk(slot, data);

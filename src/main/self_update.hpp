@@ -21,9 +21,8 @@ std::int32_t update_percent(std::uint64_t received, std::uint64_t total);
 // {"received","total","percent"}, in this order.
 nlohmann::ordered_json update_progress(std::uint64_t received, std::uint64_t total);
 
-// tolvi_update_begin and tolvi_update_chunk; the chunk tells every listening page how far it is.
-[[nodiscard]] std::expected<std::string, std::string> update_begin(quarn::UpdateSlot& slot, std::string_view filename,
-                                                                   std::optional<std::uint64_t> total);
+// tolvi_update_chunk (tolvi_update_begin is the download slots' own begin); the chunk tells every
+// listening page how far it is.
 [[nodiscard]] std::expected<std::uint64_t, std::string> update_chunk(framework::App& app, quarn::UpdateSlot& slot,
                                                                      std::string_view data);
 

@@ -55,10 +55,6 @@ framework::WindowOptions main_window(const SetupArgs& args, std::string_view lan
 
 }  // namespace
 
-bool registers_machine_state(std::string_view built_in_panel_url) {
-    return sysmon::names_system_monitor_app(built_in_panel_url);
-}
-
 bool wants_offline_handler(std::string_view panel_url) {
     return base::starts_with_ignoring_ascii_case(panel_url, "http");
 }
@@ -68,9 +64,7 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
     // state and the start-up sign-in before the boot language, each with its
     // subsystem; the sign-out hooks go in before the watchdog.
     quarn::register_download_slots(app.states());
-    if (registers_machine_state(context::panel_start_url())) {
-        app.states().manage(sysmon::build_machine_state());
-    }
+    sysmon::register_machine_state(app);
     terminal::register_session_table(app);
     signin::run_startup_signin();
 

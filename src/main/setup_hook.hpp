@@ -13,9 +13,6 @@ struct SetupArgs {
     std::string panel_url;
 };
 
-// Whether the built-in panel address registers the machine state.
-bool registers_machine_state(std::string_view built_in_panel_url);
-
 // Whether the panel address gets the offline handler: it is an http or https
 // address, whatever the case of its scheme.
 bool wants_offline_handler(std::string_view panel_url);

@@ -7,6 +7,7 @@
 #include "base/ascii.hpp"
 #include "base/lines.hpp"
 #include "base/utf8.hpp"
+#include "context/panel_gate.hpp"
 #include "platform/elevation.hpp"
 #include "platform/own_executable.hpp"
 #include "platform/spawn.hpp"
@@ -61,7 +62,7 @@ char32_t next_code_point(std::string_view text, std::size_t& at) {
 }  // namespace
 
 bool is_remote_desktop_role(std::string_view panel_start_url) {
-    return panel_start_url.find("app/remote-desktop") != std::string_view::npos;
+    return context::names_panel_app("app/remote-desktop", panel_start_url);
 }
 
 EngineSearch engine_search() {

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "context/app_config.hpp"
+
 namespace remote {
 
 inline constexpr std::string_view kNotRemoteDesktop = "not the remote-desktop app";
@@ -14,7 +16,7 @@ inline constexpr std::string_view kEngineNotInstalled = "engine not installed";
 inline constexpr std::string_view kBadPassword = "bad password";
 
 // The remote-desktop commands answer only in a build whose panel address names that app.
-bool is_remote_desktop_role(std::string_view panel_start_url);
+bool is_remote_desktop_role(std::string_view panel_start_url = context::panel_start_url());
 
 // Where the engine may be installed: beside the program, then under the program folders.
 struct EngineSearch {

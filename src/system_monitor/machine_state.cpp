@@ -137,4 +137,10 @@ std::shared_ptr<MachineState> build_machine_state(MachineSources sources) {
     return std::make_shared<MachineState>(std::move(machine));
 }
 
+void register_machine_state(framework::App& app, std::string_view panel_start_url) {
+    if (names_system_monitor_app(panel_start_url)) {
+        app.states().manage(build_machine_state());
+    }
+}
+
 }  // namespace sysmon

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/guarded.hpp"
+#include "context/app_config.hpp"
+#include "framework/app.hpp"
 #include "platform/system_figures.hpp"
 #include "platform/volumes.hpp"
 #include "system_monitor/process_table.hpp"
@@ -98,5 +100,8 @@ TableSources table_sources(const Machine& machine);
 // Reads everything twice back to back, so usage figures cover one interval, then lists the
 // interfaces and volumes once. Cannot fail: a figure that cannot be read stays empty.
 std::shared_ptr<MachineState> build_machine_state(MachineSources sources = {});
+
+// Registers the machine state with the application, only in the System Monitor app's build.
+void register_machine_state(framework::App& app, std::string_view panel_start_url = context::panel_start_url());
 
 }  // namespace sysmon

@@ -1,16 +1,21 @@
 #include "terminal/panel_gate.hpp"
 
+#include "context/panel_gate.hpp"
+
 namespace terminal {
 
+namespace {
+
+constexpr std::string_view kAppPath = "app/terminal";
+
+}  // namespace
+
 bool names_terminal_app(std::string_view panel_start_url) {
-    return panel_start_url.find("app/terminal") != std::string_view::npos;
+    return context::names_panel_app(kAppPath, panel_start_url);
 }
 
 std::expected<void, std::string> require_terminal_app(std::string_view panel_start_url) {
-    if (!names_terminal_app(panel_start_url)) {
-        return std::unexpected(std::string(kGateRefusal));
-    }
-    return {};
+    return context::require_panel_app(kAppPath, kGateRefusal, panel_start_url);
 }
 
 }  // namespace terminal

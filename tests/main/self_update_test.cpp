@@ -78,7 +78,7 @@ test_support::SignedInstallers* UpdateInstallTest::installers = nullptr;
 
 TEST_F(UpdateInstallTest, ChecksTheDownloadAndKeepsItWhateverHappens) {
     EXPECT_EQ(shell::update_install(app, slot, verifier).error(), "no download in progress");
-    const auto path = shell::update_begin(slot, "Setup.exe", bytes_of("signed.exe").size());
+    const auto path = quarn::begin_download(slot, quarn::kUpdateFolder, "Setup.exe", bytes_of("signed.exe").size());
     ASSERT_TRUE(path);
     EXPECT_EQ(shell::update_install(app, slot, verifier).error(), "incomplete download");
     stream_half("signed.exe", true);
@@ -86,7 +86,7 @@ TEST_F(UpdateInstallTest, ChecksTheDownloadAndKeepsItWhateverHappens) {
     std::ofstream(*path, std::ios::app) << "x";
     EXPECT_EQ(shell::update_install(app, slot, verifier).error(), "incomplete download");
 
-    ASSERT_TRUE(shell::update_begin(slot, "Setup.exe", std::nullopt));
+    ASSERT_TRUE(quarn::begin_download(slot, quarn::kUpdateFolder, "Setup.exe", std::nullopt));
     const std::string unsigned_bytes = bytes_of("unsigned.exe");
     ASSERT_TRUE(shell::update_chunk(app, slot, test_support::base64_text(unsigned_bytes)));
     EXPECT_EQ(shell::update_install(app, slot, verifier).error(), "installer signature not verified");
@@ -101,7 +101,7 @@ TEST_F(UpdateInstallTest, AVerifiedInstallerStartsAndTheProgramEndsWithCodeZero)
     std::string path;
     EXPECT_EXIT(
         {
-            path = *shell::update_begin(slot, "Setup.EXE", bytes_of("signed.exe").size());
+            path = *quarn::begin_download(slot, quarn::kUpdateFolder, "Setup.EXE", bytes_of("signed.exe").size());
             stream_half("signed.exe", true);
             stream_half("signed.exe", false);
             const auto answer = shell::update_install(app, slot, verifier);

@@ -10,12 +10,6 @@
 
 namespace {
 
-TEST(SetupHook, MachineStateOnlyForTheSystemMonitorAddress) {
-    EXPECT_TRUE(shell::registers_machine_state("https://panel.tolvi.test/app/system-monitor?standalone=1"));
-    EXPECT_FALSE(shell::registers_machine_state("https://panel.tolvi.test/app/terminal"));
-    EXPECT_FALSE(shell::registers_machine_state("https://panel.tolvi.test/app/System-Monitor"));
-}
-
 TEST(SetupHook, OfflineHandlerForHttpAddressesOfAnyCase) {
     const struct {
         const char* url;

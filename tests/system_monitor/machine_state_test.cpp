@@ -32,6 +32,22 @@ TEST(BuildMachineState, ReadsTheFixtureMachineOnce) {
     EXPECT_EQ(m.last_sample, fixture.now);
 }
 
+TEST(RegisterMachineState, OnlyForTheSystemMonitorAddress) {
+    const struct {
+        const char* url;
+        bool registered;
+    } cases[] = {
+        {"https://panel.tolvi.test/app/system-monitor?standalone=1", true},
+        {"https://panel.tolvi.test/app/terminal", false},
+        {"https://panel.tolvi.test/app/System-Monitor", false},
+    };
+    for (const auto& c : cases) {
+        framework::App app;
+        sysmon::register_machine_state(app, c.url);
+        EXPECT_EQ(app.states().get<sysmon::MachineState>() != nullptr, c.registered) << c.url;
+    }
+}
+
 TEST(BuildMachineState, NothingReadableGivesAnEmptyState) {
     MachineFixture fixture;
     const auto state = fixture.build(TL_SOURCE_DIR "/tests/fixtures/proc-thermal");

@@ -164,6 +164,61 @@ class LifecycleTest(unittest.TestCase):
             shell.wait(fresh_page, 60, "the page loaded again")
             self.assertIn("loading it again", shell.stderr())
 
+    def test_after_the_reload_budget_the_retry_brings_the_system_monitor_back(self):
+        with ShellSession(PROGRAM) as shell:
+            main = shell.page("tolvi://localhost/index.html")
+            shell.wait(lambda: main.evaluate(ROWS) > 0, 30, "process rows")
+            shell.wait(lambda: "splash: closed" in shell.stderr(), 40, "the splash to close")
+            main.close()
+            killed = set()
+            for crash in range(1, 5):
+                def web_process():
+                    fresh = [pid for pid, name in descendants(shell.shell.pid).items()
+                             if name.startswith("WebKitWebProces") and pid not in killed]
+                    return fresh[0] if fresh else None
+
+                pid = shell.wait(web_process, 30, "the page's web process")
+                os.kill(pid, signal.SIGKILL)
+                killed.add(pid)
+                shell.wait(lambda: shell.stderr().count("the page's web process") >= crash, 30, "the crash seen")
+            self.assertEqual(shell.stderr().count("(crashed); loading it again"), 3)
+            self.assertIn("keeps ending", shell.stderr())
+
+            def notice():
+                for url, target in shell.targets().items():
+                    try:
+                        page = Page(shell.port, target)
+                    except OSError:
+                        continue
+                    try:
+                        if page.evaluate("!!document.getElementById('r')"):
+                            page.evaluate("document.getElementById('r').click(); true")
+                            return True
+                    except (OSError, RuntimeError, TimeoutError):
+                        pass
+                    finally:
+                        page.close()
+                return None
+
+            shell.wait(notice, 30, "the offline notice")
+
+            def monitor_back():
+                target = shell.targets().get("tolvi://localhost/index.html")
+                if target is None:
+                    return None
+                try:
+                    page = Page(shell.port, target)
+                except OSError:
+                    return None
+                try:
+                    return page.evaluate(ROWS + " > 0")
+                except (OSError, RuntimeError, TimeoutError):
+                    return None
+                finally:
+                    page.close()
+
+            shell.wait(monitor_back, 60, "the System Monitor shown again")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -77,18 +77,18 @@ struct Worker;
 // Every command runs in order on the file worker: a walk or a copy never holds up the window, and
 // a page that makes a folder and then lists its parent sees the folder.
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"fm_copy", false, framework::in_order<Worker, entry_on_sources<fm_copy>>},
-    {"fm_list", false, framework::in_order<Worker, entry_on_path<fm_list>>},
-    {"fm_mkdir", false, framework::in_order<Worker, entry_on_path<fm_mkdir>>},
-    {"fm_move", false, framework::in_order<Worker, entry_on_sources<fm_move>>},
-    {"fm_new_file", false, framework::in_order<Worker, entry_on_path<fm_new_file>>},
-    {"fm_open", false, framework::in_order<Worker, entry_on_path<fm_open>>},
-    {"fm_preview", false, framework::in_order<Worker, entry_on_path<preview_body>>},
-    {"fm_props", false, framework::in_order<Worker, entry_on_path<props_body>>},
-    {"fm_rename", false, framework::in_order<Worker, entry_rename>},
-    {"fm_roots", false, framework::in_order<Worker, entry_roots>},
-    {"fm_search", false, framework::in_order<Worker, entry_search>},
-    {"fm_trash", false, framework::in_order<Worker, entry_trash>},
+    {"fm_copy", framework::on_worker<Worker>, entry_on_sources<fm_copy>},
+    {"fm_list", framework::on_worker<Worker>, entry_on_path<fm_list>},
+    {"fm_mkdir", framework::on_worker<Worker>, entry_on_path<fm_mkdir>},
+    {"fm_move", framework::on_worker<Worker>, entry_on_sources<fm_move>},
+    {"fm_new_file", framework::on_worker<Worker>, entry_on_path<fm_new_file>},
+    {"fm_open", framework::on_worker<Worker>, entry_on_path<fm_open>},
+    {"fm_preview", framework::on_worker<Worker>, entry_on_path<preview_body>},
+    {"fm_props", framework::on_worker<Worker>, entry_on_path<props_body>},
+    {"fm_rename", framework::on_worker<Worker>, entry_rename},
+    {"fm_roots", framework::on_worker<Worker>, entry_roots},
+    {"fm_search", framework::on_worker<Worker>, entry_search},
+    {"fm_trash", framework::on_worker<Worker>, entry_trash},
 });
 static_assert(framework::rows_in_order(kRows));
 

@@ -241,6 +241,22 @@ class LifecycleTest(unittest.TestCase):
             shell.wait(lambda: main.evaluate(ROWS) > 0, 30, "process rows")
             shell.wait(lambda: "splash: closed" in shell.stderr(), 40, "the splash to close")
             main.close()
+
+            def monitor_shown():
+                target = shell.targets().get("tolvi://localhost/index.html")
+                if target is None:
+                    return None
+                try:
+                    page = Page(shell.port, target)
+                except OSError:
+                    return None
+                try:
+                    return page.evaluate(ROWS + " > 0")
+                except (OSError, RuntimeError, TimeoutError):
+                    return None
+                finally:
+                    page.close()
+
             killed = set()
             for crash in range(1, 5):
                 def web_process():
@@ -248,6 +264,9 @@ class LifecycleTest(unittest.TestCase):
                              if name.startswith("WebKitWebProces") and pid not in killed]
                     return fresh[0] if fresh else None
 
+                # A web process killed while it starts takes WebKit's own launcher down with it, which no
+                # page meets: each crash comes once the page is up again.
+                shell.wait(monitor_shown, 60, "the System Monitor")
                 pid = shell.wait(web_process, 30, "the page's web process")
                 os.kill(pid, signal.SIGKILL)
                 killed.add(pid)
@@ -272,23 +291,7 @@ class LifecycleTest(unittest.TestCase):
                 return None
 
             shell.wait(notice, 30, "the offline notice")
-
-            def monitor_back():
-                target = shell.targets().get("tolvi://localhost/index.html")
-                if target is None:
-                    return None
-                try:
-                    page = Page(shell.port, target)
-                except OSError:
-                    return None
-                try:
-                    return page.evaluate(ROWS + " > 0")
-                except (OSError, RuntimeError, TimeoutError):
-                    return None
-                finally:
-                    page.close()
-
-            shell.wait(monitor_back, 60, "the System Monitor shown again")
+            shell.wait(monitor_shown, 60, "the System Monitor shown again")
 
 
 if __name__ == "__main__":

@@ -14,9 +14,6 @@
 namespace quarn {
 namespace {
 
-// An installer may take a long while, and start /wait waits for all of it.
-constexpr std::chrono::hours kInstallerTimeLimit{24};
-
 void remove_job(const std::string& path) {
     std::remove(path.c_str());
     ::rmdir(path.substr(0, path.find_last_of('/')).c_str());
@@ -50,8 +47,10 @@ std::vector<std::string> installer_command(const std::string& path) {
 }
 
 std::expected<nlohmann::json, std::string> run_installer_job(const std::string& path) {
+    // An installer may take a long while and print much; start /wait waits for all of it.
     platform::RunOptions options;
-    options.time_limit = kInstallerTimeLimit;
+    options.time_limit = platform::kNoTimeLimit;
+    options.inherit_output = true;
     const auto ran = platform::run_and_wait("cmd", installer_command(path), options);
     if (!ran) {
         return std::unexpected(ran.error());

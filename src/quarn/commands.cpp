@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "base/expected.hpp"
 #include "framework/command_args.hpp"
 #include "quarn/catalogue_install.hpp"
 #include "quarn/download_slot.hpp"
 #include "quarn/installed_programs.hpp"
 #include "quarn/program_launch.hpp"
+#include "quarn/self_update.hpp"
 #include "quarn/slot_command.hpp"
 
 namespace quarn {
@@ -16,25 +18,12 @@ using framework::Answer;
 using framework::CommandArgs;
 using framework::CommandCall;
 
-void entry_chunk(CommandCall& call) {
-    CommandArgs args(call);
-    auto slot = args.state<QuarnSlot>("slot");
-    const auto data = args.text("data");
-    args.answer([&]() -> Answer {
-        const auto entry = append_chunk(*slot, data);
-        if (!entry) {
-            return std::unexpected(entry.error());
-        }
-        return entry->received;
-    });
-}
-
 void entry_cancel(CommandCall& call) {
     CommandArgs args(call);
     auto slot = args.state<QuarnSlot>("slot");
     args.answer([&]() -> Answer {
         if (auto cancelled = cancel_download(*slot); !cancelled) {
-            return std::unexpected(cancelled.error());
+            return base::error_of(std::move(cancelled));
         }
         return nullptr;
     });
@@ -51,7 +40,7 @@ void entry_install(CommandCall& call) {
     }
     auto download = take_for_install(*slot);
     if (!download) {
-        call.resolver.answer(std::unexpected(download.error()));
+        call.resolver.answer(base::error_of(std::move(download)));
         return;
     }
     call.app->tasks().spawn(
@@ -59,6 +48,12 @@ void entry_install(CommandCall& call) {
             framework::answer_guarded(
                 name, resolver, [&] { resolver.answer(verify_and_install(download, platform::InstallerVerifier())); });
         });
+}
+
+void entry_update_install(CommandCall& call) {
+    CommandArgs args(call);
+    auto slot = args.state<UpdateSlot>("slot");
+    args.answer([&]() -> Answer { return update_install(args.app(), *slot, platform::InstallerVerifier()); });
 }
 
 void entry_installed(CommandCall& call) {
@@ -80,10 +75,13 @@ void entry_launch(CommandCall& call) {
 constexpr auto kRows = std::to_array<framework::CommandRow>({
     {"tolvi_quarn_begin", false, in_slot_order<QuarnSlot, entry_begin<QuarnSlot, kQuarnFolder>>},
     {"tolvi_quarn_cancel", false, in_slot_order<QuarnSlot, entry_cancel>},
-    {"tolvi_quarn_chunk", false, in_slot_order<QuarnSlot, entry_chunk>},
+    {"tolvi_quarn_chunk", false, in_slot_order<QuarnSlot, entry_chunk<QuarnSlot>>},
     {"tolvi_quarn_install", false, in_slot_order<QuarnSlot, entry_install>},
     {"tolvi_quarn_installed", true, entry_installed},
     {"tolvi_quarn_launch", false, entry_launch},
+    {"tolvi_update_begin", false, in_slot_order<UpdateSlot, entry_begin<UpdateSlot, kUpdateFolder>>},
+    {"tolvi_update_chunk", false, in_slot_order<UpdateSlot, entry_chunk<UpdateSlot, emit_update_progress>>},
+    {"tolvi_update_install", false, in_slot_order<UpdateSlot, entry_update_install>},
 });
 
 static_assert(framework::rows_in_order(kRows));

@@ -168,7 +168,7 @@ std::expected<nlohmann::json, std::string> rd_info(std::string_view panel_start_
     }
     const auto output = run_engine(*engine, "--tolvi-info");
     if (!output) {
-        return std::unexpected(output.error());
+        return base::error_of(output);
     }
     return engine_info(*output);
 }
@@ -176,10 +176,10 @@ std::expected<nlohmann::json, std::string> rd_info(std::string_view panel_start_
 std::expected<nlohmann::json, std::string> rd_start(std::string_view panel_start_url, const EngineSearch& search) {
     const auto engine = gated_engine(panel_start_url, search);
     if (!engine) {
-        return std::unexpected(engine.error());
+        return base::error_of(engine);
     }
     if (auto started = platform::run_elevated(*engine, {"--install-service"}, false); !started) {
-        return std::unexpected(started.error());
+        return base::error_of(started);
     }
     return nullptr;
 }
@@ -194,10 +194,10 @@ std::expected<nlohmann::json, std::string> rd_set_password(std::string_view pane
     }
     const auto engine = gated_engine(panel_start_url, search);
     if (!engine) {
-        return std::unexpected(engine.error());
+        return base::error_of(engine);
     }
     if (auto ran = platform::run_elevated(*engine, {"--password", std::string(password)}, true); !ran) {
-        return std::unexpected(ran.error());
+        return base::error_of(ran);
     }
     return nullptr;
 }
@@ -206,11 +206,11 @@ std::expected<nlohmann::json, std::string> rd_new_password(std::string_view pane
                                                            const EngineSearch& search) {
     const auto engine = gated_engine(panel_start_url, search);
     if (!engine) {
-        return std::unexpected(engine.error());
+        return base::error_of(engine);
     }
     const auto output = run_engine(*engine, "--tolvi-new-password");
     if (!output) {
-        return std::unexpected(output.error());
+        return base::error_of(output);
     }
     return nullptr;
 }

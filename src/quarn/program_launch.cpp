@@ -6,7 +6,6 @@
 #include "base/ascii.hpp"
 #include "base/expected.hpp"
 #include "base/nul_text.hpp"
-#include "base/os_error.hpp"
 #include "base/unicode_lower.hpp"
 #include "platform/files.hpp"
 #include "platform/spawn.hpp"
@@ -77,24 +76,23 @@ std::expected<nlohmann::json, std::string> launch_program(std::string_view text)
     if (!names_the_family(path)) {
         return std::unexpected("not a Tolvi program");
     }
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status)) {
+    const auto metadata = platform::target_metadata(path);
+    if (!metadata) {
         return std::unexpected("not installed");
     }
     auto target = launch_target(path);
     if (!target) {
         return base::error_of(std::move(target));
     }
-    if (fs::is_directory(status)) {
-        std::vector<std::string> names;
-        fs::directory_iterator entries(*target, error);
-        if (error) {
-            return std::unexpected(base::os_error_text(error.value()));
-        }
+    if (metadata->folder) {
         // Entries that cannot be read are skipped; a listing that breaks off keeps what it read.
-        for (; entries != fs::directory_iterator(); entries.increment(error)) {
-            names.push_back(entries->path().filename().string());
+        const auto entries = platform::read_folder(*target);
+        if (!entries) {
+            return base::error_of(entries);
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : *entries) {
+            names.push_back(entry.name);
         }
         const auto candidates = pick_program(*target, std::move(names));
         if (candidates.empty()) {

@@ -106,7 +106,7 @@ void built_in_entry(CommandCall& call) {
 template <std::size_t... I>
 constexpr auto rows_of(std::index_sequence<I...>) {
     return std::array<framework::CommandRow, sizeof...(I)>{
-        {{kCommands[I].name, false, framework::in_order<Worker, built_in_entry<I>>}...}};
+        {{kCommands[I].name, framework::on_worker<Worker>, built_in_entry<I>}...}};
 }
 
 constexpr auto kRows = rows_of(std::make_index_sequence<kCommands.size()>());

@@ -73,15 +73,15 @@ void entry_launch(CommandCall& call) {
 }
 
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"tolvi_quarn_begin", false, in_slot_order<QuarnSlot, entry_begin<QuarnSlot, kQuarnFolder>>},
-    {"tolvi_quarn_cancel", false, in_slot_order<QuarnSlot, entry_cancel>},
-    {"tolvi_quarn_chunk", false, in_slot_order<QuarnSlot, entry_chunk<QuarnSlot>>},
-    {"tolvi_quarn_install", false, in_slot_order<QuarnSlot, entry_install>},
-    {"tolvi_quarn_installed", true, entry_installed},
-    {"tolvi_quarn_launch", false, entry_launch},
-    {"tolvi_update_begin", false, in_slot_order<UpdateSlot, entry_begin<UpdateSlot, kUpdateFolder>>},
-    {"tolvi_update_chunk", false, in_slot_order<UpdateSlot, entry_chunk<UpdateSlot, emit_update_progress>>},
-    {"tolvi_update_install", false, in_slot_order<UpdateSlot, entry_update_install>},
+    {"tolvi_quarn_begin", framework::on_worker<QuarnSlot>, entry_begin<QuarnSlot, kQuarnFolder>},
+    {"tolvi_quarn_cancel", framework::on_worker<QuarnSlot>, entry_cancel},
+    {"tolvi_quarn_chunk", framework::on_worker<QuarnSlot>, entry_chunk<QuarnSlot>},
+    {"tolvi_quarn_install", framework::on_worker<QuarnSlot>, entry_install},
+    {"tolvi_quarn_installed", framework::on_pool, entry_installed},
+    {"tolvi_quarn_launch", framework::on_window, entry_launch},
+    {"tolvi_update_begin", framework::on_worker<UpdateSlot>, entry_begin<UpdateSlot, kUpdateFolder>},
+    {"tolvi_update_chunk", framework::on_worker<UpdateSlot>, entry_chunk<UpdateSlot, emit_update_progress>},
+    {"tolvi_update_install", framework::on_worker<UpdateSlot>, entry_update_install},
 });
 
 static_assert(framework::rows_in_order(kRows));

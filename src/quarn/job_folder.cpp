@@ -1,6 +1,7 @@
 #include "quarn/job_folder.hpp"
 
 #include "base/expected.hpp"
+#include "platform/change_failure.hpp"
 #include "platform/files.hpp"
 #include "platform/private_files.hpp"
 #include "quarn/download_slot.hpp"
@@ -30,7 +31,7 @@ std::expected<std::string, std::string> move_to_job_folder(const std::string& pa
 
 std::expected<void, std::string> move_back(const std::string& moved, const std::string& path) {
     if (auto back = platform::rename_no_replace(moved, path); !back) {
-        return back;
+        return platform::text_of(std::move(back));
     }
     return platform::remove_empty_folder(folder_of(moved));
 }

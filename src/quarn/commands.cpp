@@ -60,16 +60,10 @@ void entry_installed(CommandCall& call) {
     CommandArgs(call).answer([]() -> Answer { return installed_programs_job(); });
 }
 
-// Listing a program's folder may wait on a slow disk, so the body runs off the window's thread.
 void entry_launch(CommandCall& call) {
     CommandArgs args(call);
-    auto path = args.text("path");
-    if (!args.ok()) {
-        return;
-    }
-    call.app->tasks().spawn([name = call.name, resolver = std::move(call.resolver), path = std::move(path)]() mutable {
-        framework::answer_guarded(name, resolver, [&] { resolver.answer(launch_program(path)); });
-    });
+    const auto path = args.text("path");
+    args.answer([&]() -> Answer { return launch_program(path); });
 }
 
 constexpr auto kRows = std::to_array<framework::CommandRow>({
@@ -78,7 +72,7 @@ constexpr auto kRows = std::to_array<framework::CommandRow>({
     {"tolvi_quarn_chunk", framework::on_worker<QuarnSlot>, entry_chunk<QuarnSlot>},
     {"tolvi_quarn_install", framework::on_worker<QuarnSlot>, entry_install},
     {"tolvi_quarn_installed", framework::on_pool, entry_installed},
-    {"tolvi_quarn_launch", framework::on_window, entry_launch},
+    {"tolvi_quarn_launch", framework::on_pool, entry_launch},
     {"tolvi_update_begin", framework::on_worker<UpdateSlot>, entry_begin<UpdateSlot, kUpdateFolder>},
     {"tolvi_update_chunk", framework::on_worker<UpdateSlot>, entry_chunk<UpdateSlot, emit_update_progress>},
     {"tolvi_update_install", framework::on_worker<UpdateSlot>, entry_update_install},

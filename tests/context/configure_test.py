@@ -1,4 +1,5 @@
-"""The built-in panel address of a build folder follows its settings at every configure."""
+"""Configuring the project: the built-in panel address follows the settings at every configure, and the
+test build configures without a warning."""
 
 import os
 import re
@@ -20,7 +21,7 @@ def configure(folder, *settings):
     return found.pop() if len(found) == 1 else found
 
 
-class PanelAddressTest(unittest.TestCase):
+class ConfigureTest(unittest.TestCase):
     def test_each_configure_of_one_folder_derives_the_address_unless_it_was_given(self):
         steps = [
             ([], DEFAULT),
@@ -34,6 +35,13 @@ class PanelAddressTest(unittest.TestCase):
             for settings, address in steps:
                 with self.subTest(settings):
                     self.assertEqual(configure(folder, *settings), address)
+
+    def test_the_test_build_configures_without_a_warning(self):
+        with tempfile.TemporaryDirectory() as folder:
+            configured = subprocess.run(["cmake", "-S", SOURCE, "-B", folder, "-G", "Ninja", "-DBUILD_TESTING=ON",
+                                         f"-DCMAKE_CXX_COMPILER={COMPILER}"], capture_output=True, text=True)
+        self.assertEqual(configured.returncode, 0, configured.stderr)
+        self.assertNotIn("Warning", configured.stderr)
 
 
 if __name__ == "__main__":

@@ -71,7 +71,7 @@ TEST(CommandDispatcher, TheTableKeepsEveryNameAndWhereItRuns) {
         {"tolvi_quarn_chunk", "worker of tolvi_quarn_begin"},
         {"tolvi_quarn_install", "worker of tolvi_quarn_begin"},
         {"tolvi_quarn_installed", "pool"},
-        {"tolvi_quarn_launch", "window"},
+        {"tolvi_quarn_launch", "pool"},
         {"tolvi_rd_info", "pool"},
         {"tolvi_rd_new_password", "pool"},
         {"tolvi_rd_set_password", "pool"},

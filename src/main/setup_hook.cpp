@@ -2,11 +2,13 @@
 
 #include "base/ascii.hpp"
 #include "base/expected.hpp"
+#include "base/thread_start.hpp"
 #include "context/app_config.hpp"
 #include "context/assets.hpp"
 #include "framework/local_origin.hpp"
 #include "main/app_title.hpp"
 #include "main/boot_language.hpp"
+#include "main/fatal_exit.hpp"
 #include "main/init_scripts.hpp"
 #include "main/offline_handler.hpp"
 #include "main/splash_watchdog.hpp"
@@ -14,7 +16,6 @@
 #include "signin/startup_signin.hpp"
 #include "signin/window_reset.hpp"
 #include "system_monitor/machine_state.hpp"
-#include "system_monitor/panel_gate.hpp"
 #include "terminal/session_table.hpp"
 
 namespace shell {
@@ -61,12 +62,10 @@ bool wants_offline_handler(std::string_view panel_url) {
 
 std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs& args) {
     // The download slots come first, the terminal table after the machine
-    // state and the start-up sign-in before the boot language, each with its
-    // subsystem; the sign-out hooks go in before the watchdog.
+    // state, each with its subsystem.
     quarn::register_download_slots(app.states());
     sysmon::register_machine_state(app);
     terminal::register_session_table(app);
-    signin::run_startup_signin();
 
     const std::string language = boot_language(maker_keys(kPublisher, context::kIdentifier), context::kProductName,
                                                run_reg);
@@ -82,7 +81,16 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
         base::log_dropped("offline page", install_offline_handler(*main, app_title(), args.panel_url));
     }
 
-    signin::watch_signout(*main, args.panel_url);
+    // The start-up sign-in waits on the device lock, the credential store and the panel server,
+    // so it runs beside the windows, never before them; the sign-out hooks go in only once it has
+    // noted the last sign-out and renewed the record, as when it ran first.
+    auto started = base::start_detached_thread([main = *main, panel_url = args.panel_url]() mutable {
+        signin::run_startup_signin();
+        signin::watch_signout(main, std::move(panel_url));
+    });
+    if (!started) {
+        fatal_exit("failed to spawn thread");
+    }
     start_splash_watchdog(*main, host);
     return {};
 }

@@ -24,15 +24,18 @@ private:
 
 }  // namespace
 
-std::expected<void, std::string> move_to_trash(const std::vector<std::string>& paths) {
+std::expected<void, ChangeFailure> move_to_trash(const std::vector<std::string>& paths) {
     const CMessagesOnThisThread english;
     for (const auto& path : paths) {
         g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
         g_autoptr(GError) error = nullptr;
         if (g_file_trash(file, nullptr, &error) == FALSE) {
-            std::string text(kTrashErrorPrefix);
-            text += error != nullptr ? base::lossy_utf8(error->message) : "unknown error";
-            return std::unexpected(std::move(text));
+            ChangeFailure failure{std::string(kTrashErrorPrefix)};
+            failure.text += error != nullptr ? base::lossy_utf8(error->message) : "unknown error";
+            if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)) {
+                failure.reason = std::make_error_code(std::errc::not_supported);
+            }
+            return std::unexpected(std::move(failure));
         }
     }
     return {};

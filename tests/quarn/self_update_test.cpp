@@ -1,4 +1,4 @@
-#include "main/self_update.hpp"
+#include "quarn/self_update.hpp"
 
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -32,20 +32,20 @@ TEST(UpdateProgress, RoundsHalvesUpAndKeepsItsFieldOrder) {
         {UINT64_MAX / 2, UINT64_MAX, 50},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(shell::update_percent(c.received, c.total), c.percent) << c.received << "/" << c.total;
+        EXPECT_EQ(quarn::update_percent(c.received, c.total), c.percent) << c.received << "/" << c.total;
     }
-    EXPECT_EQ(base::to_json_text(shell::update_progress(1048576, 4194304)),
+    EXPECT_EQ(base::to_json_text(quarn::update_progress(1048576, 4194304)),
               R"({"received":1048576,"total":4194304,"percent":25})");
 }
 
 TEST(UpdateInstallerStart, ChoosesTheStartByTheNamesEnding) {
     using Args = std::vector<std::string>;
-    const auto windows = shell::update_installer_start("/t/Setup.EXE");
+    const auto windows = quarn::update_installer_start("/t/Setup.EXE");
     EXPECT_EQ(windows.program, "cmd");
     EXPECT_EQ(windows.args, (Args{"/C", "start", "", "/t/Setup.EXE", "/S", "/UPDATE", "/R"}));
-    EXPECT_EQ(shell::update_installer_start("/t/setup.msi").program, "cmd");
-    EXPECT_EQ(shell::update_installer_start("/t/x.AppImage").program, "/t/x.AppImage");
-    EXPECT_EQ(shell::update_installer_start("/t/x.deb").args, Args{"/t/x.deb"});
+    EXPECT_EQ(quarn::update_installer_start("/t/setup.msi").program, "cmd");
+    EXPECT_EQ(quarn::update_installer_start("/t/x.AppImage").program, "/t/x.AppImage");
+    EXPECT_EQ(quarn::update_installer_start("/t/x.deb").args, Args{"/t/x.deb"});
 }
 
 class UpdateInstallTest : public ::testing::Test {
@@ -63,8 +63,8 @@ protected:
     // Streams the first or the second part of the installer's bytes.
     void stream_half(const std::string& name, bool first) {
         const std::string bytes = bytes_of(name);
-        EXPECT_TRUE(shell::update_chunk(app, slot,
-                                        test_support::base64_text(first ? bytes.substr(0, 1200) : bytes.substr(1200))));
+        EXPECT_TRUE(
+            quarn::append_chunk(slot, test_support::base64_text(first ? bytes.substr(0, 1200) : bytes.substr(1200))));
     }
 
     static test_support::SignedInstallers* installers;
@@ -77,48 +77,63 @@ protected:
 test_support::SignedInstallers* UpdateInstallTest::installers = nullptr;
 
 TEST_F(UpdateInstallTest, ChecksTheDownloadAndKeepsItWhateverHappens) {
-    EXPECT_EQ(shell::update_install(app, slot, verifier).error(), "no download in progress");
+    EXPECT_EQ(quarn::update_install(app, slot, verifier).error(), "no download in progress");
     const auto path = quarn::begin_download(slot, quarn::kUpdateFolder, "Setup.exe", bytes_of("signed.exe").size());
     ASSERT_TRUE(path);
-    EXPECT_EQ(shell::update_install(app, slot, verifier).error(), "incomplete download");
+    EXPECT_EQ(quarn::update_install(app, slot, verifier).error(), "incomplete download");
     stream_half("signed.exe", true);
-    EXPECT_EQ(shell::update_install(app, slot, verifier).error(), "size mismatch");
+    EXPECT_EQ(quarn::update_install(app, slot, verifier).error(), "size mismatch");
     std::ofstream(*path, std::ios::app) << "x";
-    EXPECT_EQ(shell::update_install(app, slot, verifier).error(), "incomplete download");
+    EXPECT_EQ(quarn::update_install(app, slot, verifier).error(), "incomplete download");
 
     ASSERT_TRUE(quarn::begin_download(slot, quarn::kUpdateFolder, "Setup.exe", std::nullopt));
     const std::string unsigned_bytes = bytes_of("unsigned.exe");
-    ASSERT_TRUE(shell::update_chunk(app, slot, test_support::base64_text(unsigned_bytes)));
-    EXPECT_EQ(shell::update_install(app, slot, verifier).error(), "installer signature not verified");
+    ASSERT_TRUE(quarn::append_chunk(slot, test_support::base64_text(unsigned_bytes)));
+    EXPECT_EQ(quarn::update_install(app, slot, verifier).error(), "installer signature not verified");
     EXPECT_EQ(fs::file_size(*path), unsigned_bytes.size());
     EXPECT_EQ(quarn::peek_download(slot)->received, unsigned_bytes.size());
     EXPECT_FALSE(fs::exists(cmd.folder() + "/argv"));
+    // Each failed check put the file back and left no folder of its own behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(*path).parent_path()), fs::directory_iterator()), 1);
 }
 
-TEST_F(UpdateInstallTest, AVerifiedInstallerStartsAndTheProgramEndsWithCodeZero) {
+// The started file is the checked one: a page that begins the same name again and writes to it
+// right after the answer reaches a new file, not the installer's.
+TEST_F(UpdateInstallTest, AVerifiedInstallerStartsFromAFolderOfItsOwnAndTheProgramEndsWithCodeZero) {
     // Forked, so that the child shares this test's download folder and stand-in cmd.
     GTEST_FLAG_SET(death_test_style, "fast");
-    std::string path;
+    const std::string shared = test_support::private_temp() + "/tolvi-update/Setup.EXE";
     EXPECT_EXIT(
         {
-            path = *quarn::begin_download(slot, quarn::kUpdateFolder, "Setup.EXE", bytes_of("signed.exe").size());
+            const auto path = quarn::begin_download(slot, quarn::kUpdateFolder, "Setup.EXE",
+                                                    bytes_of("signed.exe").size());
             stream_half("signed.exe", true);
             stream_half("signed.exe", false);
-            const auto answer = shell::update_install(app, slot, verifier);
-            if (!answer || *answer != path) {
+            const auto answer = quarn::update_install(app, slot, verifier);
+            if (!answer || *answer != *path) {
                 std::_Exit(3);
+            }
+            if (quarn::append_chunk(slot, test_support::base64_text("late")).error() != "no download in progress" ||
+                !quarn::begin_download(slot, quarn::kUpdateFolder, "Setup.EXE", std::nullopt) ||
+                !quarn::append_chunk(slot, test_support::base64_text("unsigned"))) {
+                std::_Exit(5);
             }
             std::this_thread::sleep_for(std::chrono::seconds(5));
             std::_Exit(4);
         },
         ::testing::ExitedWithCode(0), "");
-    const std::string expected = "/C start  " + test_support::private_temp() +
-                                 "/tolvi-update/Setup.EXE /S /UPDATE /R\n";
     for (int i = 0; i < 100 && !fs::exists(cmd.folder() + "/argv"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(cmd.read("argv"), expected);
-    EXPECT_TRUE(fs::exists(test_support::private_temp() + "/tolvi-update/Setup.EXE"));
+    const std::string argv = cmd.read("argv");
+    const std::string head = "/C start  ";
+    const std::string tail = " /S /UPDATE /R\n";
+    ASSERT_TRUE(argv.starts_with(head) && argv.ends_with(tail)) << argv;
+    const std::string started = argv.substr(head.size(), argv.size() - head.size() - tail.size());
+    EXPECT_TRUE(started.starts_with(test_support::private_temp() + "/tolvi-update/job-")) << started;
+    EXPECT_TRUE(started.ends_with("/Setup.EXE")) << started;
+    EXPECT_EQ(test_support::file_text(started), bytes_of("signed.exe"));
+    EXPECT_EQ(test_support::file_text(shared), "unsigned");
 }
 
 }  // namespace

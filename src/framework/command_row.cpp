@@ -40,9 +40,12 @@ void run_command(CommandEntry entry, RunsOn runs_on, CommandCall call) {
     case RunsOn::Place::window:
         run_now(entry, call);
         return;
-    case RunsOn::Place::pool:
-        run_command_in(call.app->tasks(), entry, std::move(call));
+    case RunsOn::Place::pool: {
+        // Read before the call is moved into the argument, which may be made first.
+        TaskPool& pool = call.app->tasks();
+        run_command_in(pool, entry, std::move(call));
         return;
+    }
     case RunsOn::Place::worker:
         run_command_in(runs_on.worker(), entry, std::move(call));
         return;

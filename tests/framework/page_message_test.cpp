@@ -63,6 +63,7 @@ TEST(PageMessage, RefusesTooLongOrTooDeepBeforeBuildingIt) {
         std::string_view error;
     } refused[] = {
         {message_with_args(too_deep), framework::kUnreadableMessageText},
+        // NOLINTNEXTLINE(bugprone-string-constructor): a text far past the parser's depth bound.
         {message_with_args(std::string(20'000'000, '[')), framework::kUnreadableMessageText},
         {R"({"k":"0123456789abcdefghij","c":"x","h":"h","z":)" + too_deep + "}", framework::kUnreadableMessageText},
         {message_with_args(std::string(framework::kMaxMessageLength, ' ')), framework::kMessageTooLargeText},

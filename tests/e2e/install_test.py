@@ -101,11 +101,14 @@ class InstallCommandsTest(unittest.TestCase):
 
 class UpdateExitTest(unittest.TestCase):
     def test_a_started_update_runs_the_checked_file_and_ends_the_program_with_code_zero(self):
-        # The signature tools answer "verified"; cmd records how it was asked to start the installer
-        # and, a second later, the hash of the file that it was given.
+        # The signature tools answer "verified". cmd is the program's own stand-in, whatever is on
+        # PATH, and hands a file that is not a program to the desktop's opener: the recorded
+        # xdg-open notes the path it was given and, a second later, the hash of that file. The
+        # switches that cmd is given are pinned in tests/quarn/self_update_test.cpp.
         session = Session({"osslsigncode": "exit 0",
-                           "cmd": 'printf "%s|" "$@" > "$(dirname "$0")/cmd-argv"; sleep 1; '
-                                  'sha256sum < "$4" > "$(dirname "$0")/cmd-hash"'})
+                           "cmd": 'touch "$(dirname "$0")/cmd-ran"',
+                           "xdg-open": 'printf "%s" "$1" > "$(dirname "$0")/opened"; sleep 1; '
+                                       'sha256sum < "$1" > "$(dirname "$0")/opened-hash"'})
         try:
             main = session.main
             verified = b"MZ" + bytes(100)
@@ -122,15 +125,15 @@ class UpdateExitTest(unittest.TestCase):
             self.assertEqual(session.shell.wait(lambda: session.shell.shell.poll() is not None and [True], 20,
                                                 "the program to end"), [True])
             self.assertEqual(session.shell.shell.returncode, 0)
-            hash_file = os.path.join(session.bin, "cmd-hash")
+            hash_file = os.path.join(session.bin, "opened-hash")
             wait_for(lambda: os.path.exists(hash_file) and os.path.getsize(hash_file) > 0, 20, "the installer's hash")
             with open(hash_file) as started_hash:
                 self.assertEqual(started_hash.read(), hashlib.sha256(verified).hexdigest() + "  -\n")
-            with open(os.path.join(session.bin, "cmd-argv")) as argv:
-                started = argv.read().split("|")
-            self.assertEqual(started[:3] + started[4:], ["/C", "start", "", "/S", "/UPDATE", "/R", ""])
-            self.assertEqual(os.path.dirname(os.path.dirname(started[3])), os.path.dirname(path))
-            self.assertTrue(os.path.basename(os.path.dirname(started[3])).startswith("job-"), started[3])
+            with open(os.path.join(session.bin, "opened")) as opened:
+                started = opened.read()
+            self.assertEqual(os.path.dirname(os.path.dirname(started)), os.path.dirname(path))
+            self.assertTrue(os.path.basename(os.path.dirname(started)).startswith("job-"), started)
+            self.assertFalse(os.path.exists(os.path.join(session.bin, "cmd-ran")))
             with open(path, "rb") as shared:
                 self.assertEqual(shared.read(), rewritten)
         finally:

@@ -112,7 +112,7 @@ class WindowsNamesTest(unittest.TestCase):
                 for command in ("sysmon_services", "sysmon_startup", "sysmon_app_windows"):
                     answer = main.call(invoke(command))
                     self.assertTrue(answer["ok"], (command, answer))
-                # The start-up windows read the installer language through reg.
+                # The lists are read through powershell's stand-in; none of the scripts ran.
                 self.assertFalse(os.path.exists(log), open(log).read() if os.path.exists(log) else "")
 
 

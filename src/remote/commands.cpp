@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "context/app_config.hpp"
 #include "framework/command_args.hpp"
 #include "remote/engine.hpp"
 
@@ -14,21 +13,21 @@ using framework::CommandArgs;
 using framework::CommandCall;
 
 void entry_info(CommandCall& call) {
-    CommandArgs(call).answer([]() -> Answer { return rd_info(context::panel_start_url(), engine_search()); });
+    CommandArgs(call).answer([]() -> Answer { return rd_info(engine_search()); });
 }
 
 void entry_start(CommandCall& call) {
-    CommandArgs(call).answer([]() -> Answer { return rd_start(context::panel_start_url(), engine_search()); });
+    CommandArgs(call).answer([]() -> Answer { return rd_start(engine_search()); });
 }
 
 void entry_set_password(CommandCall& call) {
     CommandArgs args(call);
     const auto password = args.text("password");
-    args.answer([&]() -> Answer { return rd_set_password(context::panel_start_url(), engine_search(), password); });
+    args.answer([&]() -> Answer { return rd_set_password(engine_search(), password); });
 }
 
 void entry_new_password(CommandCall& call) {
-    CommandArgs(call).answer([]() -> Answer { return rd_new_password(context::panel_start_url(), engine_search()); });
+    CommandArgs(call).answer([]() -> Answer { return rd_new_password(engine_search()); });
 }
 
 constexpr auto kRows = std::to_array<framework::CommandRow>({

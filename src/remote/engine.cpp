@@ -34,8 +34,8 @@ std::unexpected<std::string> failure(std::string_view text) {
 }
 
 // The role test, then the engine, in the order every command needs them.
-[[nodiscard]] std::expected<std::string, std::string> gated_engine(std::string_view panel_start_url,
-                                                                   const EngineSearch& search) {
+[[nodiscard]] std::expected<std::string, std::string> gated_engine(const EngineSearch& search,
+                                                                   std::string_view panel_start_url) {
     if (!is_remote_desktop_role(panel_start_url)) {
         return failure(kNotRemoteDesktop);
     }
@@ -152,7 +152,7 @@ bool is_acceptable_password(std::string_view password) {
     return characters >= kMinCharacters;
 }
 
-std::expected<nlohmann::json, std::string> rd_info(std::string_view panel_start_url, const EngineSearch& search) {
+std::expected<nlohmann::json, std::string> rd_info(const EngineSearch& search, std::string_view panel_start_url) {
     if (!is_remote_desktop_role(panel_start_url)) {
         return failure(kNotRemoteDesktop);
     }
@@ -167,8 +167,8 @@ std::expected<nlohmann::json, std::string> rd_info(std::string_view panel_start_
     return engine_info(*output);
 }
 
-std::expected<nlohmann::json, std::string> rd_start(std::string_view panel_start_url, const EngineSearch& search) {
-    const auto engine = gated_engine(panel_start_url, search);
+std::expected<nlohmann::json, std::string> rd_start(const EngineSearch& search, std::string_view panel_start_url) {
+    const auto engine = gated_engine(search, panel_start_url);
     if (!engine) {
         return base::error_of(engine);
     }
@@ -178,15 +178,15 @@ std::expected<nlohmann::json, std::string> rd_start(std::string_view panel_start
     return nullptr;
 }
 
-std::expected<nlohmann::json, std::string> rd_set_password(std::string_view panel_start_url, const EngineSearch& search,
-                                                           std::string_view password) {
+std::expected<nlohmann::json, std::string> rd_set_password(const EngineSearch& search, std::string_view password,
+                                                           std::string_view panel_start_url) {
     if (!is_remote_desktop_role(panel_start_url)) {
         return failure(kNotRemoteDesktop);
     }
     if (!is_acceptable_password(password)) {
         return failure(kBadPassword);
     }
-    const auto engine = gated_engine(panel_start_url, search);
+    const auto engine = gated_engine(search, panel_start_url);
     if (!engine) {
         return base::error_of(engine);
     }
@@ -196,9 +196,9 @@ std::expected<nlohmann::json, std::string> rd_set_password(std::string_view pane
     return nullptr;
 }
 
-std::expected<nlohmann::json, std::string> rd_new_password(std::string_view panel_start_url,
-                                                           const EngineSearch& search) {
-    const auto engine = gated_engine(panel_start_url, search);
+std::expected<nlohmann::json, std::string> rd_new_password(const EngineSearch& search,
+                                                           std::string_view panel_start_url) {
+    const auto engine = gated_engine(search, panel_start_url);
     if (!engine) {
         return base::error_of(engine);
     }

@@ -49,15 +49,15 @@ nlohmann::json engine_info(std::string_view output);
 // 8 to 128 bytes of UTF-8, at least 8 characters, none that a quote or a space could split.
 bool is_acceptable_password(std::string_view password);
 
-// The four commands' bodies; the panel address is the built-in one in the program.
-[[nodiscard]] std::expected<nlohmann::json, std::string> rd_info(std::string_view panel_start_url,
-                                                                 const EngineSearch& search);
-[[nodiscard]] std::expected<nlohmann::json, std::string> rd_start(std::string_view panel_start_url,
-                                                                  const EngineSearch& search);
-[[nodiscard]] std::expected<nlohmann::json, std::string> rd_set_password(std::string_view panel_start_url,
-                                                                         const EngineSearch& search,
-                                                                         std::string_view password);
-[[nodiscard]] std::expected<nlohmann::json, std::string> rd_new_password(std::string_view panel_start_url,
-                                                                         const EngineSearch& search);
+// The four commands' bodies; the panel address is the built-in one but in tests.
+[[nodiscard]] std::expected<nlohmann::json, std::string> rd_info(
+    const EngineSearch& search, std::string_view panel_start_url = context::panel_start_url());
+[[nodiscard]] std::expected<nlohmann::json, std::string> rd_start(
+    const EngineSearch& search, std::string_view panel_start_url = context::panel_start_url());
+[[nodiscard]] std::expected<nlohmann::json, std::string> rd_set_password(
+    const EngineSearch& search, std::string_view password,
+    std::string_view panel_start_url = context::panel_start_url());
+[[nodiscard]] std::expected<nlohmann::json, std::string> rd_new_password(
+    const EngineSearch& search, std::string_view panel_start_url = context::panel_start_url());
 
 }  // namespace remote

@@ -102,35 +102,35 @@ TEST_F(EngineTest, FindsTheEngineBesideTheProgramBeforeTheProgramFolders) {
 
 TEST_F(EngineTest, OtherBuildsRefuseEveryCommand) {
     install_own_engine("{}");
-    EXPECT_EQ(remote::rd_info(kMonitorBuild, search).error(), "not the remote-desktop app");
-    EXPECT_EQ(remote::rd_start(kMonitorBuild, search).error(), "not the remote-desktop app");
-    EXPECT_EQ(remote::rd_set_password(kMonitorBuild, search, "x").error(), "not the remote-desktop app");
-    EXPECT_EQ(remote::rd_new_password(kMonitorBuild, search).error(), "not the remote-desktop app");
+    EXPECT_EQ(remote::rd_info(search, kMonitorBuild).error(), "not the remote-desktop app");
+    EXPECT_EQ(remote::rd_start(search, kMonitorBuild).error(), "not the remote-desktop app");
+    EXPECT_EQ(remote::rd_set_password(search, "x", kMonitorBuild).error(), "not the remote-desktop app");
+    EXPECT_EQ(remote::rd_new_password(search, kMonitorBuild).error(), "not the remote-desktop app");
     EXPECT_FALSE(std::filesystem::exists(tree.path("engine-argv")));
 }
 
 TEST_F(EngineTest, WithoutAnEngineOnlyTheInfoAnswers) {
     const remote::EngineSearch nowhere{std::nullopt, std::nullopt, std::nullopt};
-    EXPECT_EQ(*remote::rd_info(kRemoteBuild, nowhere), json({{"installed", false}}));
-    EXPECT_EQ(remote::rd_start(kRemoteBuild, nowhere).error(), "engine not installed");
-    EXPECT_EQ(remote::rd_set_password(kRemoteBuild, nowhere, "short").error(), "bad password");
-    EXPECT_EQ(remote::rd_set_password(kRemoteBuild, nowhere, "long enough").error(), "bad password");
-    EXPECT_EQ(remote::rd_set_password(kRemoteBuild, nowhere, "longenough").error(), "engine not installed");
-    EXPECT_EQ(remote::rd_new_password(kRemoteBuild, nowhere).error(), "engine not installed");
+    EXPECT_EQ(*remote::rd_info(nowhere, kRemoteBuild), json({{"installed", false}}));
+    EXPECT_EQ(remote::rd_start(nowhere, kRemoteBuild).error(), "engine not installed");
+    EXPECT_EQ(remote::rd_set_password(nowhere, "short", kRemoteBuild).error(), "bad password");
+    EXPECT_EQ(remote::rd_set_password(nowhere, "long enough", kRemoteBuild).error(), "bad password");
+    EXPECT_EQ(remote::rd_set_password(nowhere, "longenough", kRemoteBuild).error(), "engine not installed");
+    EXPECT_EQ(remote::rd_new_password(nowhere, kRemoteBuild).error(), "engine not installed");
 }
 
 TEST_F(EngineTest, RunsTheEngineAndElevatesItThroughAnArgumentList) {
     install_own_engine(R"({"service":true,"id":"42"})");
     const std::string engine = tree.path("bin/engine/tolviremotedesktop.exe");
-    EXPECT_EQ(*remote::rd_info(kRemoteBuild, search), json({{"id", "42"}, {"installed", true}, {"service", true}}));
-    EXPECT_EQ(*remote::rd_new_password(kRemoteBuild, search), nullptr);
+    EXPECT_EQ(*remote::rd_info(search, kRemoteBuild), json({{"id", "42"}, {"installed", true}, {"service", true}}));
+    EXPECT_EQ(*remote::rd_new_password(search, kRemoteBuild), nullptr);
     EXPECT_EQ(test_support::file_text(tree.path("engine-argv")), "--tolvi-info\n--tolvi-new-password\n");
 
     test_support::PathScript pkexec(
         "pkexec", "printf '%s|' \"$@\" >> \"$(dirname \"$0\")/argv\"; echo >> \"$(dirname \"$0\")/argv\"");
-    EXPECT_EQ(remote::rd_set_password(kRemoteBuild, search, "it's-a-quote").error(), "bad password");
-    EXPECT_EQ(*remote::rd_set_password(kRemoteBuild, search, "p4ss-w0rd"), nullptr);
-    EXPECT_EQ(*remote::rd_start(kRemoteBuild, search), nullptr);
+    EXPECT_EQ(remote::rd_set_password(search, "it's-a-quote", kRemoteBuild).error(), "bad password");
+    EXPECT_EQ(*remote::rd_set_password(search, "p4ss-w0rd", kRemoteBuild), nullptr);
+    EXPECT_EQ(*remote::rd_start(search, kRemoteBuild), nullptr);
     for (int i = 0; i < 100 && pkexec.read("argv").find("install") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -142,8 +142,8 @@ TEST_F(EngineTest, RunsTheEngineAndElevatesItThroughAnArgumentList) {
 // the others.
 TEST_F(EngineTest, AnEngineThatRuns40SecondsIsWaitedFor) {
     install_slow_engine(40, R"({"service":true,"id":"7"})");
-    auto info = std::async(std::launch::async, [&] { return remote::rd_info(kRemoteBuild, search); });
-    auto password = std::async(std::launch::async, [&] { return remote::rd_new_password(kRemoteBuild, search); });
+    auto info = std::async(std::launch::async, [&] { return remote::rd_info(search, kRemoteBuild); });
+    auto password = std::async(std::launch::async, [&] { return remote::rd_new_password(search, kRemoteBuild); });
     const auto answered = info.get();
     ASSERT_TRUE(answered) << answered.error();
     EXPECT_EQ(*answered, json({{"id", "7"}, {"installed", true}, {"service", true}}));

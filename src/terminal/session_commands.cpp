@@ -47,7 +47,8 @@ std::expected<nlohmann::json, std::string> pty_kill(SessionTable& table, std::ui
         return std::unexpected(std::move(locked.error()));
     }
     if (auto session = (*locked)->sessions.extract(id)) {
-        session.mapped().child.kill();
+        PtySession& ended = session.mapped();
+        ended.child.hang_up(ended.master, kHangUpGrace);
     }
     return nullptr;
 }

@@ -15,7 +15,7 @@ inline constexpr std::size_t kReadSize = 16384;
 inline constexpr std::size_t kEventBytes = 65536;
 // Events sent that the pages have not yet taken. With this many out the terminal is not
 // read, so a program that prints without end waits, as on a terminal that is still drawing.
-inline constexpr std::size_t kEventsOut = 2;
+inline constexpr std::size_t kEventsOut = 4;
 
 // Takes the front of the pending bytes that goes out in the next event, at most
 // kEventBytes, and answers it decoded: never a character cut by the end of the bytes

@@ -88,9 +88,9 @@ private:
 };
 
 TEST(PtyReader, AFloodWaitsForThePagesAndArrivesWholeInOrderInFewLargeEvents) {
-    // Leaked: the session's reader is detached and may outlive the test.
-    auto* host = new HoldingHost;
-    auto* app = new framework::App;
+    // Never destroyed: the session's reader is detached and may outlive the test.
+    static auto* const host = new HoldingHost;
+    static auto* const app = new framework::App;
     app->set_host(host);
     const test_support::PathScript shell("shell", "exec seq 1 400000");
     terminal::SessionTable table;

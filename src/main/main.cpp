@@ -1,4 +1,3 @@
-#include "api_client.hpp"
 #include "base/invoke_key.hpp"
 #include "context/app_config.hpp"
 #include "context/assets.hpp"
@@ -18,6 +17,7 @@
 #include "platform/session_bus.hpp"
 #include "platform/spawn.hpp"
 #include "platform/windows_stand_ins.hpp"
+#include "shared_signin/api_client.hpp"
 #include "signin/oneshot.hpp"
 
 #include <chrono>

@@ -1,5 +1,6 @@
 #include "platform/pty.hpp"
 
+#include "base/expected.hpp"
 #include "base/nul_text.hpp"
 #include "base/os_error.hpp"
 #include "platform/linux/child_env.hpp"
@@ -329,11 +330,11 @@ pid_t PtyMaster::foreground_group() const {
 std::expected<PtyReader, std::string> PtyMaster::clone_reader() const {
     auto output = duplicate(fd_);
     if (!output) {
-        return std::unexpected(std::move(output.error()));
+        return base::error_of(std::move(output));
     }
     auto hang_up = duplicate(hang_up_read_);
     if (!hang_up) {
-        return std::unexpected(std::move(hang_up.error()));
+        return base::error_of(std::move(hang_up));
     }
     return PtyReader(std::move(*output), std::move(*hang_up));
 }
@@ -344,7 +345,7 @@ std::expected<PtyWriter, std::string> PtyMaster::take_writer() {
     }
     auto input = duplicate(fd_);
     if (!input) {
-        return std::unexpected(std::move(input.error()));
+        return base::error_of(std::move(input));
     }
     writer_taken_ = true;
     return PtyWriter(std::move(*input));

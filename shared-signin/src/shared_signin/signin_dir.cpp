@@ -1,17 +1,11 @@
-#include "signin_dir.hpp"
+#include "shared_signin/signin_dir.hpp"
 
-#include "base/os_error.hpp"
 #include "base/utf8.hpp"
-#include "platform/private_files.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -56,40 +50,13 @@ std::string signin_dir() {
 }
 
 std::int64_t now_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec < 0) {
-        return 0;
-    }
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return std::max<std::int64_t>(since.count(), 0);
 }
 
-std::expected<base::UniqueFd, std::string> open_signin_dir(const std::string& dir, bool create) {
-    if (create) {
-        const std::filesystem::path path(dir);
-        std::error_code error;
-        if (path.has_parent_path() && path.parent_path() != path) {
-            std::filesystem::create_directories(path.parent_path(), error);
-            if (error) {
-                return std::unexpected(base::os_error_text(error.value()));
-            }
-        }
-        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-            return std::unexpected(base::os_error_text(errno));
-        }
-    }
-    base::UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.get() < 0) {
-        return std::unexpected(base::os_error_text(errno));
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        return std::unexpected(base::os_error_text(errno));
-    }
-    if (!platform::is_own_private_folder(info)) {
-        return std::unexpected(std::string("the sign-in folder is not a private folder of this user"));
-    }
-    return fd;
+std::expected<platform::PrivateFolder, std::string> open_signin_dir(const std::string& dir, bool create) {
+    return platform::PrivateFolder::open(dir, create);
 }
 
 }  // namespace shared_signin

@@ -1,9 +1,9 @@
-#include "shared_record.hpp"
+#include "shared_signin/shared_record.hpp"
 
 #include "base/ascii.hpp"
 #include "base/expected.hpp"
 #include "base/json_text.hpp"
-#include "signin_dir.hpp"
+#include "shared_signin/signin_dir.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -7,7 +7,8 @@ Throughput: a program prints FLOOD_BYTES on a terminal, in short lines and in lo
 pty_spawn until its "pty-exit" has reached the listening page, the plain reader's from its fork until
 it has read the end. Echo: one typed key until its echo is seen, by the page through pty_write and
 "pty-data", by the plain reader on the terminal itself (the kernel's echo alone); for the program
-also while another session floods the page.
+also while another session floods the page with short lines. The page shows the latest output
+on a screen of 80 by 50 characters, as a terminal page would.
 """
 
 import os
@@ -26,16 +27,23 @@ RUNS = 3
 ECHOES = 200
 # Short lines, which the terminal hands on in small reads, and long writes without a line break.
 FLOODS = {"lines (yes)": f"yes | head -c {FLOOD_BYTES}", "blocks (tr)": f"head -c {FLOOD_BYTES} /dev/zero | tr '\\0' y"}
+PRESSING = "lines (yes)"
 
-# Counts each session's bytes and keys as they arrive and when its end came, keeping no output.
+# Counts each session's bytes and keys as they arrive and when its end came, and shows the
+# latest output on a screen, as a terminal page does; nothing more of the output is kept.
 FOLLOW = """(async () => {
+    const SCREEN = 80 * 50;
     window.__bench = {};
+    const screen = document.body.appendChild(document.createElement('pre'));
+    let shown = '';
     const follow = id => window.__bench[id] ??= {bytes: 0, keys: 0, ended: null, wake: null};
     await window.__TL_API__.event.listen('pty-exit', e => { follow(e.payload.id).ended = performance.now(); });
     await window.__TL_API__.event.listen('pty-data', e => {
         const s = follow(e.payload.id);
         const data = e.payload.data;
         s.bytes += data.length;
+        shown = (shown + data).slice(-SCREEN);
+        screen.textContent = shown;
         for (let i = data.indexOf('k'); i >= 0; i = data.indexOf('k', i + 1)) {
             s.keys += 1;
         }
@@ -137,9 +145,9 @@ def measure(program, scripts):
         typing = settle(page, "window.__TL_IPC__.invoke('pty_spawn', {shell: '/bin/sh'}).then(v => v.id)")
         time.sleep(1)
         report["ours_echo"] = settle(page, ECHO % (typing, ECHOES))
-        # The same keys while another session floods the page with lines.
-        lines = next(iter(scripts.values()))
-        page.evaluate(f"window.__bench_flood = null; ({FLOOD % lines}).then(v => window.__bench_flood = v); true")
+        # The same keys while another session floods the page in many small reads.
+        flood = scripts[PRESSING]
+        page.evaluate(f"window.__bench_flood = null; ({FLOOD % flood}).then(v => window.__bench_flood = v); true")
         time.sleep(0.5)
         report["ours_echo_flood"] = settle(page, ECHO % (typing, ECHOES // 4))
         session.wait(lambda: page.evaluate("window.__bench_flood"), 600, "the flood's end")
@@ -159,8 +167,8 @@ def print_report(report):
         print(f"  throughput of {name:11} (MB/s) ours {ours_rate:8.1f}  plain {plain_rate:8.1f}  "
               f"{ours_rate / plain_rate:6.2f}x")
     kernel = ms(report["plain_echo"])
-    for name, times in (("echo, idle", report["ours_echo"]), ("echo, beside a flood", report["ours_echo_flood"])):
-        print(f"  {name:26} (ms) ours {ms(times):8.2f}  kernel {kernel:7.3f}  {ms(times) / kernel:6.1f}x  "
+    for name, times in (("echo, idle", report["ours_echo"]), ("echo, beside a lines flood", report["ours_echo_flood"])):
+        print(f"  {name:27} (ms) ours {ms(times):8.2f}  kernel {kernel:7.3f}  {ms(times) / kernel:6.1f}x  "
               f"(worst {max(times):.1f} ms)")
 
 

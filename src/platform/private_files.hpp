@@ -69,6 +69,13 @@ std::expected<void, std::string> create_empty_file(const std::string& path);
 // Appends all bytes to an existing file, never creating it and never through a symbolic link.
 std::expected<void, std::string> append_to_file(const std::string& path, std::string_view bytes);
 
+// Lets only this user run the file (mode 0700), as a downloaded program needs once it is checked.
+std::expected<void, std::string> make_runnable(const std::string& path);
+
+// Deletes a file, or an empty folder; a name that is already gone counts as deleted.
+std::expected<void, std::string> remove_file(const std::string& path);
+std::expected<void, std::string> remove_empty_folder(const std::string& path);
+
 // The length of a regular file that is not a symbolic link.
 std::expected<std::uint64_t, std::string> regular_file_size(const std::string& path);
 

@@ -1,16 +1,17 @@
 """Starting without a session bus or display, ending on SIGTERM, and a page whose web process dies."""
 
+import ctypes
 import os
 import signal
 import subprocess
 import tempfile
-import time
 import unittest
 
 from shell_session import Page, ShellSession, free_port, inspector_targets, wait_for
 
 PROGRAM = os.environ["TL_PROGRAM"]
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+PR_SET_CHILD_SUBREAPER = 36
 ROWS = "document.querySelectorAll('tbody tr').length"
 
 # An nvidia-smi that never answers, so the GPU sampler is always waiting for one.
@@ -41,6 +42,20 @@ def descendants(pid):
         found[child] = name
         found.update(descendants(child))
     return found
+
+
+def live_descendants(pid):
+    return {child: name for child, name in descendants(pid).items() if running(child)}
+
+
+def reap_orphans():
+    """Collects the exit of every descendant that was handed to us when its parent ended."""
+    while True:
+        try:
+            if os.waitpid(-1, os.WNOHANG) == (0, 0):
+                return
+        except ChildProcessError:
+            return
 
 
 def running(pid):
@@ -85,51 +100,61 @@ class LifecycleTest(unittest.TestCase):
                 self.assertFalse(running(sampler), "nvidia-smi outlived the program")
                 self.assertFalse(running(buses[0]), "the private bus outlived the program")
 
-    def test_scripts_run_without_display_or_bus(self):
-        with tempfile.TemporaryDirectory() as home:
-            slow_nvidia_smi(home)
-            port = free_port()
-            env = {
-                "PATH": home + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
-                "HOME": home,
-                "XDG_RUNTIME_DIR": home,
-                "LANG": "C.UTF-8",
-                "NO_AT_BRIDGE": "1",
-                "TL_RUN_PROGRAM": PROGRAM,
-                "WEBKIT_INSPECTOR_HTTP_SERVER": f"127.0.0.1:{port}",
-                "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0"),
-            }
-            with open(os.path.join(home, "stderr.txt"), "wb") as log:
-                run = subprocess.Popen([os.path.join(ROOT, "scripts", "run")], env=env, stdout=subprocess.DEVNULL,
-                                       stderr=log, start_new_session=True)
+    def test_scripts_run_without_display_or_bus_ends_everything_on_sigterm_or_ctrl_c(self):
+        # Everything the command starts stays our descendant, even once its parent has gone.
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1)
+        stops = {
+            "SIGTERM to the command": lambda run: os.kill(run.pid, signal.SIGTERM),
+            "Ctrl-C to its group": lambda run: os.killpg(run.pid, signal.SIGINT),
+        }
+        for name, stop in stops.items():
+            with self.subTest(name), tempfile.TemporaryDirectory() as home:
+                left = self.run_and_stop(home, stop)
+                self.assertEqual(left["processes"], {}, "left running")
+                self.assertEqual(left["files"], [], "left in the temporary folder")
+
+    def run_and_stop(self, home, stop):
+        """Starts scripts/run with no display and no bus, stops it once its page shows rows,
+        and answers what it left behind."""
+        slow_nvidia_smi(home)
+        temporary = os.path.join(home, "tmp")
+        os.mkdir(temporary)
+        port = free_port()
+        env = {
+            "PATH": home + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": home,
+            "XDG_RUNTIME_DIR": home,
+            "TMPDIR": temporary,
+            "LANG": "C.UTF-8",
+            "TL_RUN_PROGRAM": PROGRAM,
+            "WEBKIT_INSPECTOR_HTTP_SERVER": f"127.0.0.1:{port}",
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0"),
+        }
+        with open(os.path.join(home, "stderr.txt"), "wb") as log:
+            run = subprocess.Popen([os.path.join(ROOT, "scripts", "run")], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=log, start_new_session=True)
+        try:
+            main = wait_for(lambda: inspector_targets(port).get("tolvi://localhost/index.html"), 60, "the main page")
+            page = Page(port, main)
             try:
-                program = os.path.realpath(PROGRAM)
-
-                def shell_pid():
-                    for pid in descendants(run.pid):
-                        try:
-                            if os.path.realpath(f"/proc/{pid}/exe") == program:
-                                return pid
-                        except OSError:
-                            pass
-                    return None
-
-                pid = wait_for(shell_pid, 30, "the program under scripts/run")
-                main = wait_for(lambda: inspector_targets(port).get("tolvi://localhost/index.html"), 60, "the main page")
-                page = Page(port, main)
-                try:
-                    wait_for(lambda: page.evaluate(ROWS) > 0, 30, "process rows")
-                finally:
-                    page.close()
-                sampler = wait_for(lambda: sampler_pid(home), 30, "the GPU sampler's nvidia-smi")
-
-                os.kill(pid, signal.SIGTERM)
-                self.assertEqual(run.wait(30), 0)
-                self.assertFalse(running(sampler), "nvidia-smi outlived the program")
+                wait_for(lambda: page.evaluate(ROWS) > 0, 30, "process rows")
             finally:
-                if run.poll() is None:
-                    os.killpg(run.pid, signal.SIGKILL)
-                    run.wait()
+                page.close()
+            wait_for(lambda: sampler_pid(home), 30, "the GPU sampler's nvidia-smi")
+
+            stop(run)
+            with open(os.path.join(home, "stderr.txt")) as log:
+                self.assertEqual(run.wait(30), 0, log.read()[-2000:])
+            # A helper that is on its way out may take a moment to go.
+            try:
+                wait_for(lambda: not live_descendants(os.getpid()), 5, "the helpers to end")
+            except TimeoutError:
+                pass
+            return {"processes": live_descendants(os.getpid()), "files": os.listdir(temporary)}
+        finally:
+            for pid in live_descendants(os.getpid()):
+                os.kill(pid, signal.SIGKILL)
+            reap_orphans()
 
     def test_a_killed_web_process_brings_the_page_back(self):
         with ShellSession(PROGRAM) as shell:

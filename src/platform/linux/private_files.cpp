@@ -208,6 +208,27 @@ std::expected<void, std::string> append_to_file(const std::string& path, std::st
     return write_all(fd.get(), bytes);
 }
 
+std::expected<void, std::string> make_runnable(const std::string& path) {
+    if (::chmod(path.c_str(), 0700) != 0) {
+        return os_failure(errno);
+    }
+    return {};
+}
+
+std::expected<void, std::string> remove_file(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return os_failure(errno);
+    }
+    return {};
+}
+
+std::expected<void, std::string> remove_empty_folder(const std::string& path) {
+    if (::rmdir(path.c_str()) != 0 && errno != ENOENT) {
+        return os_failure(errno);
+    }
+    return {};
+}
+
 std::expected<std::uint64_t, std::string> regular_file_size(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {

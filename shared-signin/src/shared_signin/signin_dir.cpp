@@ -1,20 +1,19 @@
 #include "shared_signin/signin_dir.hpp"
 
 #include "base/utf8.hpp"
+#include "platform/environment.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 namespace shared_signin {
 namespace {
 
-std::string_view env_text(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string_view() : std::string_view(value);
+std::string env_text(const std::string& name) {
+    return platform::environment_variable(name).value_or("");
 }
 
 std::string temporary_folder() {
@@ -37,12 +36,12 @@ std::string home_hash(std::string_view bytes) {
 }
 
 std::string signin_dir() {
-    if (const auto chosen = env_text("TOLVI_SIGNIN_DIR"); !chosen.empty()) {
-        return std::string(chosen);
+    if (auto chosen = env_text("TOLVI_SIGNIN_DIR"); !chosen.empty()) {
+        return chosen;
     }
     const auto runtime = env_text("XDG_RUNTIME_DIR");
     const std::filesystem::path base = runtime.empty() ? std::filesystem::path(temporary_folder())
-                                                       : std::filesystem::path(std::string(runtime));
+                                                       : std::filesystem::path(runtime);
     // A HOME that is not UTF-8 hashes as if it were unset.
     const auto home = env_text("HOME");
     const std::string_view hashed = base::is_valid_utf8(home) ? home : std::string_view();

@@ -72,9 +72,11 @@ TYPE_KEYS = """(() => {
 })()"""
 
 FLOOD_SECONDS = 5
-# A keystroke's echo as the page sees it, measured from the page's own write; generous for a
-# sanitizer build on a loaded machine.
-ECHO_BOUND_MS = 250
+# A keystroke's echo as the page sees it, measured from the page's own write: the usual one and
+# the slowest, both generous for a sanitizer build on a loaded machine (a page that waits behind a
+# flood sees echoes of seconds).
+ECHO_MEDIAN_BOUND_MS = 100
+ECHO_BOUND_MS = 1000
 
 
 def invoke(command, args):
@@ -233,6 +235,7 @@ class TerminalTest(unittest.TestCase):
         print(f"\nflood: {followed['next'] - 1} lines; echo of {len(latencies)} keys: median "
               f"{sorted(latencies)[len(latencies) // 2]:.1f} ms, worst {max(latencies):.1f} ms; "
               f"web processes {before:.0f} MiB before, at most {peak:.0f} MiB")
+        self.assertLess(sorted(latencies)[len(latencies) // 2], ECHO_MEDIAN_BOUND_MS)
         self.assertLess(max(latencies), ECHO_BOUND_MS)
         self.assertLess(peak - before, 150)
         self.assertIsNone(self.call("pty_kill", f"{{id: {typing}}}"))

@@ -230,8 +230,8 @@ std::expected<void, std::string> PtyWriter::write_all(std::string_view bytes, st
         if (::poll(&writable, 1, wait_ms) < 0 && errno != EINTR) {
             return last_os_failure();
         }
-        // Once no program holds the terminal, poll says so at once while write keeps
-        // answering EAGAIN: nobody will ever take the bytes.
+        // Once no program holds the terminal, poll says so at once: whatever write would still
+        // take (or refuse with EAGAIN, on and on) nobody will ever read.
         if ((writable.revents & POLLNVAL) != 0) {
             return os_failure(EBADF);
         }

@@ -12,6 +12,8 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 namespace framework {
 
@@ -100,6 +102,22 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         handle->message(value, reply);
     }
     return TRUE;
+}
+
+// The early refusal of a posted string, read through the engine's own length and
+// slice so that a long text of a caller without the key is never copied out.
+std::optional<std::string_view> refuse_posted(JSCValue* value, std::string_view run_key) {
+    JSCValue* length = jsc_value_object_get_property(value, "length");
+    const double characters = jsc_value_to_double(length);
+    g_object_unref(length);
+    const std::size_t head_length = message_head(run_key).size();
+    JSCValue* start = jsc_value_object_invoke_method(value, "slice", G_TYPE_INT, 0, G_TYPE_INT,
+                                                     static_cast<int>(head_length), G_TYPE_NONE);
+    gchar* start_text = jsc_value_to_string(start);
+    g_object_unref(start);
+    const auto refusal = early_refusal(static_cast<std::size_t>(characters), start_text, run_key);
+    g_free(start_text);
+    return refusal;
 }
 
 // Holds a page's pending reply until the one answer comes, from any thread.
@@ -479,6 +497,10 @@ void GtkWindowHandle::message(void* raw_value, void* raw_reply) {
                                                   jsc_value_get_context(value));
     if (!jsc_value_is_string(value)) {
         pending->send(std::unexpected(std::string(kUnreadableMessageText)));
+        return;
+    }
+    if (const auto refusal = refuse_posted(value, host_.invoke_key())) {
+        pending->send(std::unexpected(std::string(*refusal)));
         return;
     }
     gchar* raw_text = jsc_value_to_string(value);

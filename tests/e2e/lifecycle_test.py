@@ -3,8 +3,10 @@
 import ctypes
 import os
 import signal
+import socket
 import subprocess
 import tempfile
+import threading
 import unittest
 
 from shell_session import Page, ShellSession, free_port, inspector_targets, wait_for
@@ -82,7 +84,76 @@ def sampler_pid(home):
         return None
 
 
+class SilentListener:
+    """A socket that accepts every connection and never answers: a hung bus or display."""
+
+    def __init__(self, family, address):
+        self.socket = socket.socket(family, socket.SOCK_STREAM)
+        self.socket.bind(address)
+        self.socket.listen(64)
+        self.held = []
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                self.held.append(self.socket.accept()[0])
+            except OSError:
+                return
+
+    def close(self):
+        self.socket.close()
+        for connection in self.held:
+            connection.close()
+
+
+def hung_display():
+    """A display number on loopback whose X server accepts and never answers."""
+    for display in range(180, 400):
+        try:
+            return display, SilentListener(socket.AF_INET, ("127.0.0.1", 6000 + display))
+        except OSError:
+            continue
+    raise RuntimeError("no free display number")
+
+
 class LifecycleTest(unittest.TestCase):
+    def test_a_hung_session_bus_is_replaced_by_a_bus_of_its_own(self):
+        with tempfile.TemporaryDirectory() as folder:
+            hung = SilentListener(socket.AF_UNIX, os.path.join(folder, "bus"))
+            try:
+                # The toolkit's accessibility bridge on, as on a desktop.
+                env = {"DBUS_SESSION_BUS_ADDRESS": f"unix:path={folder}/bus", "NO_AT_BRIDGE": "0"}
+                with ShellSession(PROGRAM, env=env, session_bus=False) as shell:
+                    shell.wait(lambda: shell.visible_windows(), 60, "the first window")
+                    self.assertIn("session bus: no answer within 3000 ms; starting a bus of our own\n", shell.stderr())
+                    buses = [pid for pid, name in children(shell.shell.pid).items() if name == "dbus-daemon"]
+                    self.assertEqual(len(buses), 1, children(shell.shell.pid))
+                    shell.shell.send_signal(signal.SIGTERM)
+                    self.assertEqual(shell.shell.wait(30), 0, shell.stderr()[-2000:])
+                    self.assertFalse(running(buses[0]), "the private bus outlived the program")
+            finally:
+                hung.close()
+
+    def test_sigterm_ends_a_start_up_that_waits_in_the_toolkit(self):
+        display, hung = hung_display()
+        try:
+            with tempfile.TemporaryDirectory() as home:
+                env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "XDG_RUNTIME_DIR": home,
+                       "LANG": "C.UTF-8", "NO_AT_BRIDGE": "1", "DISPLAY": f"127.0.0.1:{display}",
+                       "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0")}
+                with open(os.path.join(home, "stderr.txt"), "wb") as log:
+                    program = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL, stderr=log)
+                try:
+                    wait_for(lambda: hung.held, 30, "the program to reach the display")
+                    program.send_signal(signal.SIGTERM)
+                    self.assertEqual(program.wait(30), 0)
+                finally:
+                    if program.poll() is None:
+                        program.kill()
+                        program.wait()
+        finally:
+            hung.close()
     def test_without_a_bus_it_starts_its_own_and_sigterm_ends_everything(self):
         with tempfile.TemporaryDirectory() as tools:
             slow_nvidia_smi(tools)
@@ -188,6 +259,64 @@ class LifecycleTest(unittest.TestCase):
 
             shell.wait(fresh_page, 60, "the page loaded again")
             self.assertIn("loading it again", shell.stderr())
+
+    def test_after_the_reload_budget_the_retry_brings_the_system_monitor_back(self):
+        with ShellSession(PROGRAM) as shell:
+            main = shell.page("tolvi://localhost/index.html")
+            shell.wait(lambda: main.evaluate(ROWS) > 0, 30, "process rows")
+            shell.wait(lambda: "splash: closed" in shell.stderr(), 40, "the splash to close")
+            main.close()
+
+            def monitor_shown():
+                target = shell.targets().get("tolvi://localhost/index.html")
+                if target is None:
+                    return None
+                try:
+                    page = Page(shell.port, target)
+                except OSError:
+                    return None
+                try:
+                    return page.evaluate(ROWS + " > 0")
+                except (OSError, RuntimeError, TimeoutError):
+                    return None
+                finally:
+                    page.close()
+
+            killed = set()
+            for crash in range(1, 5):
+                def web_process():
+                    fresh = [pid for pid, name in descendants(shell.shell.pid).items()
+                             if name.startswith("WebKitWebProces") and pid not in killed]
+                    return fresh[0] if fresh else None
+
+                # A web process killed while it starts takes WebKit's own launcher down with it, which no
+                # page meets: each crash comes once the page is up again.
+                shell.wait(monitor_shown, 60, "the System Monitor")
+                pid = shell.wait(web_process, 30, "the page's web process")
+                os.kill(pid, signal.SIGKILL)
+                killed.add(pid)
+                shell.wait(lambda: shell.stderr().count("the page's web process") >= crash, 30, "the crash seen")
+            self.assertEqual(shell.stderr().count("(crashed); loading it again"), 3)
+            self.assertIn("keeps ending", shell.stderr())
+
+            def notice():
+                for url, target in shell.targets().items():
+                    try:
+                        page = Page(shell.port, target)
+                    except OSError:
+                        continue
+                    try:
+                        if page.evaluate("!!document.getElementById('r')"):
+                            page.evaluate("document.getElementById('r').click(); true")
+                            return True
+                    except (OSError, RuntimeError, TimeoutError):
+                        pass
+                    finally:
+                        page.close()
+                return None
+
+            shell.wait(notice, 30, "the offline notice")
+            shell.wait(monitor_shown, 60, "the System Monitor shown again")
 
 
 if __name__ == "__main__":

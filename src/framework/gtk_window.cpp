@@ -516,11 +516,31 @@ void GtkWindowHandle::message(void* raw_value, void* raw_reply) {
     route_call(std::move(call), host_.road());
 }
 
-void GtkWindowHandle::evaluate(const std::string& script) {
+void GtkWindowHandle::evaluate(const std::string& script, std::move_only_function<void()> done) {
     if (destroyed_.load()) {
+        if (done) {
+            done();
+        }
         return;
     }
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!done) {
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        return;
+    }
+    // WebKit calls back once for every script, also when the page or its process goes away.
+    auto* waiting = new std::move_only_function<void()>(std::move(done));
+    webkit_web_view_evaluate_javascript(
+        view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::move_only_function<void()>> ran(static_cast<std::move_only_function<void()>*>(data));
+            GError* error = nullptr;
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+                g_object_unref(value);
+            }
+            g_clear_error(&error);
+            (*ran)();
+        },
+        waiting);
 }
 
 void GtkWindowHandle::destroy_now() {

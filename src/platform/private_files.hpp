@@ -1,27 +1,64 @@
 #pragma once
 
+#include "base/unique_fd.hpp"
+
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
-
-struct stat;
 
 namespace platform {
 
 // The user's temporary folder as GLib reports it (TMPDIR, else /tmp).
 std::string temp_folder();
 
-// A folder is ours when no other user could have placed it or may change what is in it: a
-// real folder (the status of the name itself, not of a link's target) owned by this user
-// with no group or other write access.
-bool is_own_private_folder(const struct stat& info);
-
 // Makes `path` (and missing parents) a folder that only this user can reach. The
 // temporary folder is shared on Linux, so a folder that already exists must be a real
 // folder owned by this user with no group or other write access; anything else answers
 // the system's text for EACCES.
 [[nodiscard]] std::expected<void, std::string> ensure_private_folder(const std::string& path);
+
+// An open folder of this user's own in a place other users may reach (the runtime or the
+// temporary folder). Its files are reached through the open folder by name only, never
+// through a symbolic link, so nothing planted beside or inside it is followed.
+class PrivateFolder {
+public:
+    // Opens the folder, making it as ensure_private_folder does when asked. It must be a
+    // real folder, not a link, owned by this user and writable by no one else: another
+    // answers the system's text for EACCES, a link the reason its opening failed.
+    [[nodiscard]] static std::expected<PrivateFolder, std::string> open(const std::string& path, bool create);
+
+    // Creates the file with mode 0600 and writes the text into it, but only when no entry of
+    // that name exists: nothing then. The file is answered open, so that its inode cannot go
+    // to another file while it is held.
+    [[nodiscard]] std::expected<std::optional<base::UniqueFd>, std::string> create_new(std::string_view name,
+                                                                                       std::string_view text) const;
+
+    // When the entry of that name (not a link's target) was last modified; nothing when it
+    // cannot be read.
+    std::optional<std::chrono::system_clock::time_point> modified(std::string_view name) const;
+
+    // Whether the entry of that name is still the open file.
+    bool holds(std::string_view name, const base::UniqueFd& file) const;
+
+    // Removes the entry of that name.
+    [[nodiscard]] std::expected<void, std::string> remove(std::string_view name) const;
+
+    // The text of a regular file of fewer than `cap` bytes; nothing when it is missing, not a
+    // regular file, unreadable or not shorter.
+    std::optional<std::string> read_small(std::string_view name, std::size_t cap) const;
+
+    // Replaces the file with the text so that readers see the old or the new text, never a
+    // part: the text goes to a temporary file of this process first, which is renamed over it.
+    [[nodiscard]] std::expected<void, std::string> replace(std::string_view name, std::string_view text) const;
+
+private:
+    explicit PrivateFolder(base::UniqueFd fd) : fd_(std::move(fd)) {}
+    base::UniqueFd fd_;
+};
 
 // A new folder of this user's own under `parent`, with a unique name from the prefix.
 [[nodiscard]] std::expected<std::string, std::string> make_private_subfolder(const std::string& parent,

@@ -4,8 +4,8 @@
 #include "base/thread_start.hpp"
 #include "framework/main_thread.hpp"
 #include "framework/website_data.hpp"
+#include "shared_signin/signin_dir.hpp"
 #include "signin/shared_switch.hpp"
-#include "signin_dir.hpp"
 
 #include <chrono>
 #include <thread>
@@ -22,11 +22,12 @@ bool FrameworkWindow::clear_data_and_load(std::optional<std::string> url) {
     // Posted, never waited for: after the event loop has ended it simply never runs.
     // The load waits for the clearing, so the page never starts on the old data.
     framework::post_to_main([window = window_, url = std::move(url)]() mutable {
-        base::log_dropped("signin: clear website data",
+        base::log_dropped("[tolvi-signin] sign-out: clearing the window",
                           window->with_webview([window, url = std::move(url)](_WebKitWebView* view) mutable {
                               framework::clear_website_data(view, [window, url = std::move(url)]() mutable {
                                   if (url) {
-                                      base::log_dropped("signin: load the panel", window->navigate(std::move(*url)));
+                                      base::log_dropped("[tolvi-signin] sign-out: loading the panel",
+                                                        window->navigate(std::move(*url)));
                                   }
                               });
                           }));
@@ -39,11 +40,12 @@ void watch_signout(const std::shared_ptr<framework::Window>& main, std::string p
         return;
     }
     auto focus_window = std::make_shared<FrameworkWindow>(main);
-    base::log_dropped("signin: sign-out check on focus", main->on_focus([focus_window, panel_url] {
-        (void)sync_signout(*focus_window, panel_url, shared_signin::signin_dir());
+    base::log_dropped("[tolvi-signin] watching the focus", main->on_focus([focus_window, panel_url] {
+        // Whether the watch goes on is for the watcher thread to decide.
+        sync_signout(*focus_window, panel_url, shared_signin::signin_dir());
     }));
     base::log_dropped(
-        "signin: sign-out watch",
+        "[tolvi-signin] sign-out watch",
         base::start_detached_thread([window = FrameworkWindow(main), panel_url = std::move(panel_url)]() mutable {
             do {
                 std::this_thread::sleep_for(kWatchInterval);

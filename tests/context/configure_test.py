@@ -15,9 +15,12 @@ DEFAULT = "https://panel.tolvi.test/app/system-monitor?standalone=1&sv=1.0.0.8"
 def configure(folder, *settings):
     subprocess.run(["cmake", "-S", SOURCE, "-B", folder, "-G", "Ninja", "-DBUILD_TESTING=OFF",
                     f"-DCMAKE_CXX_COMPILER={COMPILER}", *settings], check=True, stdout=subprocess.DEVNULL)
-    # The define is quoted once more when the address holds a character the shell reads.
+    # The built-in address's own library; a benchmark's program variant has another. The define
+    # is quoted once more when the address holds a character the shell reads.
     with open(os.path.join(folder, "build.ninja")) as ninja:
-        found = set(re.findall(r'-DTL_PANEL_START_URL="?\\"(.*?)\\"', ninja.read()))
+        built_in = re.search(r"^build src/context/CMakeFiles/tl_panel_start_url\.dir/.*\n(?:  .*\n)*", ninja.read(),
+                             re.M).group(0)
+        found = set(re.findall(r'-DTL_PANEL_START_URL="?\\"(.*?)\\"', built_in))
     return found.pop() if len(found) == 1 else found
 
 

@@ -219,21 +219,24 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
         drop(entry.stat_fd);
         drop_others(entry);
     };
-    std::optional<std::uint64_t> runtime;
-    const auto parse_runtime = [&runtime](std::string_view text) {
-        runtime = platform::parse_schedstat_runtime(text);
-        return runtime.has_value();
-    };
-    if (read_figure(dir, "schedstat", entry.schedstat_fd, context.budget, parse_runtime) == Figure::vanished) {
-        leave_out();
-        return;
-    }
-    entry.run_ns = runtime.value_or(0);
     // Reads and writes are charged to the task that makes them while it runs, and the leader's
-    // run time is the whole process's only while it has no other thread. A task that is running
-    // now may not have its latest stretch counted yet, so it is read as well.
-    entry.io_carried = same_process && threads_before == 1 && run_before != 0 && entry.run_ns == run_before &&
-                       entry.state != 'R';
+    // run time is the whole process's only while it has no other thread. So the exact run time is
+    // asked only of a process of one thread whose ticks have not moved and that is not running
+    // now (a running task may not have its latest stretch counted yet); when it has not moved
+    // since a reading of the same kind, the I/O counters are kept.
+    std::optional<std::uint64_t> runtime;
+    if (entry.threads == 1 && entry.state != 'R' && (!same_process || entry.cpu_ticks == ticks_before)) {
+        const auto parse_runtime = [&runtime](std::string_view text) {
+            runtime = platform::parse_schedstat_runtime(text);
+            return runtime.has_value();
+        };
+        if (read_figure(dir, "schedstat", entry.schedstat_fd, context.budget, parse_runtime) == Figure::vanished) {
+            leave_out();
+            return;
+        }
+    }
+    entry.io_carried = same_process && threads_before == 1 && run_before != 0 && runtime == run_before;
+    entry.run_ns = runtime.value_or(0);
 
     const bool recheck = entry.recheck_in == 0;
     entry.recheck_in = recheck ? kRecheckRefreshes : static_cast<std::uint8_t>(entry.recheck_in - 1);

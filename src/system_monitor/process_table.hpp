@@ -55,7 +55,8 @@ struct ProcessEntry {
     std::uint64_t cpu_ticks = 0;
     float cpu_percent = 0;  // of one logical CPU since the previous refresh
     std::uint32_t threads = 0;
-    // Nanoseconds the process had run at its last reading; 0 when it could not be read.
+    // Nanoseconds the process had run at its last reading; 0 when that reading did not ask for
+    // them or could not read them.
     std::uint64_t run_ns = 0;
     std::uint64_t mem = 0;
     std::uint64_t vmem = 0;

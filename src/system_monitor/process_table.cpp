@@ -221,11 +221,11 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
     };
     // Reads and writes are charged to the task that makes them while it runs, and the leader's
     // run time is the whole process's only while it has no other thread. So the exact run time is
-    // asked only of a process of one thread whose ticks have not moved and that is not running
-    // now (a running task may not have its latest stretch counted yet); when it has not moved
-    // since a reading of the same kind, the I/O counters are kept.
+    // asked only of a known process of one thread whose ticks have not moved and that is not
+    // running now (a running task may not have its latest stretch counted yet); when it has not
+    // moved since the previous reading, which asked too, the I/O counters are kept.
     std::optional<std::uint64_t> runtime;
-    if (entry.threads == 1 && entry.state != 'R' && (!same_process || entry.cpu_ticks == ticks_before)) {
+    if (same_process && entry.threads == 1 && entry.state != 'R' && entry.cpu_ticks == ticks_before) {
         const auto parse_runtime = [&runtime](std::string_view text) {
             runtime = platform::parse_schedstat_runtime(text);
             return runtime.has_value();

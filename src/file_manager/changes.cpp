@@ -1,10 +1,13 @@
 #include "file_manager/changes.hpp"
 
+#include "base/expected.hpp"
 #include "file_manager/free_name.hpp"
 #include "file_manager/path_text.hpp"
 #include "platform/files.hpp"
 #include "platform/spawn.hpp"
 #include "platform/trash.hpp"
+
+#include <algorithm>
 
 namespace fm {
 namespace {
@@ -21,11 +24,15 @@ std::expected<nlohmann::json, std::string> make_at_free_name(
     const std::string& path, std::string_view panel_url,
     std::expected<void, std::string> (*make)(const std::string& target)) {
     if (auto checked = admit(panel_url, {path}); !checked) {
-        return std::unexpected(std::move(checked.error()));
+        return base::error_of(std::move(checked));
+    }
+    // "/" or "a/.." would give the new item a made-up name beside the folder they stand for.
+    if (!ends_in_a_name(path)) {
+        return std::unexpected(std::string(kBadSource));
     }
     const std::string target = free_target_name(path);
     if (auto made = make(target); !made) {
-        return std::unexpected(std::move(made.error()));
+        return base::error_of(std::move(made));
     }
     return path_answer(target);
 }
@@ -43,7 +50,7 @@ std::expected<nlohmann::json, std::string> fm_mkdir(const std::string& path, std
 std::expected<nlohmann::json, std::string> fm_rename(const std::string& path, const std::string& name,
                                                      std::string_view panel_url) {
     if (auto checked = admit(panel_url, {path, name}); !checked) {
-        return std::unexpected(std::move(checked.error()));
+        return base::error_of(std::move(checked));
     }
     if (name.empty() || name.find('/') != std::string::npos ||
         name.find_first_of(kForbiddenInName) != std::string::npos) {
@@ -54,27 +61,31 @@ std::expected<nlohmann::json, std::string> fm_rename(const std::string& path, co
         return std::unexpected("a file with this name already exists");
     }
     if (auto renamed = platform::rename_no_replace(path, target); !renamed) {
-        return std::unexpected(std::move(renamed.error()));
+        return platform::text_of(std::move(renamed));
     }
     return path_answer(target);
 }
 
 std::expected<nlohmann::json, std::string> fm_trash(const std::vector<std::string>& paths, std::string_view panel_url) {
     if (auto checked = admit(panel_url, paths); !checked) {
-        return std::unexpected(std::move(checked.error()));
+        return base::error_of(std::move(checked));
+    }
+    // "." or "a/.." would send the folder they stand for to the trash, which no page asked for.
+    if (!std::ranges::all_of(paths, ends_in_a_name)) {
+        return std::unexpected(std::string(kBadSource));
     }
     if (auto trashed = platform::move_to_trash(paths); !trashed) {
-        return std::unexpected(std::move(trashed.error()));
+        return platform::text_of(std::move(trashed));
     }
     return nlohmann::json{{"done", paths.size()}};
 }
 
 std::expected<nlohmann::json, std::string> fm_open(const std::string& path, std::string_view panel_url) {
     if (auto checked = admit(panel_url, {path}); !checked) {
-        return std::unexpected(std::move(checked.error()));
+        return base::error_of(std::move(checked));
     }
     if (auto started = platform::start_without_waiting("explorer.exe", {path}); !started) {
-        return std::unexpected(std::move(started.error()));
+        return base::error_of(std::move(started));
     }
     return nullptr;
 }

@@ -7,10 +7,8 @@
 #include "file_manager/search.hpp"
 #include "file_manager/transfer.hpp"
 #include "framework/command_args.hpp"
-#include "framework/command_row.hpp"
 
 #include <array>
-#include <utility>
 
 namespace fm {
 namespace {
@@ -18,18 +16,15 @@ namespace {
 using framework::CommandArgs;
 using framework::CommandCall;
 
-// The tag of the file commands' one worker thread.
-struct Worker;
-
-// Each entry reads the arguments, then the body applies the gate to the panel address it is given.
+// Each entry reads the arguments, then the body applies the gate to the built-in panel address.
 // The commands whose body takes the path alone.
 using PathBody = std::expected<nlohmann::json, std::string> (*)(const std::string& path, std::string_view panel_url);
 
 template <PathBody Body>
-void run_on_path(CommandCall& call, std::string_view panel) {
+void entry_on_path(CommandCall& call) {
     CommandArgs args(call);
     const auto path = args.text("path");
-    args.answer([&] { return Body(path, panel); });
+    args.answer([&] { return Body(path, built_in_panel_url()); });
 }
 
 // Bodies with limits of their own past the panel address, called with their default limits.
@@ -44,91 +39,63 @@ using TransferBody = std::expected<nlohmann::json, std::string> (*)(const std::v
                                                                     std::string_view panel_url);
 
 template <TransferBody Body>
-void run_on_sources(CommandCall& call, std::string_view panel) {
+void entry_on_sources(CommandCall& call) {
     CommandArgs args(call);
     const auto sources = args.text_list("sources");
     const auto dest = args.text("dest");
-    args.answer([&] { return Body(sources, dest, panel); });
+    args.answer([&] { return Body(sources, dest, built_in_panel_url()); });
 }
 
-void run_rename(CommandCall& call, std::string_view panel) {
+void entry_rename(CommandCall& call) {
     CommandArgs args(call);
     const auto path = args.text("path");
     const auto name = args.text("name");
-    args.answer([&] { return fm_rename(path, name, panel); });
+    args.answer([&] { return fm_rename(path, name); });
 }
 
-void run_roots(CommandCall& call, std::string_view panel) {
-    CommandArgs(call).answer([&] { return fm_roots(panel); });
+void entry_roots(CommandCall& call) {
+    CommandArgs(call).answer([] { return fm_roots(); });
 }
 
-void run_search(CommandCall& call, std::string_view panel) {
+void entry_search(CommandCall& call) {
     CommandArgs args(call);
     const auto root = args.text("root");
     const auto query = args.text("query");
     const auto limit = args.opt_u64("limit");
-    args.answer([&] { return fm_search(root, query, limit, panel); });
+    args.answer([&] { return fm_search(root, query, limit); });
 }
 
-void run_trash(CommandCall& call, std::string_view panel) {
+void entry_trash(CommandCall& call) {
     CommandArgs args(call);
     const auto paths = args.text_list("paths");
-    args.answer([&] { return fm_trash(paths, panel); });
+    args.answer([&] { return fm_trash(paths); });
 }
 
-struct FileCommand {
-    std::string_view name;
-    void (*run)(CommandCall& call, std::string_view panel_url);
-};
-
-constexpr auto kCommands = std::to_array<FileCommand>({
-    FileCommand{"fm_copy", run_on_sources<fm_copy>},
-    FileCommand{"fm_list", run_on_path<fm_list>},
-    FileCommand{"fm_mkdir", run_on_path<fm_mkdir>},
-    FileCommand{"fm_move", run_on_sources<fm_move>},
-    FileCommand{"fm_new_file", run_on_path<fm_new_file>},
-    FileCommand{"fm_open", run_on_path<fm_open>},
-    FileCommand{"fm_preview", run_on_path<preview_body>},
-    FileCommand{"fm_props", run_on_path<props_body>},
-    {"fm_rename", run_rename},
-    {"fm_roots", run_roots},
-    {"fm_search", run_search},
-    {"fm_trash", run_trash},
-});
-
-template <std::size_t I>
-void built_in_entry(CommandCall& call) {
-    kCommands[I].run(call, built_in_panel_url());
-}
+// Names the file commands' own worker.
+struct Worker;
 
 // Every command runs in order on the file worker: a walk or a copy never holds up the window, and
 // a page that makes a folder and then lists its parent sees the folder.
-template <std::size_t... I>
-constexpr auto rows_of(std::index_sequence<I...>) {
-    return std::array<framework::CommandRow, sizeof...(I)>{
-        {{kCommands[I].name, false, framework::in_order<Worker, built_in_entry<I>>}...}};
-}
-
-constexpr auto kRows = rows_of(std::make_index_sequence<kCommands.size()>());
+constexpr auto kRows = std::to_array<framework::CommandRow>({
+    {"fm_copy", framework::on_worker<Worker>, entry_on_sources<fm_copy>},
+    {"fm_list", framework::on_worker<Worker>, entry_on_path<fm_list>},
+    {"fm_mkdir", framework::on_worker<Worker>, entry_on_path<fm_mkdir>},
+    {"fm_move", framework::on_worker<Worker>, entry_on_sources<fm_move>},
+    {"fm_new_file", framework::on_worker<Worker>, entry_on_path<fm_new_file>},
+    {"fm_open", framework::on_worker<Worker>, entry_on_path<fm_open>},
+    {"fm_preview", framework::on_worker<Worker>, entry_on_path<preview_body>},
+    {"fm_props", framework::on_worker<Worker>, entry_on_path<props_body>},
+    {"fm_rename", framework::on_worker<Worker>, entry_rename},
+    {"fm_roots", framework::on_worker<Worker>, entry_roots},
+    {"fm_search", framework::on_worker<Worker>, entry_search},
+    {"fm_trash", framework::on_worker<Worker>, entry_trash},
+});
 static_assert(framework::rows_in_order(kRows));
 
 }  // namespace
 
 std::span<const framework::CommandRow> command_rows() {
     return kRows;
-}
-
-bool serve_file_command(framework::CommandCall& call, std::string_view panel_url) {
-    const auto found = std::ranges::find(kCommands, call.name, &FileCommand::name);
-    if (found == kCommands.end()) {
-        return false;
-    }
-    framework::serial_worker<Worker>().spawn(
-        [run = found->run, owned = std::move(call), panel = std::string(panel_url)]() mutable {
-            const std::string name = owned.name;
-            framework::answer_guarded(name, owned.resolver, [&] { run(owned, panel); });
-        });
-    return true;
 }
 
 }  // namespace fm

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/change_failure.hpp"
+
+#include <expected>
+#include <functional>
 #include <string>
 
 namespace fm {
@@ -7,5 +11,12 @@ namespace fm {
 // The path itself when nothing is there (links followed); otherwise the first of "stem (2).ext"
 // up to "stem (9999).ext" that is free, or the path itself when all of them are taken.
 std::string free_target_name(const std::string& path);
+
+// Creates an item with create, which never replaces one, at the first free name for path, and
+// answers that name. A name that another item takes between the test and the creation is passed
+// over for the next free one.
+std::expected<std::string, std::string> create_at_free_name(
+    const std::string& path,
+    const std::function<std::expected<void, platform::ChangeFailure>(const std::string&)>& create);
 
 }  // namespace fm

@@ -1,5 +1,6 @@
 #include "file_manager/listing.hpp"
 
+#include "base/expected.hpp"
 #include "base/unicode_lower.hpp"
 #include "base/utf8.hpp"
 #include "file_manager/file_entry.hpp"
@@ -65,11 +66,11 @@ void sort_listing(std::vector<nlohmann::json>& entries) {
 
 std::expected<nlohmann::json, std::string> fm_list(const std::string& path, std::string_view panel_url) {
     if (auto checked = admit(panel_url, {path}); !checked) {
-        return std::unexpected(std::move(checked.error()));
+        return base::error_of(std::move(checked));
     }
     auto reading = platform::FolderReading::open(path);
     if (!reading) {
-        return std::unexpected(std::move(reading.error()));
+        return base::error_of(std::move(reading));
     }
     auto entries = list_entries(*reading, path);
     sort_listing(entries);

@@ -44,6 +44,12 @@ std::optional<std::string_view> last_component(std::string_view path) {
     return found.back().text;
 }
 
+bool ends_in_a_name(std::string_view path) {
+    const std::string_view trimmed = path.substr(0, path.find_last_not_of('/') + 1);
+    const std::string_view last = trimmed.substr(trimmed.find_last_of('/') + 1);
+    return !last.empty() && is_name(last);
+}
+
 std::optional<std::string> parent_path(std::string_view path) {
     const auto found = components(path);
     if (found.empty()) {

@@ -15,6 +15,13 @@ namespace fm {
 // The last component; nothing for "", "/", ".", ".." and any path that ends in "..".
 std::optional<std::string_view> last_component(std::string_view path);
 
+// The refusal of a path that names no item by a name of its own.
+inline constexpr std::string_view kBadSource = "bad source";
+
+// True when the path ends in a name as written: false for "", "/", ".", "..", "a/." and "a/..",
+// whose item is a folder known only by its place, never by a name.
+bool ends_in_a_name(std::string_view path);
+
 // The text before the last component with trailing separators and "." components removed;
 // nothing for "" and "/". A bare relative name has the empty parent.
 std::optional<std::string> parent_path(std::string_view path);

@@ -1,6 +1,7 @@
 #include "file_manager/preview.hpp"
 
 #include "base/base64.hpp"
+#include "base/expected.hpp"
 #include "base/utf8.hpp"
 #include "file_manager/file_entry.hpp"
 #include "platform/files.hpp"
@@ -48,11 +49,11 @@ std::optional<std::string_view> media_type(std::string_view extension) {
 std::expected<nlohmann::json, std::string> fm_preview(const std::string& path, std::string_view panel_url,
                                                       const PreviewLimits& limits) {
     if (auto checked = admit(panel_url, {path}); !checked) {
-        return std::unexpected(std::move(checked.error()));
+        return base::error_of(std::move(checked));
     }
     const auto metadata = platform::target_metadata(path);
     if (!metadata) {
-        return std::unexpected(metadata.error());
+        return base::error_of(metadata);
     }
     // A pipe would block the open or the read, and a device may never end or act when opened.
     if (!metadata->regular && !metadata->folder) {
@@ -64,13 +65,13 @@ std::expected<nlohmann::json, std::string> fm_preview(const std::string& path, s
         }
         const auto bytes = platform::read_head(path, metadata->size);
         if (!bytes) {
-            return std::unexpected(bytes.error());
+            return base::error_of(bytes);
         }
         return nlohmann::json{{"data", base::base64(*bytes)}, {"kind", "media"}, {"mime", *mime}};
     }
     const auto sample = platform::read_head(path, std::min(metadata->size, limits.text_bytes));
     if (!sample) {
-        return std::unexpected(sample.error());
+        return base::error_of(sample);
     }
     const std::string_view probe = std::string_view(*sample).substr(0, limits.binary_probe);
     if (probe.find('\0') != std::string_view::npos) {

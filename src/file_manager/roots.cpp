@@ -1,5 +1,6 @@
 #include "file_manager/roots.hpp"
 
+#include "base/expected.hpp"
 #include "base/utf8.hpp"
 #include "file_manager/path_text.hpp"
 #include "platform/files.hpp"
@@ -43,7 +44,7 @@ bool is_existing_folder(const std::string& path) {
 
 std::expected<nlohmann::json, std::string> fm_roots(std::string_view panel_url) {
     if (auto gate = require_file_manager_app(panel_url); !gate) {
-        return std::unexpected(std::move(gate.error()));
+        return base::error_of(std::move(gate));
     }
     std::string home = platform::home_env().value_or(std::string());
     if (!base::is_valid_utf8(home)) {

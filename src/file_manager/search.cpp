@@ -1,5 +1,6 @@
 #include "file_manager/search.hpp"
 
+#include "base/expected.hpp"
 #include "base/unicode_lower.hpp"
 #include "base/utf8.hpp"
 #include "file_manager/file_entry.hpp"
@@ -59,7 +60,7 @@ std::expected<nlohmann::json, std::string> fm_search(const std::string& root, co
                                                      std::optional<std::uint64_t> limit, std::string_view panel_url,
                                                      const WalkCaps& caps) {
     if (auto checked = admit(panel_url, {root}); !checked) {
-        return std::unexpected(std::move(checked.error()));
+        return base::error_of(std::move(checked));
     }
     const std::uint64_t max_matches = limit.value_or(kDefaultSearchLimit);
     const std::string needle = base::unicode_lower(query);
@@ -101,7 +102,7 @@ std::expected<nlohmann::json, std::string> fm_search(const std::string& root, co
 std::expected<nlohmann::json, std::string> fm_props(const std::string& path, std::string_view panel_url,
                                                     const WalkCaps& caps) {
     if (auto checked = admit(panel_url, {path}); !checked) {
-        return std::unexpected(std::move(checked.error()));
+        return base::error_of(std::move(checked));
     }
     auto entry = file_entry(path);
     if (!entry) {

@@ -1,5 +1,6 @@
 #include "file_manager/transfer.hpp"
 
+#include "base/expected.hpp"
 #include "file_manager/copy_tree.hpp"
 #include "file_manager/free_name.hpp"
 #include "file_manager/path_text.hpp"
@@ -46,30 +47,56 @@ std::optional<std::string> canonical_form(const std::string& path) {
     return joined;
 }
 
+// Sends the source of a finished copy away: to the trash, or where its file system keeps none,
+// removed as mv does. Where that fails the copy goes again, so the move leaves things as they
+// were; a removal that failed part way keeps the copy, which then holds all there is.
+std::expected<void, std::string> let_go_of_source(const std::string& source, const std::string& copy) {
+    auto gone = platform::move_to_trash({source});
+    if (!gone && gone.error().reason == std::errc::not_supported) {
+        gone = platform::remove_tree(source);
+        if (!gone && gone.error().partly_done) {
+            return platform::text_of(std::move(gone));
+        }
+    }
+    if (!gone) {
+        base::log_dropped("fm_move: remove the copy", platform::as_text(platform::remove_tree(copy)));
+        return platform::text_of(std::move(gone));
+    }
+    return {};
+}
+
 std::expected<nlohmann::json, std::string> transfer(Transfer kind, const std::vector<std::string>& sources,
                                                     const std::string& dest, std::string_view panel_url) {
     if (auto checked = admit(panel_url, sources, dest); !checked) {
-        return std::unexpected(std::move(checked.error()));
+        return base::error_of(std::move(checked));
     }
     for (const auto& source : sources) {
         const auto name = last_component(source);
         if (!name) {
-            return std::unexpected("bad source");
+            return std::unexpected(std::string(kBadSource));
         }
         if (lies_in_source(dest, source)) {
             return std::unexpected(kind == Transfer::copy ? "cannot copy a folder into itself"
                                                           : "cannot move a folder into itself");
         }
-        const std::string target = free_target_name(join_path(dest, *name));
-        if (kind == Transfer::move && platform::rename_no_replace(source, target)) {
-            continue;
+        const std::string wanted = join_path(dest, *name);
+        if (kind == Transfer::move) {
+            auto renamed = platform::rename_no_replace(source, free_target_name(wanted));
+            if (renamed) {
+                continue;
+            }
+            // Only another file system needs a copy; any other failure leaves everything as it was.
+            if (renamed.error().reason != std::errc::cross_device_link) {
+                return platform::text_of(std::move(renamed));
+            }
         }
-        if (auto copied = copy_path_recursive(source, target); !copied) {
-            return std::unexpected(std::move(copied.error()));
+        auto copied = copy_path_recursive(source, wanted, kind == Transfer::copy ? Partial::keep : Partial::remove);
+        if (!copied) {
+            return base::error_of(std::move(copied));
         }
         if (kind == Transfer::move) {
-            if (auto trashed = platform::move_to_trash({source}); !trashed) {
-                return std::unexpected(std::move(trashed.error()));
+            if (auto let_go = let_go_of_source(source, *copied); !let_go) {
+                return base::error_of(std::move(let_go));
             }
         }
     }

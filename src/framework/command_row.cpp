@@ -35,13 +35,18 @@ void run_now(CommandEntry entry, CommandCall& call) {
 
 }  // namespace
 
-void run_command(CommandEntry entry, bool async, CommandCall call) {
-    if (!async) {
+void run_command(CommandEntry entry, RunsOn runs_on, CommandCall call) {
+    switch (runs_on.place) {
+    case RunsOn::Place::window:
         run_now(entry, call);
         return;
+    case RunsOn::Place::pool:
+        run_command_in(call.app->tasks(), entry, std::move(call));
+        return;
+    case RunsOn::Place::worker:
+        run_command_in(runs_on.worker(), entry, std::move(call));
+        return;
     }
-    TaskPool& tasks = call.app->tasks();
-    run_command_in(tasks, entry, std::move(call));
 }
 
 void run_command_in(TaskPool& pool, CommandEntry entry, CommandCall call) {
@@ -53,7 +58,7 @@ bool serve_command(std::span<const CommandRow> rows, CommandCall& call) {
     if (row == nullptr) {
         return false;
     }
-    run_command(row->entry, row->async, std::move(call));
+    run_command(row->entry, row->runs_on, std::move(call));
     return true;
 }
 

@@ -14,10 +14,37 @@ namespace framework {
 // Reads a served command's arguments from the call, runs its body and answers.
 using CommandEntry = void (*)(CommandCall& call);
 
-// One served command: its exact name, whether its body runs as a task, and its entry.
+// The one worker thread of a subsystem's commands, named by a tag type of the subsystem's
+// own: each call runs after every call sent before it, and none holds up the window. The
+// thread ends when no call came for a while. Never destroyed: a task still queued at exit
+// holds its own call and state.
+template <class Subsystem>
+TaskPool& serial_worker() {
+    static auto* pool = new TaskPool(1, std::chrono::milliseconds(30000));
+    return *pool;
+}
+
+// Where a command's entry runs: on the window's thread, answering before the dispatcher
+// returns; as a task of the application's pool; or on a subsystem's serial worker, after
+// every call of that subsystem sent before it. Nothing that waits on another process, the
+// network or D-Bus runs on the window's thread.
+struct RunsOn {
+    enum class Place : std::uint8_t { window, pool, worker };
+    Place place;
+    TaskPool& (*worker)() = nullptr;
+
+    constexpr bool operator==(const RunsOn&) const = default;
+};
+
+inline constexpr RunsOn on_window{RunsOn::Place::window};
+inline constexpr RunsOn on_pool{RunsOn::Place::pool};
+template <class Subsystem>
+inline constexpr RunsOn on_worker{RunsOn::Place::worker, &serial_worker<Subsystem>};
+
+// One served command: its exact name, where its entry runs, and its entry.
 struct CommandRow {
     std::string_view name;
-    bool async;
+    RunsOn runs_on;
     CommandEntry entry;
 };
 
@@ -33,29 +60,13 @@ std::vector<CommandRow> join_command_rows(std::initializer_list<std::span<const 
 // The row of exactly this name, or null.
 const CommandRow* find_command_row(std::span<const CommandRow> rows, std::string_view name);
 
-// Runs the entry on the call: at once, answering before it returns, or as a task
-// of the call's application, which then reads the arguments and answers. A body
-// that throws answers the fixed failure text.
-void run_command(CommandEntry entry, bool async, CommandCall call);
+// Runs the entry on the call where the row says: at once, answering before it returns,
+// or as a task of the call's application or of a serial worker, which then reads the
+// arguments and answers. A body that throws answers the fixed failure text.
+void run_command(CommandEntry entry, RunsOn runs_on, CommandCall call);
 
 // Runs the entry as a task of the pool, answering as run_command does.
 void run_command_in(TaskPool& pool, CommandEntry entry, CommandCall call);
-
-// The one worker thread of a subsystem's commands, named by a tag type of the subsystem's
-// own: each call runs after every call sent before it, and none holds up the window. The
-// thread ends when no call came for a while. Never destroyed: a task still queued at exit
-// holds its own call and state.
-template <class Subsystem>
-TaskPool& serial_worker() {
-    static auto* pool = new TaskPool(1, std::chrono::milliseconds(30000));
-    return *pool;
-}
-
-// An entry that hands its call to the subsystem's serial worker and runs Entry there.
-template <class Subsystem, CommandEntry Entry>
-void in_order(CommandCall& call) {
-    run_command_in(serial_worker<Subsystem>(), Entry, std::move(call));
-}
 
 // Serves the call from the rows: on a row with an entry it takes the call over
 // and answers it. False when no row serves the name; the call is then left as it was.

@@ -18,6 +18,10 @@ namespace {
 using framework::CommandArgs;
 using framework::CommandCall;
 
+// Speech runs the speech tool, so its calls leave the window's thread, and in the order sent:
+// a stop after a speak silences it.
+struct Speech;
+
 // tolvi_gate_open and tolvi_gate_show behave alike.
 void entry_tolvi_gate(CommandCall& call) {
     CommandArgs args(call);
@@ -82,15 +86,15 @@ void entry_tts_stop(CommandCall& call) {
 }
 
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"tolvi_app_ready", false, entry_tolvi_app_ready},
-    {"tolvi_gate_open", false, entry_tolvi_gate},
-    {"tolvi_gate_show", false, entry_tolvi_gate},
-    {"tolvi_open_app_window", false, entry_tolvi_open_app_window},
-    {"tolvi_open_window", true, entry_tolvi_open_window},
-    {"tolvi_window_ctl", true, entry_tolvi_window_ctl},
-    {"tts_available", false, entry_tts_available},
-    {"tts_speak", false, entry_tts_speak},
-    {"tts_stop", false, entry_tts_stop},
+    {"tolvi_app_ready", framework::on_window, entry_tolvi_app_ready},
+    {"tolvi_gate_open", framework::on_window, entry_tolvi_gate},
+    {"tolvi_gate_show", framework::on_window, entry_tolvi_gate},
+    {"tolvi_open_app_window", framework::on_window, entry_tolvi_open_app_window},
+    {"tolvi_open_window", framework::on_pool, entry_tolvi_open_window},
+    {"tolvi_window_ctl", framework::on_pool, entry_tolvi_window_ctl},
+    {"tts_available", framework::on_worker<Speech>, entry_tts_available},
+    {"tts_speak", framework::on_worker<Speech>, entry_tts_speak},
+    {"tts_stop", framework::on_worker<Speech>, entry_tts_stop},
 });
 static_assert(framework::rows_in_order(kRows));
 

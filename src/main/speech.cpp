@@ -39,8 +39,7 @@ std::optional<std::string> find_speech_tool() {
 }
 
 bool tts_available() {
-    // Commands that run at once all run on the event-loop thread, so the
-    // cache needs no lock.
+    // Speech commands run one at a time on their own worker, so the cache needs no lock.
     static bool probed = false;
     static bool available = false;
     if (!probed) {

@@ -28,10 +28,9 @@ void entry_install(CommandCall& call) {
 }
 
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"tolvi_update_begin", false,
-     quarn::in_slot_order<UpdateSlot, quarn::entry_begin<UpdateSlot, quarn::kUpdateFolder>>},
-    {"tolvi_update_chunk", false, quarn::in_slot_order<UpdateSlot, entry_chunk>},
-    {"tolvi_update_install", false, quarn::in_slot_order<UpdateSlot, entry_install>},
+    {"tolvi_update_begin", framework::on_worker<UpdateSlot>, quarn::entry_begin<UpdateSlot, quarn::kUpdateFolder>},
+    {"tolvi_update_chunk", framework::on_worker<UpdateSlot>, entry_chunk},
+    {"tolvi_update_install", framework::on_worker<UpdateSlot>, entry_install},
 });
 
 static_assert(framework::rows_in_order(kRows));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/change_failure.hpp"
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -19,6 +21,8 @@ struct FileMetadata {
     bool regular = false;
     // No write bit at all in the mode: the same answer for every user, root included.
     bool read_only = false;
+    // The read, write and search bits of the mode, without setuid, setgid and sticky.
+    std::uint32_t permissions = 0;
     std::uint64_t size = 0;
     // Seconds since 1970; the creation time is missing where the file system keeps none.
     std::optional<std::int64_t> created;
@@ -70,16 +74,29 @@ std::expected<void, std::string> create_new_file(const std::string& path);
 // Creates the folder and every missing folder above it; an existing folder is fine.
 std::expected<void, std::string> make_folders(const std::string& path);
 
-// Renames, never replacing an item that exists at the target.
-std::expected<void, std::string> rename_no_replace(const std::string& from, const std::string& to);
+// Creates one folder where nothing exists, with the permission bits as far as the umask allows.
+std::expected<void, ChangeFailure> make_new_folder(const std::string& path, std::uint32_t permissions);
+
+// Sets the permission bits (never setuid, setgid or sticky), following links.
+std::expected<void, std::string> set_permissions(const std::string& path, std::uint32_t permissions);
+
+// Renames, never replacing an item that exists at the target. Two file systems fail with the
+// reason std::errc::cross_device_link.
+std::expected<void, ChangeFailure> rename_no_replace(const std::string& from, const std::string& to);
+
+// Removes a file, a link or a folder with everything below it, never following links; a folder
+// owned by this user is made writable for the user first, as a read-only copy must go too.
+// Nothing is touched when the folder holding the item is not writable. A failure after the
+// first removal is partly done.
+std::expected<void, ChangeFailure> remove_tree(const std::string& path);
 
 // The answer when a copy meets something that is neither a regular file, a folder nor a link.
 inline constexpr std::string_view kSpecialFileRefusal = "cannot copy a special file";
 
 // Copies one regular file (following links) to a target that must not exist yet, with its
 // permission bits (never setuid, setgid or sticky) and last-write time. A partly written target
-// is removed when the copy fails.
-std::expected<void, std::string> copy_file_no_replace(const std::string& from, const std::string& to);
+// is removed when the copy fails; a target that exists fails with std::errc::file_exists.
+std::expected<void, ChangeFailure> copy_file_no_replace(const std::string& from, const std::string& to);
 
 // Reads at most max_bytes from the start of a file without waiting on a pipe or device.
 std::expected<std::string, std::string> read_head(const std::string& path, std::uint64_t max_bytes);

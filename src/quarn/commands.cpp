@@ -78,12 +78,12 @@ void entry_launch(CommandCall& call) {
 }
 
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"tolvi_quarn_begin", false, in_slot_order<QuarnSlot, entry_begin<QuarnSlot, kQuarnFolder>>},
-    {"tolvi_quarn_cancel", false, in_slot_order<QuarnSlot, entry_cancel>},
-    {"tolvi_quarn_chunk", false, in_slot_order<QuarnSlot, entry_chunk>},
-    {"tolvi_quarn_install", false, in_slot_order<QuarnSlot, entry_install>},
-    {"tolvi_quarn_installed", true, entry_installed},
-    {"tolvi_quarn_launch", false, entry_launch},
+    {"tolvi_quarn_begin", framework::on_worker<QuarnSlot>, entry_begin<QuarnSlot, kQuarnFolder>},
+    {"tolvi_quarn_cancel", framework::on_worker<QuarnSlot>, entry_cancel},
+    {"tolvi_quarn_chunk", framework::on_worker<QuarnSlot>, entry_chunk},
+    {"tolvi_quarn_install", framework::on_worker<QuarnSlot>, entry_install},
+    {"tolvi_quarn_installed", framework::on_pool, entry_installed},
+    {"tolvi_quarn_launch", framework::on_window, entry_launch},
 });
 
 static_assert(framework::rows_in_order(kRows));

@@ -28,7 +28,7 @@ using DownloadSlot = base::Guarded<std::optional<PendingDownload>>;
 
 // The self-update download and the catalogue download: two slots of one shape, told
 // apart by type so that each is registered once and has a serial worker of its own
-// (quarn::in_slot_order): each slot's commands run in the order they came.
+// (framework::on_worker<Slot>): each slot's commands run in the order they came.
 struct UpdateSlot : DownloadSlot {};
 struct QuarnSlot : DownloadSlot {};
 

@@ -8,14 +8,6 @@
 
 namespace quarn {
 
-// A download slot's command: it runs on the slot's own serial worker, named by the slot's
-// type, so the slot's commands touch its file in the order the page sent them, off the
-// window's thread.
-template <class Slot, framework::CommandEntry Entry>
-void in_slot_order(framework::CommandCall& call) {
-    framework::in_order<Slot, Entry>(call);
-}
-
 // The begin command of a slot whose downloads go to Folder: answers the new file's path.
 template <class Slot, const std::string_view& Folder>
 void entry_begin(framework::CommandCall& call) {

@@ -32,10 +32,10 @@ void entry_new_password(CommandCall& call) {
 }
 
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"tolvi_rd_info", true, entry_info},
-    {"tolvi_rd_new_password", true, entry_new_password},
-    {"tolvi_rd_set_password", true, entry_set_password},
-    {"tolvi_rd_start", true, entry_start},
+    {"tolvi_rd_info", framework::on_pool, entry_info},
+    {"tolvi_rd_new_password", framework::on_pool, entry_new_password},
+    {"tolvi_rd_set_password", framework::on_pool, entry_set_password},
+    {"tolvi_rd_start", framework::on_pool, entry_start},
 });
 
 static_assert(framework::rows_in_order(kRows));

@@ -66,11 +66,11 @@ void entry_forget_here(CommandCall& call) {
 }
 
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"tolvi_signin_forget", true, entry_forget},
-    {"tolvi_signin_forget_here", true, entry_forget_here},
-    {"tolvi_signin_mint", true, entry_mint},
-    {"tolvi_signin_share", true, entry_share},
-    {"tolvi_signin_state", false, entry_state},
+    {"tolvi_signin_forget", framework::on_pool, entry_forget},
+    {"tolvi_signin_forget_here", framework::on_pool, entry_forget_here},
+    {"tolvi_signin_mint", framework::on_pool, entry_mint},
+    {"tolvi_signin_share", framework::on_pool, entry_share},
+    {"tolvi_signin_state", framework::on_pool, entry_state},
 });
 static_assert(framework::rows_in_order(kRows));
 

@@ -44,8 +44,7 @@ framework::Answer signin_state(bool own_page, const SigninContext& context) {
     if (!own_page) {
         return refused();
     }
-    // A plain read on the window's thread: a locked store reads as signed out
-    // instead of holding the window up with an unlock prompt.
+    // A plain read: a locked store reads as signed out instead of waiting on an unlock prompt.
     bool signed_in = false;
     if (shared_signin_enabled()) {
         const auto record = shared_signin::read_shared_record(context.store, platform::Unlock::never);

@@ -75,15 +75,15 @@ void entry_gpus(CommandCall& call) {
 struct Worker;
 
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"sysmon_app_windows", false, framework::in_order<Worker, entry_app_windows>},
-    {"sysmon_gpus", false, framework::in_order<Worker, entry_gpus>},
-    {"sysmon_kill", false, framework::in_order<Worker, entry_kill>},
-    {"sysmon_priority", false, framework::in_order<Worker, entry_priority>},
-    {"sysmon_processes", false, framework::in_order<Worker, entry_processes>},
-    {"sysmon_run", false, framework::in_order<Worker, entry_run>},
-    {"sysmon_services", false, framework::in_order<Worker, entry_services>},
-    {"sysmon_snapshot", false, framework::in_order<Worker, entry_snapshot>},
-    {"sysmon_startup", false, framework::in_order<Worker, entry_startup>},
+    {"sysmon_app_windows", framework::on_worker<Worker>, entry_app_windows},
+    {"sysmon_gpus", framework::on_worker<Worker>, entry_gpus},
+    {"sysmon_kill", framework::on_worker<Worker>, entry_kill},
+    {"sysmon_priority", framework::on_worker<Worker>, entry_priority},
+    {"sysmon_processes", framework::on_worker<Worker>, entry_processes},
+    {"sysmon_run", framework::on_worker<Worker>, entry_run},
+    {"sysmon_services", framework::on_worker<Worker>, entry_services},
+    {"sysmon_snapshot", framework::on_worker<Worker>, entry_snapshot},
+    {"sysmon_startup", framework::on_worker<Worker>, entry_startup},
 });
 static_assert(framework::rows_in_order(kRows));
 

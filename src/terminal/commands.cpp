@@ -58,11 +58,11 @@ struct Worker;
 // that reads no input holds up the later terminal calls, never the window, and input,
 // resizing and killing keep the order the page sent them in.
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"pty_kill", false, framework::in_order<Worker, entry_kill>},
-    {"pty_resize", false, framework::in_order<Worker, entry_resize>},
-    {"pty_shells", false, framework::in_order<Worker, entry_shells>},
-    {"pty_spawn", false, framework::in_order<Worker, entry_spawn>},
-    {"pty_write", false, framework::in_order<Worker, entry_write>},
+    {"pty_kill", framework::on_worker<Worker>, entry_kill},
+    {"pty_resize", framework::on_worker<Worker>, entry_resize},
+    {"pty_shells", framework::on_worker<Worker>, entry_shells},
+    {"pty_spawn", framework::on_worker<Worker>, entry_spawn},
+    {"pty_write", framework::on_worker<Worker>, entry_write},
 });
 static_assert(framework::rows_in_order(kRows));
 

@@ -178,6 +178,40 @@ class SpeechBridgeTest(unittest.TestCase):
                                  [["-C"], ["-r", "100", "-l", "de", "--", "-o x hello"]])
 
 
+class WindowThreadTest(unittest.TestCase):
+    """Commands that wait on another program or on D-Bus leave the window's thread answering."""
+
+    HANG_SECONDS = 6
+
+    def test_speech_and_the_sign_in_state_wait_off_the_window_thread(self):
+        with tempfile.TemporaryDirectory() as tools:
+            with open(os.path.join(tools, "spd-say"), "w", encoding="utf-8") as script:
+                script.write(f"#!/bin/sh\nexec sleep {self.HANG_SECONDS}\n")
+            os.chmod(os.path.join(tools, "spd-say"), 0o755)
+            # A Secret Service that the bus starts but that never takes its name: every call to it
+            # waits until the starter gives up.
+            services = os.path.join(tools, "data", "dbus-1", "services")
+            os.makedirs(services)
+            with open(os.path.join(services, "org.freedesktop.secrets.service"), "w", encoding="utf-8") as service:
+                service.write(f"[D-BUS Service]\nName=org.freedesktop.secrets\nExec=/bin/sleep {self.HANG_SECONDS}\n")
+            env = dict(QUIET_DESKTOP, PATH=tools + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+                       XDG_DATA_HOME=os.path.join(tools, "data"))
+            with ShellSession(PROGRAM, env=env) as shell:
+                main = shell.page("tolvi://localhost/index.html", timeout=60)
+                slow = {"speak": ("tts_speak", "{text: 'hello'}", None),
+                        "state": ("tolvi_signin_state", "undefined", {"signed_in": False})}
+                for slot, (command, args, _) in slow.items():
+                    main.evaluate(f"window.__{slot} = null; window.__TL_IPC__.invoke('{command}', {args})"
+                                  f".then(v => {{ window.__{slot} = {{ok: true, v: v}}; }},"
+                                  f" e => {{ window.__{slot} = {{ok: false, e: String(e)}}; }}); true")
+                started = time.monotonic()
+                self.assertEqual(main.call(invoke("plugin:app|version")), ok("1.0.0"))
+                self.assertLess(time.monotonic() - started, self.HANG_SECONDS / 2)
+                for slot, (command, _, answer) in slow.items():
+                    with self.subTest(command=command):
+                        self.assertEqual(wait_for(lambda: main.evaluate(f"window.__{slot}"), 40, command), ok(answer))
+
+
 class OfflinePageTest(unittest.TestCase):
     def test_a_failed_load_shows_the_offline_page_and_retries_the_panel(self):
         with ShellSession(PROGRAM, env=QUIET_DESKTOP) as shell:

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <thread>
 
 namespace {
@@ -113,6 +114,38 @@ TEST_F(FmTrash, Failures) {
     EXPECT_TRUE(exists("victim"));
     EXPECT_EQ(fm::fm_trash({victim}, "https://h/app/system-monitor"),
               std::unexpected("file commands are only available in the File Manager app"));
+}
+
+// Every name below folder, with the folder's own entries, for telling that nothing changed.
+std::set<std::string> names_below(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        names.insert(entry.path().string());
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/")) {
+        names.insert(entry.path().string());
+    }
+    return names;
+}
+
+using PathsWithoutAName = FileTree;
+
+TEST_F(PathsWithoutAName, AreRefusedByTrashNewFileAndNewFolder) {
+    write("cwd/a/file", "kept");
+    const std::string old_folder = std::filesystem::current_path();
+    std::filesystem::current_path(path("cwd"));
+    const auto before = names_below(root());
+    for (const std::string path : {".", "..", "a/..", "/", "a/.", "a/./"}) {
+        EXPECT_EQ(fm::fm_trash({path}, kFileManagerPanel), std::unexpected("bad source")) << path;
+        EXPECT_EQ(fm::fm_new_file(path, kFileManagerPanel), std::unexpected("bad source")) << path;
+        EXPECT_EQ(fm::fm_mkdir(path, kFileManagerPanel), std::unexpected("bad source")) << path;
+    }
+    // One refused path among others refuses them all before any goes.
+    EXPECT_EQ(fm::fm_trash({"a/file", "a/.."}, kFileManagerPanel), std::unexpected("bad source"));
+    EXPECT_EQ(names_below(root()), before);
+    // A trailing separator still ends in the folder's own name.
+    EXPECT_EQ(fm::fm_mkdir("a/", kFileManagerPanel), json({{"path", "a (2)"}}));
+    std::filesystem::current_path(old_folder);
 }
 
 class FmOpen : public FileTree {

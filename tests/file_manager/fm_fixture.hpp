@@ -4,6 +4,8 @@
 #include "support/temp_folder.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +74,33 @@ std::optional<std::string> as_nobody(Check check) {
     }
     return text;
 }
+
+// A tmpfs mounted at a folder for the test's scope: another file system, and one whose trash the
+// desktop refuses as a system mount. It lives in a mount namespace of this process's own, so
+// nothing outside sees it and it goes when the process ends. Not mounted where this process may
+// not mount (mounted() is false).
+class Tmpfs {
+public:
+    explicit Tmpfs(const std::string& folder) : folder_(folder) {
+        static const bool own_namespace = ::unshare(CLONE_NEWNS) == 0 &&
+                                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        std::filesystem::create_directories(folder);
+        mounted_ = own_namespace && ::mount("tl-fm-test", folder.c_str(), "tmpfs", 0, "size=16m,mode=0755") == 0;
+    }
+    Tmpfs(const Tmpfs&) = delete;
+    Tmpfs& operator=(const Tmpfs&) = delete;
+    ~Tmpfs() {
+        if (mounted_) {
+            ::umount2(folder_.c_str(), MNT_DETACH);
+        }
+    }
+
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
 
 // Real files in a private folder. CTest points HOME, XDG_DATA_HOME and TMPDIR at one folder on
 // the build's disk, so the folder lies on the home device and the trash takes its items.

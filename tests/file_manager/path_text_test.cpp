@@ -11,28 +11,31 @@ TEST(PathText, LastComponentAndParent) {
         const char* path;
         std::optional<std::string_view> name;
         std::optional<std::string> parent;
+        // Whether the text as written ends in a name ("a/." stands for a by its place alone).
+        bool ends_in_a_name;
     } cases[] = {
-        {"/", nullopt, nullopt},
-        {"//", nullopt, nullopt},
-        {"", nullopt, nullopt},
-        {"/home", "home", "/"},
-        {"/home/user/", "user", "/home"},
-        {"/home/./", "home", "/"},
-        {"/home//user", "user", "/home"},
-        {"a", "a", ""},
-        {"a/..", nullopt, "a"},
-        {"..", nullopt, ""},
-        {".", nullopt, ""},
-        {"./a", "a", "."},
-        {"a/./b", "b", "a"},
-        {"a/.", "a", ""},
-        {"/./a", "a", "/"},
-        {"a\\b", "a\\b", ""},
-        {"/a/b", "b", "/a"},
+        {"/", nullopt, nullopt, false},
+        {"//", nullopt, nullopt, false},
+        {"", nullopt, nullopt, false},
+        {"/home", "home", "/", true},
+        {"/home/user/", "user", "/home", true},
+        {"/home/./", "home", "/", false},
+        {"/home//user", "user", "/home", true},
+        {"a", "a", "", true},
+        {"a/..", nullopt, "a", false},
+        {"..", nullopt, "", false},
+        {".", nullopt, "", false},
+        {"./a", "a", ".", true},
+        {"a/./b", "b", "a", true},
+        {"a/.", "a", "", false},
+        {"/./a", "a", "/", true},
+        {"a\\b", "a\\b", "", true},
+        {"/a/b", "b", "/a", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fm::last_component(c.path), c.name) << c.path;
         EXPECT_EQ(fm::parent_path(c.path), c.parent) << c.path;
+        EXPECT_EQ(fm::ends_in_a_name(c.path), c.ends_in_a_name) << c.path;
     }
 }
 

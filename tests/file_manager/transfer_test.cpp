@@ -75,7 +75,7 @@ TEST_F(FmCopy, FollowsLinksKeepsModesAndTimes) {
     const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, tool.c_str(), times, 0), 0);
 
-    ASSERT_TRUE(fm::copy_path_recursive(path("src"), path("dst")));
+    ASSERT_EQ(fm::copy_path_recursive(path("src"), path("dst"), fm::Partial::keep), path("dst"));
     EXPECT_EQ(read("dst/link.txt"), "real");
     EXPECT_FALSE(std::filesystem::is_symlink(path("dst/link.txt")));
     EXPECT_EQ(read("dst/dirlink/inside"), "in");
@@ -84,8 +84,7 @@ TEST_F(FmCopy, FollowsLinksKeepsModesAndTimes) {
     EXPECT_EQ(info.st_mode & 07777, 0755u);  // never setuid
     EXPECT_EQ(info.st_mtim.tv_sec, 1'000'000'000);
     // An existing file is never replaced.
-    EXPECT_EQ(fm::copy_path_recursive(path("src/real.txt"), path("dst/tool")),
-              std::unexpected("File exists (os error 17)"));
+    EXPECT_EQ(fm::copy_path_recursive(path("src/real.txt"), path("dst/tool"), fm::Partial::keep), path("dst/tool (2)"));
     EXPECT_EQ(read("dst/tool"), "#!/bin/sh\n");
 }
 
@@ -93,9 +92,11 @@ TEST_F(FmCopy, LinkLoopsAndSpecialFilesEndTheCopy) {
     write("loop/file", "x");
     link("loop/up", path("loop"));
     link("loop/up2", path("loop"));
-    auto looped = std::async(std::launch::async, [&] { return fm::copy_path_recursive(path("loop"), path("out")); });
+    auto looped = std::async(std::launch::async,
+                             [&] { return fm::copy_path_recursive(path("loop"), path("out"), fm::Partial::keep); });
     ASSERT_EQ(looped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(looped.get(), std::unexpected("Too many levels of symbolic links (os error 40)"));
+    EXPECT_FALSE(exists("out"));
 
     // A link inside the source to the copy's own destination.
     folder("dest");
@@ -107,16 +108,83 @@ TEST_F(FmCopy, LinkLoopsAndSpecialFilesEndTheCopy) {
 
     write("special/a.txt", "a");
     const auto pipe = fifo("special/pipe");
-    EXPECT_EQ(fm::copy_path_recursive(path("special"), path("s2")), std::unexpected("cannot copy a special file"));
+    EXPECT_EQ(fm::copy_path_recursive(path("special"), path("s2"), fm::Partial::keep),
+              std::unexpected("cannot copy a special file"));
     EXPECT_FALSE(pipe->fed()) << "the copy waited for a writer";
     EXPECT_FALSE(exists("s2/pipe"));
-    EXPECT_EQ(fm::copy_path_recursive("/dev/zero", path("zero")), std::unexpected("cannot copy a special file"));
+    EXPECT_EQ(fm::copy_path_recursive("/dev/zero", path("zero"), fm::Partial::keep),
+              std::unexpected("cannot copy a special file"));
     EXPECT_FALSE(exists("zero"));
+}
+
+TEST_F(FmCopy, FoldersKeepTheirPermissionBits) {
+    const mode_t old_mask = ::umask(022);
+    const struct {
+        const char* name;
+        mode_t folder;
+        mode_t file;
+        mode_t copied_folder;
+    } cases[] = {
+        {"private", 0700, 0644, 0700},
+        {"group", 0750, 0600, 0750},
+        {"setgid", 02755, 0644, 0755},
+        {"read-only", 0555, 0444, 0555},
+    };
+    for (const auto& c : cases) {
+        const std::string source = path(std::string("modes/") + c.name);
+        const std::string file = write(std::string("modes/") + c.name + "/inner/secret", "secret");
+        ASSERT_EQ(::chmod(file.c_str(), c.file), 0);
+        ASSERT_EQ(::chmod((source + "/inner").c_str(), c.folder), 0);
+        ASSERT_EQ(::chmod(source.c_str(), c.folder), 0);
+        EXPECT_EQ(fm::fm_copy({source}, folder("copies"), kFileManagerPanel), json({{"done", 1}})) << c.name;
+        for (const std::string below : {"", "/inner"}) {
+            const std::string copied = path(std::string("copies/") + c.name + below);
+            struct stat info {};
+            ASSERT_EQ(::stat(copied.c_str(), &info), 0) << copied;
+            EXPECT_EQ(info.st_mode & 07777, c.copied_folder) << copied;
+        }
+        struct stat info {};
+        ASSERT_EQ(::stat(path(std::string("copies/") + c.name + "/inner/secret").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.file) << c.name;
+    }
+    ::umask(old_mask);
+    for (const auto& c : cases) {
+        for (const std::string top : {"modes/", "copies/"}) {
+            ::chmod(path(top + c.name).c_str(), 0700);
+            ::chmod(path(top + c.name + "/inner").c_str(), 0700);
+        }
+    }
+}
+
+TEST_F(FmCopy, ALinkToAFolderAboveIsALoopWithNothingWritten) {
+    write("p/big", std::string(1 << 20, 'x'));
+    write("p/src/file", "x");
+    link("p/src/up", "..");
+    folder("out");
+    EXPECT_EQ(fm::fm_copy({path("p/src")}, path("out"), kFileManagerPanel),
+              std::unexpected("Too many levels of symbolic links (os error 40)"));
+    EXPECT_TRUE(std::filesystem::is_empty(path("out")));
+}
+
+TEST_F(FmCopy, ANameTakenAtCreationGivesWayToTheNextFreeName) {
+    // A dangling link is free by the name test, as a name is that another process takes just after
+    // it; the copy must then neither fill nor replace what holds the name.
+    write("race/folder/file", "in folder");
+    write("race/file.txt", "a file");
+    for (const std::string name : {"folder", "file.txt"}) {
+        link("race/dest/" + name, path("race/elsewhere"));
+        EXPECT_EQ(fm::fm_copy({path("race/" + name)}, path("race/dest"), kFileManagerPanel), json({{"done", 1}}))
+            << name;
+        EXPECT_TRUE(std::filesystem::is_symlink(path("race/dest/" + name))) << name;
+        EXPECT_FALSE(exists("race/elsewhere")) << name;
+    }
+    EXPECT_EQ(read("race/dest/folder (2)/file"), "in folder");
+    EXPECT_EQ(read("race/dest/file (2).txt"), "a file");
 }
 
 TEST_F(FmCopy, AFailedFileCopyLeavesNoPartialTarget) {
     // A regular file that fails on its first read.
-    const auto failed = fm::copy_path_recursive("/proc/self/mem", path("mem"));
+    const auto failed = fm::copy_path_recursive("/proc/self/mem", path("mem"), fm::Partial::keep);
     EXPECT_EQ(failed, std::unexpected("Input/output error (os error 5)"));
     EXPECT_FALSE(exists("mem"));
 }
@@ -169,6 +237,90 @@ TEST_F(FmMove, AcrossDevicesCopiesThenTrashes) {
     EXPECT_FALSE(exists(tree));
     EXPECT_TRUE(std::filesystem::exists(trash_path("files", tree)));
     remove_from_trash(tree);
+}
+
+// How many copies of the data the tree below folder holds.
+int copies_below(const std::string& folder, const std::string& data) {
+    int found = 0;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        found += text == data ? 1 : 0;
+    }
+    return found;
+}
+
+TEST_F(FmMove, EveryOutcomeLeavesOneCopy) {
+    const Tmpfs other(path("other"));
+    if (!other.mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    const std::string here = folder("here");
+    const std::string elsewhere = path("other");
+    const std::string stamp = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    const struct {
+        const char* name;
+        std::string from;
+        std::string to;
+        bool read_only_holder;
+        bool as_nobody;
+        // A named pipe beside the data, which no copy takes.
+        bool with_pipe;
+        // {"done": 1}, or the start of the failure text.
+        std::string answer;
+    } cases[] = {
+        {"across file systems", here, elsewhere, false, false, false, ""},
+        {"from a read-only folder", here, here, true, true, false, "Permission denied (os error 13)"},
+        {"from a file system without a trash", elsewhere, here, false, false, false, ""},
+        {"a trash that fails", here, elsewhere, true, true, false, "Error during a `trash` operation: "},
+        {"no trash and the source stays", elsewhere, here, true, true, false, "Permission denied (os error 13)"},
+        {"a copy that fails part way", here, elsewhere, false, false, true, "cannot copy a special file"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string holder = c.from + "/" + std::to_string(index) + "-from";
+        const std::string dest = c.to + "/" + std::to_string(index) + "-to";
+        ++index;
+        const std::string item = "item-" + stamp;
+        const std::string data = std::string("the one copy of ") + c.name;
+        std::filesystem::create_directories(holder + "/" + item + "/sub");
+        std::ofstream(holder + "/" + item + "/sub/data") << data;
+        if (c.with_pipe) {
+            ASSERT_EQ(::mkfifo((holder + "/" + item + "/pipe").c_str(), 0644), 0);
+        }
+        std::filesystem::create_directories(dest);
+        ASSERT_EQ(::chmod(dest.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(holder.c_str(), c.read_only_holder ? 0555 : 0755), 0);
+        const auto move = [&] {
+            const auto moved = fm::fm_move({holder + "/" + item}, dest, kFileManagerPanel);
+            return moved ? moved->dump() : moved.error();
+        };
+        const auto answer = c.as_nobody ? as_nobody(move) : std::optional<std::string>(move());
+        ::chmod(holder.c_str(), 0755);
+        if (!answer) {
+            ADD_FAILURE() << c.name << ": cannot run a check as the user nobody here";
+            continue;
+        }
+        if (c.answer.empty()) {
+            EXPECT_EQ(*answer, R"({"done":1})") << c.name;
+        } else {
+            EXPECT_TRUE(answer->starts_with(c.answer)) << c.name << ": " << *answer;
+        }
+        const bool moved = c.answer.empty();
+        EXPECT_EQ(copies_below(dest, data), moved ? 1 : 0) << c.name;
+        EXPECT_EQ(copies_below(holder, data), moved ? 0 : 1) << c.name;
+        EXPECT_EQ(std::filesystem::exists(dest + "/" + item), moved) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dest + "/" + item + " (2)")) << c.name;
+        if (moved && c.from == here) {
+            EXPECT_TRUE(std::filesystem::exists(trash_path("files", item))) << c.name;
+            remove_from_trash(item);
+        }
+    }
 }
 
 }  // namespace

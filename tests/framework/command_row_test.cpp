@@ -16,12 +16,14 @@ using framework::CommandRow;
 
 void entry(framework::CommandCall&) {}
 
-constexpr CommandRow kFirst[] = {{"a_one", false, entry}, {"c_three", true, entry}};
-constexpr CommandRow kSecond[] = {{"b_two", false, nullptr}};
+constexpr CommandRow kFirst[] = {{"a_one", framework::on_window, entry}, {"c_three", framework::on_pool, entry}};
+constexpr CommandRow kSecond[] = {{"b_two", framework::on_window, nullptr}};
 
 static_assert(framework::rows_in_order(kFirst));
-static_assert(!framework::rows_in_order(std::to_array<CommandRow>({{"b", false, entry}, {"a", false, entry}})));
-static_assert(!framework::rows_in_order(std::to_array<CommandRow>({{"a", false, entry}, {"a", true, entry}})));
+static_assert(!framework::rows_in_order(std::to_array<CommandRow>({{"b", framework::on_window, entry},
+                                                                   {"a", framework::on_window, entry}})));
+static_assert(!framework::rows_in_order(std::to_array<CommandRow>({{"a", framework::on_window, entry},
+                                                                   {"a", framework::on_pool, entry}})));
 
 TEST(CommandRow, TablesJoinInNameOrder) {
     const auto rows = framework::join_command_rows({kFirst, kSecond});
@@ -35,7 +37,7 @@ TEST(CommandRow, TablesJoinInNameOrder) {
 }
 
 TEST(CommandRow, ANameInTwoTablesIsAProgrammingError) {
-    constexpr CommandRow again[] = {{"c_three", false, entry}};
+    constexpr CommandRow again[] = {{"c_three", framework::on_window, entry}};
     try {
         framework::join_command_rows({kFirst, kSecond, again});
         FAIL() << "joined a name listed twice";
@@ -60,12 +62,12 @@ void ordered_entry(framework::CommandCall& call) {
     });
 }
 
-TEST(CommandRow, InOrderCallsRunOneAtATimeOffTheCallersThreadInTheOrderSent) {
+TEST(CommandRow, WorkerCallsRunOneAtATimeOffTheCallersThreadInTheOrderSent) {
     framework_test::AnswerRecorder recorder;
     framework::App app;
     for (std::uint32_t order : {1U, 2U, 3U}) {
         auto call = framework_test::make_call("a_one", nlohmann::json{{"order", order}}, recorder.resolver(), {}, &app);
-        framework::in_order<TestWorker, ordered_entry>(call);
+        framework::run_command(ordered_entry, framework::on_worker<TestWorker>, std::move(call));
     }
     EXPECT_EQ(recorder.wait_for(3), (std::vector<framework::Answer>{1U, 2U, 3U}));
     EXPECT_NE(ran_on, std::this_thread::get_id());

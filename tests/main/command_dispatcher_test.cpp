@@ -18,67 +18,81 @@ using framework_test::AnswerRecorder;
 using framework_test::make_call;
 using nlohmann::json;
 
-// Subsystems move their names out of the pending list as they land; the names,
-// and whether each runs as a task, stay as the pages and the permissions know them.
-TEST(CommandDispatcher, TheTableKeepsEveryNameAndItsKind) {
-    const std::vector<std::pair<std::string_view, bool>> expected = {
-        {"fm_copy", false},
-        {"fm_list", false},
-        {"fm_mkdir", false},
-        {"fm_move", false},
-        {"fm_new_file", false},
-        {"fm_open", false},
-        {"fm_preview", false},
-        {"fm_props", false},
-        {"fm_rename", false},
-        {"fm_roots", false},
-        {"fm_search", false},
-        {"fm_trash", false},
-        {"pty_kill", false},
-        {"pty_resize", false},
-        {"pty_shells", false},
-        {"pty_spawn", false},
-        {"pty_write", false},
-        {"sysmon_app_windows", false},
-        {"sysmon_gpus", false},
-        {"sysmon_kill", false},
-        {"sysmon_priority", false},
-        {"sysmon_processes", false},
-        {"sysmon_run", false},
-        {"sysmon_services", false},
-        {"sysmon_snapshot", false},
-        {"sysmon_startup", false},
-        {"tolvi_app_ready", false},
-        {"tolvi_gate_open", false},
-        {"tolvi_gate_show", false},
-        {"tolvi_open_app_window", false},
-        {"tolvi_open_window", true},
-        {"tolvi_quarn_begin", false},
-        {"tolvi_quarn_cancel", false},
-        {"tolvi_quarn_chunk", false},
-        {"tolvi_quarn_install", false},
-        {"tolvi_quarn_installed", true},
-        {"tolvi_quarn_launch", false},
-        {"tolvi_rd_info", true},
-        {"tolvi_rd_new_password", true},
-        {"tolvi_rd_set_password", true},
-        {"tolvi_rd_start", true},
-        {"tolvi_signin_forget", true},
-        {"tolvi_signin_forget_here", true},
-        {"tolvi_signin_mint", true},
-        {"tolvi_signin_share", true},
-        {"tolvi_signin_state", false},
-        {"tolvi_update_begin", false},
-        {"tolvi_update_chunk", false},
-        {"tolvi_update_install", false},
-        {"tolvi_window_ctl", true},
-        {"tts_available", false},
-        {"tts_speak", false},
-        {"tts_stop", false},
+// The names stay as the pages and the permissions know them, each beside where it runs:
+// the window's thread, the task pool, or a serial worker, named by the first of its rows.
+std::string place_of(const framework::CommandRow& row, std::span<const framework::CommandRow> table) {
+    switch (row.runs_on.place) {
+    case framework::RunsOn::Place::window:
+        return "window";
+    case framework::RunsOn::Place::pool:
+        return "pool";
+    case framework::RunsOn::Place::worker:
+        break;
+    }
+    const auto first = std::ranges::find(table, row.runs_on, &framework::CommandRow::runs_on);
+    return "worker of " + std::string(first->name);
+}
+
+TEST(CommandDispatcher, TheTableKeepsEveryNameAndWhereItRuns) {
+    const std::vector<std::pair<std::string_view, std::string>> expected = {
+        {"fm_copy", "worker of fm_copy"},
+        {"fm_list", "worker of fm_copy"},
+        {"fm_mkdir", "worker of fm_copy"},
+        {"fm_move", "worker of fm_copy"},
+        {"fm_new_file", "worker of fm_copy"},
+        {"fm_open", "worker of fm_copy"},
+        {"fm_preview", "worker of fm_copy"},
+        {"fm_props", "worker of fm_copy"},
+        {"fm_rename", "worker of fm_copy"},
+        {"fm_roots", "worker of fm_copy"},
+        {"fm_search", "worker of fm_copy"},
+        {"fm_trash", "worker of fm_copy"},
+        {"pty_kill", "worker of pty_kill"},
+        {"pty_resize", "worker of pty_kill"},
+        {"pty_shells", "worker of pty_kill"},
+        {"pty_spawn", "worker of pty_kill"},
+        {"pty_write", "worker of pty_kill"},
+        {"sysmon_app_windows", "worker of sysmon_app_windows"},
+        {"sysmon_gpus", "worker of sysmon_app_windows"},
+        {"sysmon_kill", "worker of sysmon_app_windows"},
+        {"sysmon_priority", "worker of sysmon_app_windows"},
+        {"sysmon_processes", "worker of sysmon_app_windows"},
+        {"sysmon_run", "worker of sysmon_app_windows"},
+        {"sysmon_services", "worker of sysmon_app_windows"},
+        {"sysmon_snapshot", "worker of sysmon_app_windows"},
+        {"sysmon_startup", "worker of sysmon_app_windows"},
+        {"tolvi_app_ready", "window"},
+        {"tolvi_gate_open", "window"},
+        {"tolvi_gate_show", "window"},
+        {"tolvi_open_app_window", "window"},
+        {"tolvi_open_window", "pool"},
+        {"tolvi_quarn_begin", "worker of tolvi_quarn_begin"},
+        {"tolvi_quarn_cancel", "worker of tolvi_quarn_begin"},
+        {"tolvi_quarn_chunk", "worker of tolvi_quarn_begin"},
+        {"tolvi_quarn_install", "worker of tolvi_quarn_begin"},
+        {"tolvi_quarn_installed", "pool"},
+        {"tolvi_quarn_launch", "window"},
+        {"tolvi_rd_info", "pool"},
+        {"tolvi_rd_new_password", "pool"},
+        {"tolvi_rd_set_password", "pool"},
+        {"tolvi_rd_start", "pool"},
+        {"tolvi_signin_forget", "pool"},
+        {"tolvi_signin_forget_here", "pool"},
+        {"tolvi_signin_mint", "pool"},
+        {"tolvi_signin_share", "pool"},
+        {"tolvi_signin_state", "pool"},
+        {"tolvi_update_begin", "worker of tolvi_update_begin"},
+        {"tolvi_update_chunk", "worker of tolvi_update_begin"},
+        {"tolvi_update_install", "worker of tolvi_update_begin"},
+        {"tolvi_window_ctl", "pool"},
+        {"tts_available", "worker of tts_available"},
+        {"tts_speak", "worker of tts_available"},
+        {"tts_stop", "worker of tts_available"},
     };
-    std::vector<std::pair<std::string_view, bool>> table;
-    for (const framework::CommandRow& row : shell::command_table()) {
-        table.emplace_back(row.name, row.async);
+    const auto rows = shell::command_table();
+    std::vector<std::pair<std::string_view, std::string>> table;
+    for (const framework::CommandRow& row : rows) {
+        table.emplace_back(row.name, place_of(row, rows));
     }
     EXPECT_EQ(table, expected);
 }
@@ -134,7 +148,7 @@ TEST(CommandDispatcher, TaskCallsAnsweredInReverseOrderBothSettle) {
     AnswerRecorder recorder;
     framework::App app;
     for (int order : {1, 2}) {
-        framework::run_command(ordered_entry, true,
+        framework::run_command(ordered_entry, framework::on_pool,
                                make_call("tolvi_rd_info", json{{"order", order}}, recorder.resolver(), {}, &app));
     }
     EXPECT_EQ(recorder.wait_for(2), (std::vector<Answer>{2u, 1u}));
@@ -171,19 +185,22 @@ TEST(CommandDispatcher, EveryCallIsAnsweredExactlyOnce) {
         {"never answers", silent_entry, json::object(), std::unexpected(std::string(framework::kDroppedCallText))},
     };
     for (const Row& row : rows) {
-        for (bool async : {false, true}) {
-            SCOPED_TRACE(std::string(row.label) + (async ? " as a task" : " at once"));
+        for (const framework::RunsOn runs_on : {framework::on_window, framework::on_pool, framework::on_worker<Row>}) {
+            const bool at_once = runs_on == framework::on_window;
+            SCOPED_TRACE(std::string(row.label) + (at_once ? " at once" : " elsewhere"));
             AnswerRecorder recorder;
             {
                 framework::App app;
-                framework::run_command(row.entry, async,
+                framework::run_command(row.entry, runs_on,
                                        make_call("tts_speak", row.payload, recorder.resolver(), {}, &app));
-                if (!async) {
+                if (at_once) {
                     // At once means answered before the dispatcher returns.
                     EXPECT_EQ(recorder.answers().size(), 1u);
                 }
             }
-            EXPECT_EQ(recorder.answers(), std::vector<Answer>{row.expected});
+            EXPECT_EQ(recorder.wait_for(1), std::vector<Answer>{row.expected});
+            // Nothing answers a second time, whichever thread it ran on.
+            EXPECT_EQ(recorder.answers().size(), 1u);
         }
     }
 }

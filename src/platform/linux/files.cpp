@@ -22,6 +22,11 @@ std::unexpected<std::string> failure(int errnum) {
     return std::unexpected(base::os_error_text(errnum));
 }
 
+std::unexpected<ChangeFailure> change_failure(int errnum, bool partly_done = false) {
+    return std::unexpected(
+        ChangeFailure(base::os_error_text(errnum), std::error_code(errnum, std::generic_category()), partly_done));
+}
+
 std::expected<FileMetadata, std::string> metadata_at(int dir_fd, const char* path, int flags) {
     struct statx info {};
     if (::statx(dir_fd, path, flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
@@ -32,6 +37,7 @@ std::expected<FileMetadata, std::string> metadata_at(int dir_fd, const char* pat
     metadata.link = S_ISLNK(info.stx_mode);
     metadata.regular = S_ISREG(info.stx_mode);
     metadata.read_only = (info.stx_mode & 0222) == 0;
+    metadata.permissions = info.stx_mode & 0777;
     metadata.size = info.stx_size;
     if ((info.stx_mask & STATX_BTIME) != 0) {
         metadata.created = info.stx_btime.tv_sec;
@@ -214,47 +220,109 @@ std::expected<void, std::string> make_folders(const std::string& path) {
     return {};
 }
 
-std::expected<void, std::string> rename_no_replace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return {};
+std::expected<void, ChangeFailure> make_new_folder(const std::string& path, std::uint32_t permissions) {
+    if (::mkdir(path.c_str(), permissions & 0777) != 0) {
+        return change_failure(errno);
     }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return failure(errno);
-    }
-    // A file system without the no-replace flag: test first. Another process may create the
-    // target between the test and the rename; nothing better is offered there.
-    struct stat info {};
-    if (::lstat(to.c_str(), &info) == 0) {
-        return failure(EEXIST);
-    }
-    if (::rename(from.c_str(), to.c_str()) != 0) {
+    return {};
+}
+
+std::expected<void, std::string> set_permissions(const std::string& path, std::uint32_t permissions) {
+    if (::chmod(path.c_str(), permissions & 0777) != 0) {
         return failure(errno);
     }
     return {};
 }
 
-std::expected<void, std::string> copy_file_no_replace(const std::string& from, const std::string& to) {
+std::expected<void, ChangeFailure> rename_no_replace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return {};
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return change_failure(errno);
+    }
+    // A file system without the no-replace flag: test first. Another process may create the
+    // target between the test and the rename; nothing better is offered there.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        return change_failure(EEXIST);
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return change_failure(errno);
+    }
+    return {};
+}
+
+std::expected<void, ChangeFailure> remove_tree(const std::string& path) {
+    const std::string_view named = std::string_view(path).substr(0, path.find_last_not_of('/') + 1);
+    const std::size_t slash = named.find_last_of('/');
+    const std::string holder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : std::string(named.substr(0, slash));
+    if (::faccessat(AT_FDCWD, holder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return change_failure(errno);
+    }
+    // Depth first with a stack of its own, so a deep tree needs no deep call stack; a folder is
+    // removed once everything below it has gone.
+    struct Pending {
+        std::string path;
+        bool emptied = false;
+    };
+    std::vector<Pending> pending{{path}};
+    bool removed_some = false;
+    while (!pending.empty()) {
+        const Pending item = pending.back();
+        pending.pop_back();
+        struct stat info {};
+        if (!item.emptied && ::lstat(item.path.c_str(), &info) != 0) {
+            return change_failure(errno, removed_some);
+        }
+        if (!item.emptied && S_ISDIR(info.st_mode)) {
+            if ((info.st_mode & S_IRWXU) != S_IRWXU && info.st_uid == ::geteuid() &&
+                ::chmod(item.path.c_str(), (info.st_mode & 07777) | S_IRWXU) != 0) {
+                return change_failure(errno, removed_some);
+            }
+            auto entries = read_folder(item.path);
+            if (!entries) {
+                return std::unexpected(ChangeFailure(std::move(entries.error()), {}, removed_some));
+            }
+            pending.push_back({item.path, true});
+            for (auto& entry : *entries) {
+                pending.push_back({item.path + "/" + entry.name});
+            }
+            continue;
+        }
+        if ((item.emptied ? ::rmdir(item.path.c_str()) : ::unlink(item.path.c_str())) != 0) {
+            return change_failure(errno, removed_some);
+        }
+        removed_some = true;
+    }
+    return {};
+}
+
+std::expected<void, ChangeFailure> copy_file_no_replace(const std::string& from, const std::string& to) {
+    const auto special = [] { return std::unexpected(ChangeFailure(std::string(kSpecialFileRefusal))); };
     // Kinds are checked before opening: opening a device may already do something.
     struct stat info {};
     if (::stat(from.c_str(), &info) != 0) {
-        return failure(errno);
+        return change_failure(errno);
     }
     if (!S_ISREG(info.st_mode)) {
-        return std::unexpected(std::string(kSpecialFileRefusal));
+        return special();
     }
     const base::UniqueFd source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (source.get() < 0) {
-        return failure(errno);
+        return change_failure(errno);
     }
     if (::fstat(source.get(), &info) != 0) {
-        return failure(errno);
+        return change_failure(errno);
     }
     if (!S_ISREG(info.st_mode)) {
-        return std::unexpected(std::string(kSpecialFileRefusal));
+        return special();
     }
     const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777);
     if (target < 0) {
-        return failure(errno);
+        return change_failure(errno);
     }
     const std::array<timespec, 2> times{timespec{0, UTIME_OMIT}, info.st_mtim};
     bool copied = copy_contents(source.get(), target) && ::futimens(target, times.data()) == 0;
@@ -266,7 +334,7 @@ std::expected<void, std::string> copy_file_no_replace(const std::string& from, c
     }
     if (!copied) {
         ::unlink(to.c_str());
-        return failure(saved);
+        return change_failure(saved);
     }
     return {};
 }

@@ -24,7 +24,7 @@ private:
 
 }  // namespace
 
-std::expected<void, std::string> move_to_trash(const std::vector<std::string>& paths) {
+std::expected<void, ChangeFailure> move_to_trash(const std::vector<std::string>& paths) {
     const CMessagesOnThisThread english;
     for (const auto& path : paths) {
         GFile* file = g_file_new_for_path(path.c_str());
@@ -32,10 +32,13 @@ std::expected<void, std::string> move_to_trash(const std::vector<std::string>& p
         const bool trashed = g_file_trash(file, nullptr, &error) != FALSE;
         g_object_unref(file);
         if (!trashed) {
-            std::string text(kTrashErrorPrefix);
-            text += error != nullptr ? base::lossy_utf8(error->message) : "unknown error";
+            ChangeFailure failure{std::string(kTrashErrorPrefix)};
+            failure.text += error != nullptr ? base::lossy_utf8(error->message) : "unknown error";
+            if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)) {
+                failure.reason = std::make_error_code(std::errc::not_supported);
+            }
             g_clear_error(&error);
-            return std::unexpected(std::move(text));
+            return std::unexpected(std::move(failure));
         }
     }
     return {};

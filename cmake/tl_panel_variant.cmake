@@ -18,7 +18,8 @@ endfunction()
 # tl_add_panel_variant(<target> APP_PATH <path and query>)
 #
 # The program again, linked from the same libraries, with the built-in panel address of
-# tl_add_panel_address. Meant for test builds: a real-window test of a panel app runs its variant.
+# tl_add_panel_address. Meant for test builds, where a real-window test of a panel app runs its
+# variant, and for the benchmark of one.
 function(tl_add_panel_variant name)
   cmake_parse_arguments(V "" "APP_PATH" "" ${ARGN})
   tl_add_panel_address(${name}_panel_address APP_PATH "${V_APP_PATH}")

@@ -21,6 +21,13 @@ public:
     // Delivers the event to every web view that listens for it; callable from any thread. The
     // payload keeps its key order, so a record of fixed field order reaches the page as built.
     virtual void emit(std::string event, nlohmann::ordered_json payload) = 0;
+    // As emit; `taken` runs on the main thread once every listening page has run its
+    // listeners (at once when none listens), so that a sender that waits for it never runs
+    // ahead of the pages.
+    virtual void emit_then(std::string event, nlohmann::ordered_json payload, std::move_only_function<void()> taken) {
+        emit(std::move(event), std::move(payload));
+        taken();
+    }
     // Asks the event loop to end the process with this code.
     virtual void exit(int code) = 0;
     // The window with this label, or null.

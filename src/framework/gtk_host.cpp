@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <vector>
 
 namespace framework {
@@ -26,8 +27,33 @@ void GtkHost::run_on_main(std::move_only_function<void()> work) {
     }
 }
 
+namespace {
+
+// Runs the sender's callback when the last page holding it has run the event.
+class Taken {
+public:
+    explicit Taken(std::move_only_function<void()> taken) : taken_(std::move(taken)) {}
+    Taken(const Taken&) = delete;
+    Taken& operator=(const Taken&) = delete;
+    ~Taken() {
+        if (taken_) {
+            taken_();
+        }
+    }
+
+private:
+    std::move_only_function<void()> taken_;
+};
+
+}  // namespace
+
 void GtkHost::emit(std::string event, nlohmann::ordered_json payload) {
-    post_to_main([this, event = std::move(event), payload = std::move(payload)] {
+    emit_then(std::move(event), std::move(payload), {});
+}
+
+void GtkHost::emit_then(std::string event, nlohmann::ordered_json payload, std::move_only_function<void()> taken) {
+    post_to_main([this, event = std::move(event), payload = std::move(payload), taken = std::move(taken)]() mutable {
+        const auto waiting = taken ? std::make_shared<Taken>(std::move(taken)) : nullptr;
         for (const WebviewListeners& listening : app_.events().listeners(event)) {
             auto target = window(listening.webview);
             if (!target) {
@@ -38,8 +64,9 @@ void GtkHost::emit(std::string event, nlohmann::ordered_json payload) {
                 handlers.push_back({{"id", listener.event_id}, {"handler", listener.handler}});
             }
             const nlohmann::ordered_json message{{"event", event}, {"listeners", handlers}, {"payload", payload}};
-            std::static_pointer_cast<GtkWindowHandle>(target)->evaluate("window.__TL_IPC__&&window.__TL_IPC__._ev(" +
-                                                                        base::to_json_text(message) + ")");
+            std::static_pointer_cast<GtkWindowHandle>(target)->evaluate(
+                "window.__TL_IPC__&&window.__TL_IPC__._ev(" + base::to_json_text(message) + ")",
+                waiting ? std::move_only_function<void()>([waiting] {}) : nullptr);
         }
     });
 }

@@ -25,6 +25,7 @@ public:
 
     void run_on_main(std::move_only_function<void()> work) override;
     void emit(std::string event, nlohmann::ordered_json payload) override;
+    void emit_then(std::string event, nlohmann::ordered_json payload, std::move_only_function<void()> taken) override;
     void exit(int code) override;
     std::shared_ptr<Window> window(std::string_view label) override;
     std::expected<std::shared_ptr<Window>, std::string> create_window(WindowOptions options) override;

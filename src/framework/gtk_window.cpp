@@ -12,6 +12,8 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 namespace framework {
 
@@ -100,6 +102,22 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         handle->message(value, reply);
     }
     return TRUE;
+}
+
+// The early refusal of a posted string, read through the engine's own length and
+// slice so that a long text of a caller without the key is never copied out.
+std::optional<std::string_view> refuse_posted(JSCValue* value, std::string_view run_key) {
+    JSCValue* length = jsc_value_object_get_property(value, "length");
+    const double characters = jsc_value_to_double(length);
+    g_object_unref(length);
+    const std::size_t head_length = message_head(run_key).size();
+    JSCValue* start = jsc_value_object_invoke_method(value, "slice", G_TYPE_INT, 0, G_TYPE_INT,
+                                                     static_cast<int>(head_length), G_TYPE_NONE);
+    gchar* start_text = jsc_value_to_string(start);
+    g_object_unref(start);
+    const auto refusal = early_refusal(static_cast<std::size_t>(characters), start_text, run_key);
+    g_free(start_text);
+    return refusal;
 }
 
 // Holds a page's pending reply until the one answer comes, from any thread.
@@ -481,6 +499,10 @@ void GtkWindowHandle::message(void* raw_value, void* raw_reply) {
         pending->send(std::unexpected(std::string(kUnreadableMessageText)));
         return;
     }
+    if (const auto refusal = refuse_posted(value, host_.invoke_key())) {
+        pending->send(std::unexpected(std::string(*refusal)));
+        return;
+    }
     gchar* raw_text = jsc_value_to_string(value);
     auto read = read_page_message(raw_text, host_.invoke_key());
     g_free(raw_text);
@@ -503,11 +525,31 @@ void GtkWindowHandle::message(void* raw_value, void* raw_reply) {
     route_call(std::move(call), host_.road());
 }
 
-void GtkWindowHandle::evaluate(const std::string& script) {
+void GtkWindowHandle::evaluate(const std::string& script, std::move_only_function<void()> done) {
     if (destroyed_.load()) {
+        if (done) {
+            done();
+        }
         return;
     }
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!done) {
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        return;
+    }
+    // WebKit calls back once for every script, also when the page or its process goes away.
+    auto* waiting = new std::move_only_function<void()>(std::move(done));
+    webkit_web_view_evaluate_javascript(
+        view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::move_only_function<void()>> ran(static_cast<std::move_only_function<void()>*>(data));
+            GError* error = nullptr;
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+                g_object_unref(value);
+            }
+            g_clear_error(&error);
+            (*ran)();
+        },
+        waiting);
 }
 
 void GtkWindowHandle::destroy_now() {

@@ -70,7 +70,9 @@ public:
     void focused();
     void destroyed();
     void message(void* value, void* reply);
-    void evaluate(const std::string& script);
+    // Runs the script in the page; `done` runs on this thread once the page has run it, or
+    // at once when the window has gone. The page's answer is not read.
+    void evaluate(const std::string& script, std::move_only_function<void()> done = {});
     // Destroys the window at once, without a delete event that the loop would deliver later.
     void destroy_now();
 

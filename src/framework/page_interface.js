@@ -17,7 +17,6 @@
   var fromCharCode = String.fromCharCode;
   var applyFunction = Reflect.apply;
   var createObject = Object.create;
-  var defineProperty = Object.defineProperty;
   var OwnPromise = Promise;
   var resolved = Promise.resolve.bind(Promise);
   var thenOf = Promise.prototype.then;
@@ -30,16 +29,6 @@
   var mapGet = Map.prototype.get;
   var mapSet = Map.prototype.set;
   var mapDelete = Map.prototype.delete;
-
-  // The message: an object without a prototype, so no inherited toJSON or setter is consulted,
-  // with plain data fields only.
-  function messageOf(fields) {
-    var message = createObject(null);
-    for (var name in fields) {
-      defineProperty(message, name, { value: fields[name], enumerable: true });
-    }
-    return message;
-  }
 
   function bytesOf(args) {
     var view;
@@ -59,6 +48,9 @@
         reject("the command bridge is not available");
         return;
       }
+      // Plain assignments on an object without a prototype: nothing the page can hook (an
+      // inherited toJSON, a setter, a descriptor's getter) is consulted while the key is in it.
+      // The key goes first, so the shell refuses other callers by their first characters.
       var fields = createObject(null);
       fields.k = KEY;
       fields.c = text(cmd);
@@ -72,7 +64,7 @@
         reject(text(e && e.message ? e.message : e));
         return;
       }
-      applyFunction(thenOf, resolved(post(stringify(messageOf(fields)))), [function (reply) {
+      applyFunction(thenOf, resolved(post(stringify(fields))), [function (reply) {
         var answer;
         try {
           answer = parse(reply);

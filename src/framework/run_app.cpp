@@ -1,13 +1,12 @@
 #include "framework/run_app.hpp"
 
 #include "framework/core_plugins.hpp"
+#include "framework/end_signals.hpp"
 #include "framework/gtk_host.hpp"
 #include "framework/main_thread.hpp"
 #include "framework/web_context.hpp"
 
-#include <glib-unix.h>
 #include <gtk/gtk.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,14 +22,6 @@ struct Running {
     std::unique_ptr<GtkHost> host;
     std::function<std::expected<void, std::string>(App&)> setup;
 };
-
-// SIGTERM and SIGINT reach the loop as events, so the program ends as when its last window closes.
-gboolean end_on_signal(gpointer data) {
-    auto* running = static_cast<Running*>(data);
-    running->host->close_windows();
-    running->host->exit(0);
-    return G_SOURCE_CONTINUE;
-}
 
 gboolean run_setup(gpointer data) {
     auto* running = static_cast<Running*>(data);
@@ -52,6 +43,8 @@ std::string run_app(AppSettings settings) {
     }
     page_interface.replace(marker, kKeyMarker.size(), settings.invoke_key);
 
+    // Before the toolkit starts: its set-up may wait on the session bus.
+    take_end_signals(settings.on_exit);
     if (!gtk_init_check(nullptr, nullptr)) {
         return "cannot open the display";
     }
@@ -68,8 +61,11 @@ std::string run_app(AppSettings settings) {
         running->app, create_web_context(settings.languages, settings.data_folder, std::move(settings.assets)),
         std::move(settings.invoke_key), std::move(page_interface), std::move(road));
     running->app.set_host(running->host.get());
-    g_unix_signal_add(SIGTERM, end_on_signal, running);
-    g_unix_signal_add(SIGINT, end_on_signal, running);
+    // From here SIGTERM and SIGINT reach the loop as events, so the program ends as when its last window closes.
+    hand_end_signals_to_loop([running] {
+        running->host->close_windows();
+        running->host->exit(0);
+    });
     g_idle_add(run_setup, running);
     gtk_main();
     if (settings.on_exit) {

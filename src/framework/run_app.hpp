@@ -26,13 +26,15 @@ struct AppSettings {
     std::vector<std::string> languages;
     // The per-user folder name of the website data.
     std::string data_folder;
-    // Runs on the event loop's thread once the loop has ended, before the process ends.
+    // Runs on the event loop's thread once the loop has ended, before the process ends; or on
+    // the signal thread when SIGTERM or SIGINT comes before the loop runs.
     std::function<void()> on_exit;
 };
 
 // Starts GTK and runs the event loop until it is asked to end, then ends the
 // process with that code (0 when the last window closes, and after SIGTERM or
-// SIGINT, which close every window first). A failing setup
+// SIGINT, which close every window first, or end the start-up at once with 0
+// when they come before the loop runs). A failing setup
 // ends it with "Failed to setup app: " and code 101. Answers only when the
 // loop cannot start, with the reason.
 std::string run_app(AppSettings settings);

@@ -2,7 +2,10 @@
 
 #include "framework/local_origin.hpp"
 
+#include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
+
+#include <cstdio>
 
 namespace framework {
 
@@ -51,6 +54,16 @@ std::string user_folder(const char* base, std::string_view name) {
     return folder;
 }
 
+// Cookies and local storage are the user's alone: WebKit writes its files 0644, so the folders
+// that hold them are made 0700, and one left open by an older run is closed again.
+std::string private_folder(const char* base, std::string_view name) {
+    std::string folder = user_folder(base, name);
+    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0 || g_chmod(folder.c_str(), 0700) != 0) {
+        std::fprintf(stderr, "website data: cannot make %s private\n", folder.c_str());
+    }
+    return folder;
+}
+
 void forget_assets(gpointer data) {
     delete static_cast<AssetSource*>(data);
 }
@@ -59,8 +72,8 @@ void forget_assets(gpointer data) {
 
 WebKitWebContext* create_web_context(const std::vector<std::string>& languages, std::string_view folder_name,
                                      AssetSource assets) {
-    const std::string data = user_folder(g_get_user_data_dir(), folder_name);
-    const std::string cache = user_folder(g_get_user_cache_dir(), folder_name);
+    const std::string data = private_folder(g_get_user_data_dir(), folder_name);
+    const std::string cache = private_folder(g_get_user_cache_dir(), folder_name);
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                                         "base-cache-directory", cache.c_str(), nullptr);
     WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);

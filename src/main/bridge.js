@@ -224,15 +224,20 @@
       return error && typeof error === "object" && "message" in error ? String(error.message) : String(error);
     }
 
-    // Jobs by key; a key asked for again while its job waits or runs gets a second job.
-    var jobs = {};
+    // Jobs by key as text, in a Map so that a key such as "__proto__" names no property of
+    // the table; a key asked for again while its job waits or runs gets a second job.
+    var jobs = new Map();
     var queue = Promise.resolve();
 
+    function jobsOf(key) {
+      return jobs.get(String(key)) || [];
+    }
+
     function forget(job) {
-      var list = jobs[job.key] || [];
+      var list = jobsOf(job.key);
       var at = list.indexOf(job);
       if (at !== -1) list.splice(at, 1);
-      if (!list.length) delete jobs[job.key];
+      if (!list.length) jobs.delete(String(job.key));
     }
 
     function base64Of(bytes) {
@@ -249,11 +254,17 @@
         credentials: "include",
         signal: job.controller ? job.controller.signal : undefined,
       });
+      // A redirect may lead anywhere; the file must come from the family's hosts as well.
+      if (!addressPattern.test(response.url)) throw new Error("not a Tolvi address");
       if (!response.ok || !response.body) throw new Error("download " + response.status);
-      // A compressed body's length says nothing of the bytes that arrive.
-      var length = response.headers.get("Content-Encoding") ? 0 : Number(response.headers.get("Content-Length"));
-      var total = length > 0 ? length : job.size > 0 ? job.size : 0;
-      await call("tolvi_quarn_begin", { filename: job.filename, total: total > 0 ? total : null });
+      // The shell checks the bytes against the total it is given, so it gets one only when the
+      // length is that of the bytes that arrive: a response of the page's own origin without a
+      // compression. Another origin's compression cannot be seen unless it exposes it.
+      var length = response.type === "basic" && !response.headers.get("Content-Encoding") ?
+        Number(response.headers.get("Content-Length")) : 0;
+      var announced = length > 0 ? length : 0;
+      var total = announced || job.size;
+      await call("tolvi_quarn_begin", { filename: job.filename, total: announced || null });
 
       var reader = response.body.getReader();
       var received = 0;
@@ -297,28 +308,31 @@
       return call("tolvi_quarn_install", { kind: job.kind == null ? null : job.kind });
     }
 
+    async function fail(job, error) {
+      var cancelled = job.cancelled;
+      forget(job);
+      try {
+        await call("tolvi_quarn_cancel", {});
+      } catch (e) {}
+      reply({ op: "state", key: job.key, state: cancelled ? "cancelled" : "failed", reason: errorText(error) });
+    }
+
+    // Whatever throws before the final reply ends the job with its failure reply.
     async function run(job) {
-      var answer;
       try {
         if (job.cancelled) throw new Error("cancelled");
-        answer = await download(job);
-      } catch (error) {
-        var cancelled = job.cancelled;
+        var answer = await download(job);
         forget(job);
-        try {
-          await call("tolvi_quarn_cancel", {});
-        } catch (e) {}
-        reply({ op: "state", key: job.key, state: cancelled ? "cancelled" : "failed", reason: errorText(error) });
-        return;
-      }
-      forget(job);
-      var exit = answer && typeof answer === "object" ? answer.exit : undefined;
-      if (exit === 0) {
-        var installed = answer.path;
-        reply({ op: "state", key: job.key, state: "installed",
-                path: typeof installed === "string" && installed ? installed : "" });
-      } else {
-        reply({ op: "state", key: job.key, state: "failed", reason: "installer exit " + (exit == null ? "?" : exit) });
+        var exit = answer && typeof answer === "object" ? answer.exit : undefined;
+        if (exit === 0) {
+          var installed = answer.path;
+          reply({ op: "state", key: job.key, state: "installed",
+                  path: typeof installed === "string" && installed ? installed : "" });
+        } else {
+          reply({ op: "state", key: job.key, state: "failed", reason: "installer exit " + (exit == null ? "?" : exit) });
+        }
+      } catch (error) {
+        await fail(job, error);
       }
     }
 
@@ -341,7 +355,7 @@
         cancelled: false,
         controller: typeof AbortController === "function" ? new AbortController() : null,
       };
-      (jobs[key] = jobs[key] || []).push(job);
+      jobs.set(String(key), jobsOf(key).concat([job]));
       try {
         var segments = url.split("?")[0].split("/");
         job.filename = decodeURIComponent(segments[segments.length - 1]) || String(key) + ".exe";
@@ -350,7 +364,8 @@
         reply({ op: "state", key: key, state: "failed", reason: errorText(error) });
         return;
       }
-      queue = queue.then(function () { return run(job); });
+      // A job that throws still ends with its reply, and the queue goes on to the next one.
+      queue = queue.then(function () { return run(job); }).catch(function () {});
     }
 
     var handlers = {
@@ -373,7 +388,7 @@
         });
       },
       cancel: function (data) {
-        var list = jobs[data.key] || [];
+        var list = jobsOf(data.key);
         for (var i = 0; i < list.length; i++) {
           list[i].cancelled = true;
           if (list[i].controller) list[i].controller.abort();

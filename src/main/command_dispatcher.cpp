@@ -2,7 +2,6 @@
 
 #include "file_manager/commands.hpp"
 #include "main/commands.hpp"
-#include "main/update_commands.hpp"
 #include "quarn/commands.hpp"
 #include "remote/commands.hpp"
 #include "signin/commands.hpp"
@@ -19,7 +18,6 @@ std::span<const framework::CommandRow> command_table() {
         terminal::command_rows(),
         shell::command_rows(),
         signin::command_rows(),
-        shell::update_command_rows(),
         quarn::command_rows(),
         remote::command_rows(),
     });

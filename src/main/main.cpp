@@ -1,4 +1,3 @@
-#include "api_client.hpp"
 #include "base/invoke_key.hpp"
 #include "context/app_config.hpp"
 #include "context/assets.hpp"
@@ -13,10 +12,12 @@
 #include "main/setup_hook.hpp"
 #include "main/ui_language.hpp"
 #include "main/webview_env.hpp"
+#include "platform/pty.hpp"
 #include "platform/reg_stand_in.hpp"
 #include "platform/session_bus.hpp"
 #include "platform/spawn.hpp"
 #include "platform/windows_stand_ins.hpp"
+#include "shared_signin/api_client.hpp"
 #include "signin/oneshot.hpp"
 
 #include <chrono>
@@ -26,7 +27,9 @@
 #include <string_view>
 
 int main(int argc, char** argv) {
-    // First, while the program has one thread: it may set the bus address in the environment.
+    // Before the program sets anything of its own there: shells get the environment as it came.
+    platform::keep_start_environment();
+    // Then, while the program has one thread: it may set the bus address in the environment.
     if (const auto bus = platform::ensure_session_bus(); !bus) {
         std::fprintf(stderr, "no session bus: %s\n", bus.error().c_str());
     }

@@ -15,9 +15,13 @@ framework::WindowResult install_offline_handler(const std::shared_ptr<framework:
             if (status == kLoadCancelled) {
                 return true;
             }
+            // A page whose web process kept dying was shown already: the retry brings it back, the
+            // local page included, which the panel address would never be.
+            const bool shown = failure.error_domain == framework::kWebProcessEndedDomain && !failure.url.empty();
             if (const auto target = weak.lock()) {
-                base::log_dropped("offline page",
-                                  target->load_html(offline_page_html(title, status, retry_url), std::nullopt));
+                base::log_dropped(
+                    "offline page",
+                    target->load_html(offline_page_html(title, status, shown ? failure.url : retry_url), std::nullopt));
             }
             return true;
         });

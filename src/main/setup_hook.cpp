@@ -10,6 +10,7 @@
 #include "main/init_scripts.hpp"
 #include "main/offline_handler.hpp"
 #include "main/splash_watchdog.hpp"
+#include "main/thread_start.hpp"
 #include "quarn/slot_registration.hpp"
 #include "signin/startup_signin.hpp"
 #include "signin/window_reset.hpp"
@@ -65,14 +66,12 @@ bool wants_offline_handler(std::string_view panel_url) {
 
 std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs& args) {
     // The download slots come first, the terminal table after the machine
-    // state and the start-up sign-in before the boot language, each with its
-    // subsystem; the sign-out hooks go in before the watchdog.
+    // state, each with its subsystem.
     quarn::register_download_slots(app.states());
     if (registers_machine_state(context::panel_start_url())) {
         app.states().manage(sysmon::build_machine_state());
     }
     terminal::register_session_table(app);
-    signin::run_startup_signin();
 
     const std::string language = boot_language(maker_keys(kPublisher, context::kIdentifier), context::kProductName,
                                                run_reg);
@@ -88,7 +87,13 @@ std::expected<void, std::string> setup_hook(framework::App& app, const SetupArgs
         base::log_dropped("offline page", install_offline_handler(*main, app_title(), args.panel_url));
     }
 
-    signin::watch_signout(*main, args.panel_url);
+    // The start-up sign-in waits on the device lock, the credential store and the panel server,
+    // so it runs beside the windows, never before them; the sign-out hooks go in only once it has
+    // noted the last sign-out and renewed the record, as when it ran first.
+    start_thread([main = *main, panel_url = args.panel_url]() mutable {
+        signin::run_startup_signin();
+        signin::watch_signout(main, std::move(panel_url));
+    });
     start_splash_watchdog(*main, host);
     return {};
 }

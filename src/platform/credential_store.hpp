@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -23,12 +24,14 @@ enum class Unlock { never, may_prompt };
 class CredentialStore {
 public:
     virtual ~CredentialStore() = default;
-    // The secret text, nothing when no entry exists, or the store's error.
-    virtual std::expected<std::optional<std::string>, std::string> read(const CredentialKey& key, Unlock unlock) = 0;
-    // Creates the entry or replaces its secret.
+    // The secret text of every entry of the key, none when no entry exists, or the store's error.
+    // Other tools may have stored entries of their own under the same key.
+    virtual std::expected<std::vector<std::string>, std::string> read(const CredentialKey& key, Unlock unlock) = 0;
+    // Leaves exactly one entry of the key, holding this secret: the secret of one entry found
+    // is replaced and every other removed, or the entry is created.
     virtual std::expected<void, std::string> write(const CredentialKey& key, std::string_view label,
                                                    const std::string& secret) = 0;
-    // An entry that does not exist counts as removed.
+    // Removes every entry of the key; one that does not exist counts as removed.
     virtual std::expected<void, std::string> remove(const CredentialKey& key) = 0;
 };
 

@@ -15,6 +15,7 @@ struct ProcessStat {
     std::string name;
     char state = '?';
     std::uint32_t ppid = 0;
+    std::uint32_t session = 0;  // the session leader's id
     std::uint64_t flags = 0;
     std::uint64_t cpu_ticks = 0;  // user plus system time
     std::uint32_t threads = 0;

@@ -37,8 +37,12 @@ public:
     // output has ended: no program holds the terminal any more, a read failed,
     // or the controlling side was released.
     std::optional<std::size_t> read_some(std::span<char> buffer) const;
+    // As read_some without waiting: 0 when no output is there now.
+    std::optional<std::size_t> read_ready(std::span<char> buffer) const;
 
 private:
+    std::optional<std::size_t> read(std::span<char> buffer, int wait_ms) const;
+
     base::UniqueFd output_;
     base::UniqueFd hang_up_;
 };
@@ -52,12 +56,15 @@ public:
     // Writes every byte, waiting at most `bound` in all for the terminal to
     // take them: a program that reads no input fills the terminal's queue, and
     // the caller must not hang on it. Answers the system's error text, EAGAIN's
-    // when the bound passed.
+    // when the bound passed and EIO's at once when no program holds the
+    // terminal any more.
     std::expected<void, std::string> write_all(std::string_view bytes, std::chrono::milliseconds bound) const;
 
 private:
     base::UniqueFd fd_;
 };
+
+class PtyMaster;
 
 // A program started on a terminal. Releasing it reaps the process; one that
 // has not ended yet is reaped by a helper thread, so the caller never waits.
@@ -75,6 +82,12 @@ public:
     // SIGKILL; whether it was sent is not told.
     void kill() const;
     void release();
+    // Ends the program's session as closing a terminal does: the program and the
+    // terminal's foreground group are hung up (SIGHUP, then SIGCONT so that a
+    // stopped job takes it), and whatever of the session still runs once the
+    // session has had `grace` to end gets SIGKILL. Answers at once; the waiting,
+    // the kill and the reaping happen on a helper thread.
+    void hang_up(const PtyMaster& terminal, std::chrono::milliseconds grace);
 
 private:
     pid_t pid_ = -1;
@@ -88,6 +101,8 @@ public:
         : fd_(std::move(fd)), hang_up_read_(std::move(hang_up_read)), hang_up_write_(std::move(hang_up_write)) {}
 
     std::expected<void, std::string> resize(PtySize size) const;
+    // The terminal's foreground process group; -1 when it has none.
+    pid_t foreground_group() const;
     std::expected<PtyReader, std::string> clone_reader() const;
     // The input can be taken once.
     std::expected<PtyWriter, std::string> take_writer();
@@ -117,9 +132,17 @@ struct PtyCommand {
     std::vector<std::string> args;
     // The working folder; the caller's own when absent.
     std::optional<std::string> cwd;
-    // Set over a copy of this process's environment, replacing inherited values.
+    // Set over a copy of the environment the program was started with (see
+    // keep_start_environment), replacing inherited values.
     std::vector<std::pair<std::string, std::string>> env;
 };
+
+// Keeps a copy of this process's environment as it is now, for the programs
+// started on terminals: the program's own settings (the web view's, a private
+// session bus) are its own and must not reach the shells. Call first in main,
+// before anything changes the environment; until it is called, terminals get
+// the environment of the moment.
+void keep_start_environment();
 
 // Starts the command as the leader of a new session whose controlling
 // terminal is the program side, with default signal handling, an empty

@@ -21,6 +21,9 @@ struct RunResult {
     bool timed_out;
 };
 
+// A time limit that never passes: the run waits as long as the program runs.
+inline constexpr std::chrono::milliseconds kNoTimeLimit = std::chrono::milliseconds::max();
+
 struct RunOptions {
     std::chrono::milliseconds time_limit{30000};
     // Standard input; /dev/null when absent.
@@ -30,6 +33,9 @@ struct RunOptions {
     // Standard output and standard error together may hold this much; a program that prints
     // more is killed and the run fails with kOutputTooLargeText.
     std::size_t output_limit = 16 * 1024 * 1024;
+    // Standard output and standard error are this process's own, neither captured nor limited:
+    // for a program whose output is not ours to keep, such as an installer.
+    bool inherit_output = false;
 };
 
 inline constexpr std::string_view kOutputTooLargeText = "the program printed more than the output limit";

@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "base/expected.hpp"
 #include "framework/command_args.hpp"
 #include "quarn/catalogue_install.hpp"
 #include "quarn/download_slot.hpp"
 #include "quarn/installed_programs.hpp"
 #include "quarn/program_launch.hpp"
+#include "quarn/self_update.hpp"
 #include "quarn/slot_command.hpp"
 
 namespace quarn {
@@ -16,25 +18,12 @@ using framework::Answer;
 using framework::CommandArgs;
 using framework::CommandCall;
 
-void entry_chunk(CommandCall& call) {
-    CommandArgs args(call);
-    auto slot = args.state<QuarnSlot>("slot");
-    const auto data = args.text("data");
-    args.answer([&]() -> Answer {
-        const auto entry = append_chunk(*slot, data);
-        if (!entry) {
-            return std::unexpected(entry.error());
-        }
-        return entry->received;
-    });
-}
-
 void entry_cancel(CommandCall& call) {
     CommandArgs args(call);
     auto slot = args.state<QuarnSlot>("slot");
     args.answer([&]() -> Answer {
         if (auto cancelled = cancel_download(*slot); !cancelled) {
-            return std::unexpected(cancelled.error());
+            return base::error_of(std::move(cancelled));
         }
         return nullptr;
     });
@@ -51,7 +40,7 @@ void entry_install(CommandCall& call) {
     }
     auto download = take_for_install(*slot);
     if (!download) {
-        call.resolver.answer(std::unexpected(download.error()));
+        call.resolver.answer(base::error_of(std::move(download)));
         return;
     }
     call.app->tasks().spawn(
@@ -61,29 +50,32 @@ void entry_install(CommandCall& call) {
         });
 }
 
+void entry_update_install(CommandCall& call) {
+    CommandArgs args(call);
+    auto slot = args.state<UpdateSlot>("slot");
+    args.answer([&]() -> Answer { return update_install(args.app(), *slot, platform::InstallerVerifier()); });
+}
+
 void entry_installed(CommandCall& call) {
     CommandArgs(call).answer([]() -> Answer { return installed_programs_job(); });
 }
 
-// Listing a program's folder may wait on a slow disk, so the body runs off the window's thread.
 void entry_launch(CommandCall& call) {
     CommandArgs args(call);
-    auto path = args.text("path");
-    if (!args.ok()) {
-        return;
-    }
-    call.app->tasks().spawn([name = call.name, resolver = std::move(call.resolver), path = std::move(path)]() mutable {
-        framework::answer_guarded(name, resolver, [&] { resolver.answer(launch_program(path)); });
-    });
+    const auto path = args.text("path");
+    args.answer([&]() -> Answer { return launch_program(path); });
 }
 
 constexpr auto kRows = std::to_array<framework::CommandRow>({
     {"tolvi_quarn_begin", framework::on_worker<QuarnSlot>, entry_begin<QuarnSlot, kQuarnFolder>},
     {"tolvi_quarn_cancel", framework::on_worker<QuarnSlot>, entry_cancel},
-    {"tolvi_quarn_chunk", framework::on_worker<QuarnSlot>, entry_chunk},
+    {"tolvi_quarn_chunk", framework::on_worker<QuarnSlot>, entry_chunk<QuarnSlot>},
     {"tolvi_quarn_install", framework::on_worker<QuarnSlot>, entry_install},
     {"tolvi_quarn_installed", framework::on_pool, entry_installed},
-    {"tolvi_quarn_launch", framework::on_window, entry_launch},
+    {"tolvi_quarn_launch", framework::on_pool, entry_launch},
+    {"tolvi_update_begin", framework::on_worker<UpdateSlot>, entry_begin<UpdateSlot, kUpdateFolder>},
+    {"tolvi_update_chunk", framework::on_worker<UpdateSlot>, entry_chunk<UpdateSlot, emit_update_progress>},
+    {"tolvi_update_install", framework::on_worker<UpdateSlot>, entry_update_install},
 });
 
 static_assert(framework::rows_in_order(kRows));

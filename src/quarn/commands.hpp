@@ -6,8 +6,8 @@
 
 namespace quarn {
 
-// The catalogue commands: downloads into the catalogue slot, installs, the installed list
-// and launching.
+// The installation commands: the catalogue's downloads, installs, installed list and launching,
+// and the self-update's download and install.
 std::span<const framework::CommandRow> command_rows();
 
 }  // namespace quarn

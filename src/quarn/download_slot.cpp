@@ -1,8 +1,7 @@
 #include "quarn/download_slot.hpp"
 
-#include <cstdio>
-
 #include "base/base64_decode.hpp"
+#include "base/expected.hpp"
 #include "base/utf8.hpp"
 #include "platform/private_files.hpp"
 #include "quarn/installer_name.hpp"
@@ -50,15 +49,15 @@ std::expected<std::string, std::string> begin_download(DownloadSlot& slot, std::
                                                        std::string_view filename, std::optional<std::uint64_t> total) {
     const auto name = check_installer_name(filename);
     if (!name) {
-        return std::unexpected(name.error());
+        return base::error_of(name);
     }
     const std::string folder_path = download_folder(folder);
     if (auto made = platform::ensure_private_folder(folder_path); !made) {
-        return std::unexpected(made.error());
+        return base::error_of(std::move(made));
     }
     std::string path = folder_path + "/" + *name;
     if (auto created = platform::create_empty_file(path); !created) {
-        return std::unexpected(created.error());
+        return base::error_of(std::move(created));
     }
     auto locked = slot.lock();
     if (!locked) {
@@ -71,11 +70,11 @@ std::expected<std::string, std::string> begin_download(DownloadSlot& slot, std::
 std::expected<PendingDownload, std::string> append_chunk(DownloadSlot& slot, std::string_view data) {
     const auto bytes = base::decode_base64(data);
     if (!bytes) {
-        return std::unexpected(bytes.error());
+        return base::error_of(bytes);
     }
     return with_entry(slot, [&](std::optional<PendingDownload>& entry) -> std::expected<PendingDownload, std::string> {
         if (auto appended = platform::append_to_file(entry->path, *bytes); !appended) {
-            return std::unexpected(appended.error());
+            return base::error_of(std::move(appended));
         }
         entry->received += bytes->size();
         return *entry;
@@ -85,10 +84,10 @@ std::expected<PendingDownload, std::string> append_chunk(DownloadSlot& slot, std
 std::expected<void, std::string> cancel_download(DownloadSlot& slot) {
     auto taken = take_download(slot);
     if (!taken && taken.error() == kStatePoisoned) {
-        return std::unexpected(taken.error());
+        return base::error_of(std::move(taken));
     }
     if (taken) {
-        std::remove(taken->path.c_str());
+        base::log_dropped("tolvi_quarn_cancel: delete the download", platform::remove_file(taken->path));
     }
     return {};
 }

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
-#include <optional>
 
 #include "base/ascii.hpp"
+#include "base/expected.hpp"
 #include "base/nul_text.hpp"
-#include "base/os_error.hpp"
 #include "base/unicode_lower.hpp"
+#include "platform/files.hpp"
 #include "platform/spawn.hpp"
 #include "quarn/download_slot.hpp"
 #include "quarn/installed_programs.hpp"
@@ -18,32 +17,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> real_path(const std::string& path) {
-    std::error_code error;
-    const fs::path resolved = fs::canonical(path, error);
-    if (error) {
-        return std::nullopt;
-    }
-    return resolved.string();
-}
-
 bool is_inside(const std::string& path, const std::string& folder) {
     return path == folder || (path.starts_with(folder) && path[folder.size()] == '/');
 }
 
-bool is_in_download_folders(const std::string& target) {
-    const auto resolved = real_path(target);
-    if (!resolved) {
-        return true;
-    }
+bool names_the_family(const std::string& path) {
+    const std::string lowered = base::unicode_lower(path);
+    return lowered.find("tolvi") != std::string::npos || lowered.find("تولوی") != std::string::npos;
+}
+
+bool is_in_download_folders(const std::string& resolved) {
     for (const auto folder : {kUpdateFolder, kQuarnFolder}) {
         const std::string plain = download_folder(folder);
-        const auto real = real_path(plain);
-        if (is_inside(*resolved, plain) || (real && is_inside(*resolved, *real))) {
+        const auto real = platform::real_path(plain);
+        if (is_inside(resolved, plain) || (real && is_inside(resolved, *real))) {
             return true;
         }
     }
     return false;
+}
+
+// The real path of what would start: the product word and the download folders are tested on
+// it, not on the text, which may climb out of a family folder with ".." or a link.
+std::expected<std::string, std::string> launch_target(const std::string& path) {
+    auto resolved = platform::real_path(path);
+    if (!resolved) {
+        return std::unexpected("not installed");
+    }
+    if (!names_the_family(*resolved)) {
+        return std::unexpected("not a Tolvi program");
+    }
+    if (is_in_download_folders(*resolved)) {
+        return std::unexpected("not installed");
+    }
+    return std::move(*resolved);
 }
 
 }  // namespace
@@ -66,38 +73,39 @@ std::expected<nlohmann::json, std::string> launch_program(std::string_view text)
     if (base::contains_nul(path)) {
         return std::unexpected(std::string(base::kNulInTextRefusal));
     }
-    const std::string lowered = base::unicode_lower(path);
-    if (lowered.find("tolvi") == std::string::npos && lowered.find("تولوی") == std::string::npos) {
+    if (!names_the_family(path)) {
         return std::unexpected("not a Tolvi program");
     }
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status)) {
+    const auto metadata = platform::target_metadata(path);
+    if (!metadata) {
         return std::unexpected("not installed");
     }
-    std::string target = path;
-    if (fs::is_directory(status)) {
-        std::vector<std::string> names;
-        fs::directory_iterator entries(path, error);
-        if (error) {
-            return std::unexpected(base::os_error_text(error.value()));
-        }
+    auto target = launch_target(path);
+    if (!target) {
+        return base::error_of(std::move(target));
+    }
+    if (metadata->folder) {
         // Entries that cannot be read are skipped; a listing that breaks off keeps what it read.
-        for (; entries != fs::directory_iterator(); entries.increment(error)) {
-            names.push_back(entries->path().filename().string());
+        const auto entries = platform::read_folder(*target);
+        if (!entries) {
+            return base::error_of(entries);
         }
-        const auto candidates = pick_program(path, std::move(names));
+        std::vector<std::string> names;
+        for (const auto& entry : *entries) {
+            names.push_back(entry.name);
+        }
+        const auto candidates = pick_program(*target, std::move(names));
         if (candidates.empty()) {
             return std::unexpected("no program in this folder");
         }
-        target = candidates.front();
+        // The program may be a link that leads out of the folder.
+        target = launch_target(candidates.front());
+        if (!target) {
+            return base::error_of(std::move(target));
+        }
     }
-    if (is_in_download_folders(target)) {
-        return std::unexpected("not installed");
-    }
-    auto started = platform::start_without_waiting("explorer.exe", {target});
-    if (!started) {
-        return std::unexpected(started.error());
+    if (auto started = platform::start_without_waiting("explorer.exe", {*target}); !started) {
+        return base::error_of(std::move(started));
     }
     return nullptr;
 }

@@ -1,11 +1,10 @@
 #include "remote/engine.hpp"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-
+#include "base/expected.hpp"
 #include "base/utf8.hpp"
 #include "platform/elevation.hpp"
+#include "platform/environment.hpp"
+#include "platform/files.hpp"
 #include "platform/own_executable.hpp"
 #include "platform/spawn.hpp"
 
@@ -23,16 +22,16 @@ std::string_view trim(std::string_view text) {
 }
 
 bool is_regular_file(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const auto metadata = platform::target_metadata(path);
+    return metadata && metadata->regular;
 }
 
-std::optional<std::string> valid_env(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || !base::is_valid_utf8(value)) {
+std::optional<std::string> valid_env(const std::string& name) {
+    auto value = platform::environment_variable(name);
+    if (!value || !base::is_valid_utf8(*value)) {
         return std::nullopt;
     }
-    return std::string(value);
+    return value;
 }
 
 std::unexpected<std::string> failure(std::string_view text) {
@@ -101,10 +100,17 @@ std::optional<std::string> find_engine(const EngineSearch& search) {
     return std::nullopt;
 }
 
-std::expected<std::string, std::string> run_engine(const std::string& engine, std::string_view flag) {
-    const auto ran = platform::run_and_wait(engine, {std::string(flag)});
+std::expected<std::string, std::string> run_engine(const std::string& engine, std::string_view flag,
+                                                   std::chrono::milliseconds time_limit) {
+    platform::RunOptions options;
+    options.time_limit = time_limit;
+    const auto ran = platform::run_and_wait(engine, {std::string(flag)}, options);
     if (!ran) {
-        return std::unexpected(ran.error());
+        return base::error_of(ran);
+    }
+    // What an engine that was ended printed is no answer of it.
+    if (ran->timed_out) {
+        return failure(kEngineTimedOut);
     }
     return std::string(trim(base::lossy_utf8(ran->out)));
 }
@@ -162,7 +168,7 @@ std::expected<nlohmann::json, std::string> rd_info(std::string_view panel_start_
     }
     const auto output = run_engine(*engine, "--tolvi-info");
     if (!output) {
-        return std::unexpected(output.error());
+        return base::error_of(output);
     }
     return engine_info(*output);
 }
@@ -170,10 +176,10 @@ std::expected<nlohmann::json, std::string> rd_info(std::string_view panel_start_
 std::expected<nlohmann::json, std::string> rd_start(std::string_view panel_start_url, const EngineSearch& search) {
     const auto engine = gated_engine(panel_start_url, search);
     if (!engine) {
-        return std::unexpected(engine.error());
+        return base::error_of(engine);
     }
     if (auto started = platform::run_elevated(*engine, {"--install-service"}, false); !started) {
-        return std::unexpected(started.error());
+        return base::error_of(started);
     }
     return nullptr;
 }
@@ -188,10 +194,10 @@ std::expected<nlohmann::json, std::string> rd_set_password(std::string_view pane
     }
     const auto engine = gated_engine(panel_start_url, search);
     if (!engine) {
-        return std::unexpected(engine.error());
+        return base::error_of(engine);
     }
     if (auto ran = platform::run_elevated(*engine, {"--password", std::string(password)}, true); !ran) {
-        return std::unexpected(ran.error());
+        return base::error_of(ran);
     }
     return nullptr;
 }
@@ -200,11 +206,11 @@ std::expected<nlohmann::json, std::string> rd_new_password(std::string_view pane
                                                            const EngineSearch& search) {
     const auto engine = gated_engine(panel_start_url, search);
     if (!engine) {
-        return std::unexpected(engine.error());
+        return base::error_of(engine);
     }
     const auto output = run_engine(*engine, "--tolvi-new-password");
     if (!output) {
-        return std::unexpected(output.error());
+        return base::error_of(output);
     }
     return nullptr;
 }

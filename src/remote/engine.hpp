@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <optional>
 #include <string>
@@ -12,6 +13,11 @@ namespace remote {
 inline constexpr std::string_view kNotRemoteDesktop = "not the remote-desktop app";
 inline constexpr std::string_view kEngineNotInstalled = "engine not installed";
 inline constexpr std::string_view kBadPassword = "bad password";
+inline constexpr std::string_view kEngineTimedOut = "the engine did not finish in time";
+
+// The engine may take its time (a new password, a status that asks its service); a run that
+// outlasts this is ended and answered as a failure.
+inline constexpr std::chrono::milliseconds kEngineTimeLimit = std::chrono::minutes(10);
 
 // The remote-desktop commands answer only in a build whose panel address names that app.
 bool is_remote_desktop_role(std::string_view panel_start_url);
@@ -30,7 +36,9 @@ EngineSearch engine_search();
 std::optional<std::string> find_engine(const EngineSearch& search);
 
 // Runs the engine with one flag and answers its output, trimmed; the exit status is ignored.
-std::expected<std::string, std::string> run_engine(const std::string& engine, std::string_view flag);
+// An engine that outlasts the time limit is ended and answers kEngineTimedOut.
+std::expected<std::string, std::string> run_engine(const std::string& engine, std::string_view flag,
+                                                   std::chrono::milliseconds time_limit = kEngineTimeLimit);
 
 // The engine's status output as EngineInfo: its first JSON line, with "installed" true and
 // "id" kept only while the service runs.

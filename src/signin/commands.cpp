@@ -1,11 +1,11 @@
 #include "signin/commands.hpp"
 
 #include "context/app_config.hpp"
+#include "context/own_page.hpp"
 #include "framework/command_args.hpp"
-#include "main/own_page.hpp"
+#include "shared_signin/signin_dir.hpp"
 #include "signin/page_commands.hpp"
 #include "signin/window_reset.hpp"
-#include "signin_dir.hpp"
 
 #include <array>
 
@@ -16,7 +16,7 @@ using framework::CommandArgs;
 using framework::CommandCall;
 
 bool own_page(const framework::Caller& caller) {
-    return shell::is_own_page(caller.window_label, caller.page_url, context::panel_start_url());
+    return context::is_own_page(caller.window_label, caller.page_url, context::panel_start_url());
 }
 
 // Each call works on a freshly computed sign-in folder.

@@ -1,7 +1,7 @@
 #include "signin/jobs.hpp"
 
 #include "base/ascii.hpp"
-#include "device_lock.hpp"
+#include "shared_signin/device_lock.hpp"
 #include "signin/shared_switch.hpp"
 #include "signin/signin_log.hpp"
 

@@ -1,6 +1,6 @@
 #include "signin/oneshot.hpp"
 
-#include "signin_dir.hpp"
+#include "shared_signin/signin_dir.hpp"
 
 #include <algorithm>
 #include <cstdio>

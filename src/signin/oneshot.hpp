@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sign_out.hpp"
+#include "shared_signin/sign_out.hpp"
 
 #include <optional>
 #include <span>

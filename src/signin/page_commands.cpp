@@ -1,9 +1,10 @@
 #include "signin/page_commands.hpp"
 
+#include "base/expected.hpp"
+#include "shared_signin/signout_marker.hpp"
 #include "signin/last_signout.hpp"
 #include "signin/shared_switch.hpp"
 #include "signin/signin_log.hpp"
-#include "signout_marker.hpp"
 
 namespace signin {
 namespace {
@@ -33,7 +34,7 @@ framework::Answer run_job(bool own_page, Job&& job) {
 
 framework::Answer to_answer(const std::expected<bool, std::string>& removed) {
     if (!removed) {
-        return std::unexpected(removed.error());
+        return base::error_of(removed);
     }
     return *removed;
 }
@@ -72,12 +73,13 @@ framework::Answer signin_forget_here(bool own_page, const SigninContext& context
     }
     const auto removed = forget_shared_signin(context);
     if (!removed) {
-        return std::unexpected(removed.error());
+        return base::error_of(removed);
     }
     // This program's own sign-out is not acted on once more by the watch.
     last_signout_seen.store(shared_signin::read_signed_out_at(context.dir));
     log_line("forget: this app clears its cookies now");
-    (void)window.clear_data_and_load(loadable_address(built_in_panel_url));
+    // The forget is done; a window that has gone meanwhile has nothing left to clear.
+    window.clear_data_and_load(loadable_address(built_in_panel_url));
     return *removed;
 }
 

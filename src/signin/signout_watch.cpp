@@ -1,9 +1,9 @@
 #include "signin/signout_watch.hpp"
 
 #include "base/url.hpp"
+#include "shared_signin/signout_marker.hpp"
 #include "signin/last_signout.hpp"
 #include "signin/signin_log.hpp"
-#include "signout_marker.hpp"
 
 namespace signin {
 

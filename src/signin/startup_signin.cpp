@@ -1,11 +1,12 @@
 #include "signin/startup_signin.hpp"
 
-#include "device_lock.hpp"
+#include "base/expected.hpp"
+#include "shared_signin/device_lock.hpp"
+#include "shared_signin/signin_dir.hpp"
+#include "shared_signin/signout_marker.hpp"
 #include "signin/last_signout.hpp"
 #include "signin/shared_switch.hpp"
 #include "signin/signin_log.hpp"
-#include "signin_dir.hpp"
-#include "signout_marker.hpp"
 
 #include <string>
 
@@ -30,7 +31,8 @@ std::optional<OwnSigninReason> renew(const shared_signin::SigninContext& context
     const auto tokens = shared_signin::refresh_tokens(context.client, (*stored)->refresh_token);
     if (!tokens) {
         if (tokens.error() == NetError::Refused) {
-            (void)shared_signin::delete_shared_record(context.store);
+            base::log_dropped("[tolvi-signin] start: removing the refused record",
+                              shared_signin::delete_shared_record(context.store));
             return OwnSigninReason::refused;
         }
         return OwnSigninReason::offline;
@@ -46,7 +48,8 @@ std::optional<OwnSigninReason> renew(const shared_signin::SigninContext& context
     const auto ticket = shared_signin::mint_ticket(context.client, tokens->token);
     if (!ticket) {
         if (ticket.error() == NetError::Refused) {
-            (void)shared_signin::delete_shared_record(context.store);
+            base::log_dropped("[tolvi-signin] start: removing the refused record",
+                              shared_signin::delete_shared_record(context.store));
             return OwnSigninReason::refused;
         }
         return OwnSigninReason::offline;
@@ -74,7 +77,7 @@ std::string_view reason_word(OwnSigninReason reason) {
 
 std::optional<OwnSigninReason> startup_signin(const shared_signin::SigninContext& context) {
     // Sign-outs made before this start are never acted on, whatever follows.
-    (void)last_signout_seen.exchange(shared_signin::read_signed_out_at(context.dir));
+    last_signout_seen.store(shared_signin::read_signed_out_at(context.dir));
     const auto reason = renew(context);
     log_line(reason ? "start: own sign-in (" + std::string(reason_word(*reason)) + ")"
                     : std::string("start: shared session \u2192 ticket hand-off"));
@@ -86,7 +89,8 @@ void run_startup_signin() {
         log_line("start: off");
         return;
     }
-    (void)startup_signin(shared_signin::signin_context(shared_signin::signin_dir()));
+    // Its outcome is in the line it logs.
+    startup_signin(shared_signin::signin_context(shared_signin::signin_dir()));
 }
 
 }  // namespace signin

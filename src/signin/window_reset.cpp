@@ -1,9 +1,10 @@
 #include "signin/window_reset.hpp"
 
+#include "base/expected.hpp"
 #include "framework/main_thread.hpp"
 #include "framework/website_data.hpp"
+#include "shared_signin/signin_dir.hpp"
 #include "signin/shared_switch.hpp"
-#include "signin_dir.hpp"
 
 #include <chrono>
 #include <thread>
@@ -20,13 +21,15 @@ bool FrameworkWindow::clear_data_and_load(std::optional<std::string> url) {
     // Posted, never waited for: after the event loop has ended it simply never runs.
     // The load waits for the clearing, so the page never starts on the old data.
     framework::post_to_main([window = window_, url = std::move(url)]() mutable {
-        (void)window->with_webview([window, url = std::move(url)](_WebKitWebView* view) mutable {
-            framework::clear_website_data(view, [window, url = std::move(url)]() mutable {
-                if (url) {
-                    (void)window->navigate(std::move(*url));
-                }
-            });
-        });
+        base::log_dropped("[tolvi-signin] sign-out: clearing the window",
+                          window->with_webview([window, url = std::move(url)](_WebKitWebView* view) mutable {
+                              framework::clear_website_data(view, [window, url = std::move(url)]() mutable {
+                                  if (url) {
+                                      base::log_dropped("[tolvi-signin] sign-out: loading the panel",
+                                                        window->navigate(std::move(*url)));
+                                  }
+                              });
+                          }));
     });
     return window_->exists();
 }
@@ -36,8 +39,10 @@ void watch_signout(const std::shared_ptr<framework::Window>& main, std::string p
         return;
     }
     auto focus_window = std::make_shared<FrameworkWindow>(main);
-    (void)main->on_focus(
-        [focus_window, panel_url] { (void)sync_signout(*focus_window, panel_url, shared_signin::signin_dir()); });
+    base::log_dropped("[tolvi-signin] watching the focus", main->on_focus([focus_window, panel_url] {
+        // Whether the watch goes on is for the watcher thread to decide.
+        sync_signout(*focus_window, panel_url, shared_signin::signin_dir());
+    }));
     std::thread([window = FrameworkWindow(main), panel_url = std::move(panel_url)]() mutable {
         do {
             std::this_thread::sleep_for(kWatchInterval);

@@ -69,21 +69,28 @@ void entry_gpus(CommandCall& call) {
     args.answer([&] { return sysmon_gpus(*state); });
 }
 
-// Names the System Monitor's one worker. Every command runs there, so none holds up the
-// window, none overtakes a call sent before it (a list never overtakes the kill sent first),
-// and each sees the effects of the calls sent before it.
+// Names the System Monitor's worker for the machine's figures and the actions on its
+// processes: none holds up the window, none overtakes a call sent before it (a list never
+// overtakes the kill sent first), and each sees the effects of the calls sent before it.
 struct Worker;
 
+// Each list read from an outside program (systemctl, the autostart folders, the window
+// manager) has a worker of its own: a program that hangs holds up only its own list, never the
+// sampling or an action, and nothing acts on these lists in an order that matters.
+struct ServicesWorker;
+struct StartupWorker;
+struct AppWindowsWorker;
+
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"sysmon_app_windows", framework::on_worker<Worker>, entry_app_windows},
+    {"sysmon_app_windows", framework::on_worker<AppWindowsWorker>, entry_app_windows},
     {"sysmon_gpus", framework::on_worker<Worker>, entry_gpus},
     {"sysmon_kill", framework::on_worker<Worker>, entry_kill},
     {"sysmon_priority", framework::on_worker<Worker>, entry_priority},
     {"sysmon_processes", framework::on_worker<Worker>, entry_processes},
     {"sysmon_run", framework::on_worker<Worker>, entry_run},
-    {"sysmon_services", framework::on_worker<Worker>, entry_services},
+    {"sysmon_services", framework::on_worker<ServicesWorker>, entry_services},
     {"sysmon_snapshot", framework::on_worker<Worker>, entry_snapshot},
-    {"sysmon_startup", framework::on_worker<Worker>, entry_startup},
+    {"sysmon_startup", framework::on_worker<StartupWorker>, entry_startup},
 });
 static_assert(framework::rows_in_order(kRows));
 

@@ -1,5 +1,7 @@
 #include "terminal/session_commands.hpp"
 
+#include "base/expected.hpp"
+
 #include <algorithm>
 #include <utility>
 
@@ -12,14 +14,14 @@ std::expected<nlohmann::json, std::string> on_session(SessionTable& table, std::
                                                       std::string_view panel_start_url, Work&& work) {
     auto locked = lock_for_command(table, panel_start_url);
     if (!locked) {
-        return std::unexpected(std::move(locked.error()));
+        return base::error_of(std::move(locked));
     }
     const auto session = (*locked)->sessions.find(id);
     if (session == (*locked)->sessions.end()) {
         return std::unexpected(std::string(kNoSuchTerminal));
     }
     if (std::expected<void, std::string> done = std::forward<Work>(work)(session->second); !done) {
-        return std::unexpected(std::move(done.error()));
+        return base::error_of(std::move(done));
     }
     return nullptr;
 }
@@ -44,10 +46,11 @@ std::expected<nlohmann::json, std::string> pty_kill(SessionTable& table, std::ui
                                                     std::string_view panel_start_url) {
     auto locked = lock_for_command(table, panel_start_url);
     if (!locked) {
-        return std::unexpected(std::move(locked.error()));
+        return base::error_of(std::move(locked));
     }
     if (auto session = (*locked)->sessions.extract(id)) {
-        session.mapped().child.kill();
+        PtySession& ended = session.mapped();
+        ended.child.hang_up(ended.master, kHangUpGrace);
     }
     return nullptr;
 }

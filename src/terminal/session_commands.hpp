@@ -27,8 +27,13 @@ std::expected<nlohmann::json, std::string> pty_resize(SessionTable& table, std::
                                                       std::uint16_t rows,
                                                       std::string_view panel_start_url = context::panel_start_url());
 
-// Removes the session and kills its shell; answers null, also for an unknown id. The
-// session's reader then ends by itself and sends "pty-exit".
+// How long the programs of a killed session have to end on the hang-up before they are killed.
+inline constexpr std::chrono::milliseconds kHangUpGrace{1000};
+
+// Removes the session and hangs up its terminal, as closing a terminal window does: the
+// shell and its jobs end, what is left of them after kHangUpGrace is killed. Answers null
+// at once, also for an unknown id. The session's reader then ends by itself and sends
+// "pty-exit".
 std::expected<nlohmann::json, std::string> pty_kill(SessionTable& table, std::uint32_t id,
                                                     std::string_view panel_start_url = context::panel_start_url());
 

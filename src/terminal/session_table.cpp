@@ -1,5 +1,6 @@
 #include "terminal/session_table.hpp"
 
+#include "base/expected.hpp"
 #include "terminal/panel_gate.hpp"
 
 #include <memory>
@@ -23,7 +24,7 @@ std::uint32_t insert_session(Sessions& sessions, PtySession session) {
 std::expected<base::Guarded<Sessions>::Locked, std::string> lock_for_command(SessionTable& table,
                                                                              std::string_view panel_start_url) {
     if (auto gate = require_terminal_app(panel_start_url); !gate) {
-        return std::unexpected(std::move(gate.error()));
+        return base::error_of(std::move(gate));
     }
     auto locked = table.guarded.lock();
     if (!locked) {

@@ -1,5 +1,6 @@
 #include "terminal/shell_list.hpp"
 
+#include "base/expected.hpp"
 #include "platform/file_status.hpp"
 #include "terminal/panel_gate.hpp"
 
@@ -24,7 +25,7 @@ nlohmann::json probe_shells(std::span<const platform::ShellRow> table,
 
 std::expected<nlohmann::json, std::string> pty_shells(std::string_view panel_start_url) {
     if (auto gate = require_terminal_app(panel_start_url); !gate) {
-        return std::unexpected(std::move(gate.error()));
+        return base::error_of(std::move(gate));
     }
     const std::vector<platform::ShellRow> table = platform::shell_table();
     return nlohmann::json{{"shells", probe_shells(table, platform::path_exists)}};

@@ -1,6 +1,7 @@
 #include "terminal/spawn_session.hpp"
 
 #include "base/ascii.hpp"
+#include "base/expected.hpp"
 #include "base/nul_text.hpp"
 #include "base/os_error.hpp"
 #include "platform/file_status.hpp"
@@ -56,7 +57,7 @@ std::expected<nlohmann::json, std::string> spawn_session(framework::App& app, Se
                                                          std::optional<std::uint16_t> rows,
                                                          std::string_view panel_start_url) {
     if (auto gate = require_terminal_app(panel_start_url); !gate) {
-        return std::unexpected(std::move(gate.error()));
+        return base::error_of(std::move(gate));
     }
     // Every system call would cut the text at the NUL and start or enter something else.
     if ((shell && base::contains_nul(*shell)) || (cwd && base::contains_nul(*cwd))) {
@@ -64,7 +65,7 @@ std::expected<nlohmann::json, std::string> spawn_session(framework::App& app, Se
     }
     auto pair = platform::open_pty(terminal_size(cols, rows));
     if (!pair) {
-        return std::unexpected(std::move(pair.error()));
+        return base::error_of(std::move(pair));
     }
     const std::string program = shell && !shell->empty() ? *shell : platform::default_shell();
     platform::PtyCommand command{
@@ -77,7 +78,7 @@ std::expected<nlohmann::json, std::string> spawn_session(framework::App& app, Se
     }
     auto child = platform::spawn_on_pty(pair->program_side, command);
     if (!child) {
-        return std::unexpected(std::move(child.error()));
+        return base::error_of(std::move(child));
     }
     // Only the shell holds the program side now, so the output ends when it and its jobs end.
     pair->program_side.reset();

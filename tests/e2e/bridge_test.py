@@ -27,7 +27,9 @@ class BridgeTest(unittest.TestCase):
         handler = functools.partial(QuietHandler, directory=FIXTURES)
         cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        cls.shell = ShellSession(PROGRAM).__enter__()
+        # AddressSanitizer hands freed memory back at once, so a peak shows what was held, not its quarantine.
+        asan = os.environ.get("ASAN_OPTIONS", "detect_leaks=0") + ":quarantine_size_mb=8"
+        cls.shell = ShellSession(PROGRAM, env={"ASAN_OPTIONS": asan}).__enter__()
         cls.main = cls.shell.page("tolvi://localhost/index.html")
 
     @classmethod
@@ -77,6 +79,29 @@ class BridgeTest(unittest.TestCase):
         self.assertEqual(report["ipc"], "undefined")
         self.assertEqual(report["api"], "undefined")
         self.assertIn(report["answer"], ("no handler", "the command message does not carry this run's key"))
+
+    def test_a_flood_of_keyless_messages_from_a_frame_costs_the_window_next_to_nothing(self):
+        def peak_kib():
+            with open(f"/proc/{self.shell.shell.pid}/status") as status:
+                return next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
+
+        before = peak_kib()
+        flood = f"http://127.0.0.1:{self.server.server_address[1]}/flood.html"
+        self.main.evaluate(f"""window.__flood = {{}};
+            addEventListener('message', event => Object.assign(window.__flood, event.data));
+            const frame = document.createElement('iframe');
+            frame.src = {flood!r};
+            document.body.appendChild(frame); true""")
+        self.shell.wait(lambda: self.main.evaluate("window.__flood.posted"), 20, "the frame's messages")
+        # The flood went ahead of this call on the same connection: it answers only after them.
+        timed = ("(async () => { const t = performance.now(); await " + invoke("plugin:app|version")
+                 + "; return performance.now() - t; })()")
+        self.assertLess(self.main.call(timed, timeout=60)["v"], 3000)
+        self.shell.wait(lambda: self.main.evaluate("window.__flood.refusals"), 20, "the frame's refusals")
+        self.assertEqual(self.main.evaluate("window.__flood.refusals"),
+                         ["the command message does not carry this run's key"] * 4)
+        # What is left is WebKit's own copy of each message on its way in.
+        self.assertLess(peak_kib() - before, 200 * 1024)
 
     def test_two_async_calls_in_flight_both_settle(self):
         both = ("Promise.allSettled([" + invoke("tolvi_window_ctl", "{op: 'no-such-op'}") + ", "

@@ -1,6 +1,7 @@
 """Downloads, self-update and catalogue commands of the real program, driven from its main page."""
 
 import base64
+import hashlib
 import os
 import shutil
 import tempfile
@@ -75,7 +76,12 @@ class InstallCommandsTest(unittest.TestCase):
 
     def test_catalogue_and_engine_commands_answer(self):
         main = self.session.main
+        # A path that names the family on its way and climbs out of it with "..".
+        download_folder = os.path.join(self.session.folder, "tolvi-quarn")
+        os.makedirs(download_folder, mode=0o700, exist_ok=True)
+        climb = download_folder + "/.." * (len(download_folder.split("/")) - 1) + "/usr/bin/id"
         cases = [
+            (invoke("tolvi_quarn_launch", "{path: %r}" % climb), {"ok": False, "e": "not a Tolvi program"}),
             (invoke("tolvi_quarn_chunk", "{data: 'QUJD'}"), {"ok": False, "e": "no download in progress"}),
             (invoke("tolvi_quarn_begin", "{filename: 'setup', total: null}"),
              {"ok": False, "e": "unsupported installer kind"}),
@@ -94,20 +100,39 @@ class InstallCommandsTest(unittest.TestCase):
 
 
 class UpdateExitTest(unittest.TestCase):
-    def test_a_started_update_ends_the_program_with_code_zero(self):
-        # The signature tools answer "verified" and cmd records how it was asked to start the installer.
+    def test_a_started_update_runs_the_checked_file_and_ends_the_program_with_code_zero(self):
+        # The signature tools answer "verified"; cmd records how it was asked to start the installer
+        # and, a second later, the hash of the file that it was given.
         session = Session({"osslsigncode": "exit 0",
-                           "cmd": 'printf "%s|" "$@" > "$(dirname "$0")/cmd-argv"'})
+                           "cmd": 'printf "%s|" "$@" > "$(dirname "$0")/cmd-argv"; sleep 1; '
+                                  'sha256sum < "$4" > "$(dirname "$0")/cmd-hash"'})
         try:
             main = session.main
+            verified = b"MZ" + bytes(100)
             path = main.call(invoke("tolvi_update_begin", "{filename: 'Setup.EXE'}"))["v"]
-            self.assertEqual(main.call(chunk(b"MZ" + bytes(100))), {"ok": True, "v": 102})
-            self.assertEqual(main.call(invoke("tolvi_update_install"), timeout=60), {"ok": True, "v": path})
+            self.assertEqual(main.call(chunk(verified)), {"ok": True, "v": 102})
+            # Right after the answer the page begins the same name again and writes other bytes to it.
+            rewritten = b"MZ unsigned"
+            install_then_rewrite = (
+                "window.__TL_IPC__.invoke('tolvi_update_install').then(path => "
+                "window.__TL_IPC__.invoke('tolvi_update_begin', {filename: 'Setup.EXE'})"
+                ".then(() => window.__TL_IPC__.invoke('tolvi_update_chunk', {data: %r})).then(() => path))"
+                % base64.b64encode(rewritten).decode())
+            self.assertEqual(main.call(install_then_rewrite, timeout=60), {"ok": True, "v": path})
             self.assertEqual(session.shell.wait(lambda: session.shell.shell.poll() is not None and [True], 20,
                                                 "the program to end"), [True])
             self.assertEqual(session.shell.shell.returncode, 0)
+            hash_file = os.path.join(session.bin, "cmd-hash")
+            wait_for(lambda: os.path.exists(hash_file) and os.path.getsize(hash_file) > 0, 20, "the installer's hash")
+            with open(hash_file) as started_hash:
+                self.assertEqual(started_hash.read(), hashlib.sha256(verified).hexdigest() + "  -\n")
             with open(os.path.join(session.bin, "cmd-argv")) as argv:
-                self.assertEqual(argv.read(), f"/C|start||{path}|/S|/UPDATE|/R|")
+                started = argv.read().split("|")
+            self.assertEqual(started[:3] + started[4:], ["/C", "start", "", "/S", "/UPDATE", "/R", ""])
+            self.assertEqual(os.path.dirname(os.path.dirname(started[3])), os.path.dirname(path))
+            self.assertTrue(os.path.basename(os.path.dirname(started[3])).startswith("job-"), started[3])
+            with open(path, "rb") as shared:
+                self.assertEqual(shared.read(), rewritten)
         finally:
             session.close()
 

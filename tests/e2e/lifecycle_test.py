@@ -1,16 +1,19 @@
 """Starting without a session bus or display, ending on SIGTERM, and a page whose web process dies."""
 
+import ctypes
 import os
 import signal
+import socket
 import subprocess
 import tempfile
-import time
+import threading
 import unittest
 
 from shell_session import Page, ShellSession, free_port, inspector_targets, wait_for
 
 PROGRAM = os.environ["TL_PROGRAM"]
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+PR_SET_CHILD_SUBREAPER = 36
 ROWS = "document.querySelectorAll('tbody tr').length"
 
 # An nvidia-smi that never answers, so the GPU sampler is always waiting for one.
@@ -43,6 +46,20 @@ def descendants(pid):
     return found
 
 
+def live_descendants(pid):
+    return {child: name for child, name in descendants(pid).items() if running(child)}
+
+
+def reap_orphans():
+    """Collects the exit of every descendant that was handed to us when its parent ended."""
+    while True:
+        try:
+            if os.waitpid(-1, os.WNOHANG) == (0, 0):
+                return
+        except ChildProcessError:
+            return
+
+
 def running(pid):
     try:
         with open(f"/proc/{pid}/stat") as stat:
@@ -67,7 +84,76 @@ def sampler_pid(home):
         return None
 
 
+class SilentListener:
+    """A socket that accepts every connection and never answers: a hung bus or display."""
+
+    def __init__(self, family, address):
+        self.socket = socket.socket(family, socket.SOCK_STREAM)
+        self.socket.bind(address)
+        self.socket.listen(64)
+        self.held = []
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                self.held.append(self.socket.accept()[0])
+            except OSError:
+                return
+
+    def close(self):
+        self.socket.close()
+        for connection in self.held:
+            connection.close()
+
+
+def hung_display():
+    """A display number on loopback whose X server accepts and never answers."""
+    for display in range(180, 400):
+        try:
+            return display, SilentListener(socket.AF_INET, ("127.0.0.1", 6000 + display))
+        except OSError:
+            continue
+    raise RuntimeError("no free display number")
+
+
 class LifecycleTest(unittest.TestCase):
+    def test_a_hung_session_bus_is_replaced_by_a_bus_of_its_own(self):
+        with tempfile.TemporaryDirectory() as folder:
+            hung = SilentListener(socket.AF_UNIX, os.path.join(folder, "bus"))
+            try:
+                # The toolkit's accessibility bridge on, as on a desktop.
+                env = {"DBUS_SESSION_BUS_ADDRESS": f"unix:path={folder}/bus", "NO_AT_BRIDGE": "0"}
+                with ShellSession(PROGRAM, env=env, session_bus=False) as shell:
+                    shell.wait(lambda: shell.visible_windows(), 60, "the first window")
+                    self.assertIn("session bus: no answer within 3000 ms; starting a bus of our own\n", shell.stderr())
+                    buses = [pid for pid, name in children(shell.shell.pid).items() if name == "dbus-daemon"]
+                    self.assertEqual(len(buses), 1, children(shell.shell.pid))
+                    shell.shell.send_signal(signal.SIGTERM)
+                    self.assertEqual(shell.shell.wait(30), 0, shell.stderr()[-2000:])
+                    self.assertFalse(running(buses[0]), "the private bus outlived the program")
+            finally:
+                hung.close()
+
+    def test_sigterm_ends_a_start_up_that_waits_in_the_toolkit(self):
+        display, hung = hung_display()
+        try:
+            with tempfile.TemporaryDirectory() as home:
+                env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "XDG_RUNTIME_DIR": home,
+                       "LANG": "C.UTF-8", "NO_AT_BRIDGE": "1", "DISPLAY": f"127.0.0.1:{display}",
+                       "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0")}
+                with open(os.path.join(home, "stderr.txt"), "wb") as log:
+                    program = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL, stderr=log)
+                try:
+                    wait_for(lambda: hung.held, 30, "the program to reach the display")
+                    program.send_signal(signal.SIGTERM)
+                    self.assertEqual(program.wait(30), 0)
+                finally:
+                    if program.poll() is None:
+                        program.kill()
+                        program.wait()
+        finally:
+            hung.close()
     def test_without_a_bus_it_starts_its_own_and_sigterm_ends_everything(self):
         with tempfile.TemporaryDirectory() as tools:
             slow_nvidia_smi(tools)
@@ -85,51 +171,61 @@ class LifecycleTest(unittest.TestCase):
                 self.assertFalse(running(sampler), "nvidia-smi outlived the program")
                 self.assertFalse(running(buses[0]), "the private bus outlived the program")
 
-    def test_scripts_run_without_display_or_bus(self):
-        with tempfile.TemporaryDirectory() as home:
-            slow_nvidia_smi(home)
-            port = free_port()
-            env = {
-                "PATH": home + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
-                "HOME": home,
-                "XDG_RUNTIME_DIR": home,
-                "LANG": "C.UTF-8",
-                "NO_AT_BRIDGE": "1",
-                "TL_RUN_PROGRAM": PROGRAM,
-                "WEBKIT_INSPECTOR_HTTP_SERVER": f"127.0.0.1:{port}",
-                "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0"),
-            }
-            with open(os.path.join(home, "stderr.txt"), "wb") as log:
-                run = subprocess.Popen([os.path.join(ROOT, "scripts", "run")], env=env, stdout=subprocess.DEVNULL,
-                                       stderr=log, start_new_session=True)
+    def test_scripts_run_without_display_or_bus_ends_everything_on_sigterm_or_ctrl_c(self):
+        # Everything the command starts stays our descendant, even once its parent has gone.
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1)
+        stops = {
+            "SIGTERM to the command": lambda run: os.kill(run.pid, signal.SIGTERM),
+            "Ctrl-C to its group": lambda run: os.killpg(run.pid, signal.SIGINT),
+        }
+        for name, stop in stops.items():
+            with self.subTest(name), tempfile.TemporaryDirectory() as home:
+                left = self.run_and_stop(home, stop)
+                self.assertEqual(left["processes"], {}, "left running")
+                self.assertEqual(left["files"], [], "left in the temporary folder")
+
+    def run_and_stop(self, home, stop):
+        """Starts scripts/run with no display and no bus, stops it once its page shows rows,
+        and answers what it left behind."""
+        slow_nvidia_smi(home)
+        temporary = os.path.join(home, "tmp")
+        os.mkdir(temporary)
+        port = free_port()
+        env = {
+            "PATH": home + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": home,
+            "XDG_RUNTIME_DIR": home,
+            "TMPDIR": temporary,
+            "LANG": "C.UTF-8",
+            "TL_RUN_PROGRAM": PROGRAM,
+            "WEBKIT_INSPECTOR_HTTP_SERVER": f"127.0.0.1:{port}",
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0"),
+        }
+        with open(os.path.join(home, "stderr.txt"), "wb") as log:
+            run = subprocess.Popen([os.path.join(ROOT, "scripts", "run")], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=log, start_new_session=True)
+        try:
+            main = wait_for(lambda: inspector_targets(port).get("tolvi://localhost/index.html"), 60, "the main page")
+            page = Page(port, main)
             try:
-                program = os.path.realpath(PROGRAM)
-
-                def shell_pid():
-                    for pid in descendants(run.pid):
-                        try:
-                            if os.path.realpath(f"/proc/{pid}/exe") == program:
-                                return pid
-                        except OSError:
-                            pass
-                    return None
-
-                pid = wait_for(shell_pid, 30, "the program under scripts/run")
-                main = wait_for(lambda: inspector_targets(port).get("tolvi://localhost/index.html"), 60, "the main page")
-                page = Page(port, main)
-                try:
-                    wait_for(lambda: page.evaluate(ROWS) > 0, 30, "process rows")
-                finally:
-                    page.close()
-                sampler = wait_for(lambda: sampler_pid(home), 30, "the GPU sampler's nvidia-smi")
-
-                os.kill(pid, signal.SIGTERM)
-                self.assertEqual(run.wait(30), 0)
-                self.assertFalse(running(sampler), "nvidia-smi outlived the program")
+                wait_for(lambda: page.evaluate(ROWS) > 0, 30, "process rows")
             finally:
-                if run.poll() is None:
-                    os.killpg(run.pid, signal.SIGKILL)
-                    run.wait()
+                page.close()
+            wait_for(lambda: sampler_pid(home), 30, "the GPU sampler's nvidia-smi")
+
+            stop(run)
+            with open(os.path.join(home, "stderr.txt")) as log:
+                self.assertEqual(run.wait(30), 0, log.read()[-2000:])
+            # A helper that is on its way out may take a moment to go.
+            try:
+                wait_for(lambda: not live_descendants(os.getpid()), 5, "the helpers to end")
+            except TimeoutError:
+                pass
+            return {"processes": live_descendants(os.getpid()), "files": os.listdir(temporary)}
+        finally:
+            for pid in live_descendants(os.getpid()):
+                os.kill(pid, signal.SIGKILL)
+            reap_orphans()
 
     def test_a_killed_web_process_brings_the_page_back(self):
         with ShellSession(PROGRAM) as shell:
@@ -163,6 +259,64 @@ class LifecycleTest(unittest.TestCase):
 
             shell.wait(fresh_page, 60, "the page loaded again")
             self.assertIn("loading it again", shell.stderr())
+
+    def test_after_the_reload_budget_the_retry_brings_the_system_monitor_back(self):
+        with ShellSession(PROGRAM) as shell:
+            main = shell.page("tolvi://localhost/index.html")
+            shell.wait(lambda: main.evaluate(ROWS) > 0, 30, "process rows")
+            shell.wait(lambda: "splash: closed" in shell.stderr(), 40, "the splash to close")
+            main.close()
+
+            def monitor_shown():
+                target = shell.targets().get("tolvi://localhost/index.html")
+                if target is None:
+                    return None
+                try:
+                    page = Page(shell.port, target)
+                except OSError:
+                    return None
+                try:
+                    return page.evaluate(ROWS + " > 0")
+                except (OSError, RuntimeError, TimeoutError):
+                    return None
+                finally:
+                    page.close()
+
+            killed = set()
+            for crash in range(1, 5):
+                def web_process():
+                    fresh = [pid for pid, name in descendants(shell.shell.pid).items()
+                             if name.startswith("WebKitWebProces") and pid not in killed]
+                    return fresh[0] if fresh else None
+
+                # A web process killed while it starts takes WebKit's own launcher down with it, which no
+                # page meets: each crash comes once the page is up again.
+                shell.wait(monitor_shown, 60, "the System Monitor")
+                pid = shell.wait(web_process, 30, "the page's web process")
+                os.kill(pid, signal.SIGKILL)
+                killed.add(pid)
+                shell.wait(lambda: shell.stderr().count("the page's web process") >= crash, 30, "the crash seen")
+            self.assertEqual(shell.stderr().count("(crashed); loading it again"), 3)
+            self.assertIn("keeps ending", shell.stderr())
+
+            def notice():
+                for url, target in shell.targets().items():
+                    try:
+                        page = Page(shell.port, target)
+                    except OSError:
+                        continue
+                    try:
+                        if page.evaluate("!!document.getElementById('r')"):
+                            page.evaluate("document.getElementById('r').click(); true")
+                            return True
+                    except (OSError, RuntimeError, TimeoutError):
+                        pass
+                    finally:
+                        page.close()
+                return None
+
+            shell.wait(notice, 30, "the offline notice")
+            shell.wait(monitor_shown, 60, "the System Monitor shown again")
 
 
 if __name__ == "__main__":

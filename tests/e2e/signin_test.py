@@ -3,6 +3,7 @@ by another program of the family resetting the main window."""
 
 import os
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -33,7 +34,7 @@ class SignoutWatchTest(unittest.TestCase):
     def test_a_sign_out_elsewhere_clears_the_data_and_sends_the_window_to_the_panel(self):
         with ShellSession(PROGRAM, env=QUIET_DESKTOP) as shell:
             main = shell.page("tolvi://localhost/index.html")
-            self.assertIn("[tolvi-signin] start: own sign-in (no-record)\n", shell.stderr())
+            shell.wait(lambda: "[tolvi-signin] start: own sign-in (no-record)\n" in shell.stderr(), 15, "the start-up")
             main.evaluate("localStorage.setItem('tl.e2e', 'kept'); true")
 
             self.assertEqual(sign_out_elsewhere(shell), (0, "shared sign-in: signed out (no record)\n"))
@@ -51,13 +52,25 @@ class SignoutWatchTest(unittest.TestCase):
     def test_b_switched_off_nothing_is_watched(self):
         with ShellSession(PROGRAM, env=dict(QUIET_DESKTOP, TOLVI_SHARED_SIGNIN=" 0 ")) as shell:
             main = shell.page("tolvi://localhost/index.html")
-            self.assertIn("[tolvi-signin] start: off\n", shell.stderr())
+            shell.wait(lambda: "[tolvi-signin] start: off\n" in shell.stderr(), 15, "the start-up")
             self.assertEqual(sign_out_elsewhere(shell), (0, "shared sign-in: signed out (no record)\n"))
             main.evaluate("window.__kept = true; true")
             # Well past two passes of the watcher.
             time.sleep(4)
             self.assertTrue(main.evaluate("window.__kept === true"))
             self.assertNotIn(RESET_LINE, shell.stderr())
+
+
+class StartupSigninTest(unittest.TestCase):
+    def test_a_held_device_lock_does_not_hold_up_the_first_window(self):
+        with tempfile.TemporaryDirectory() as signin_dir:
+            # Another program of the family holds the lock, so the start-up waits its 3 s for it.
+            with open(os.path.join(signin_dir, "device.lock"), "w") as lock:
+                lock.write("1")
+            with ShellSession(PROGRAM, env=dict(QUIET_DESKTOP, TOLVI_SIGNIN_DIR=signin_dir)) as shell:
+                shell.wait(lambda: shell.visible_windows(), 30, "the first window")
+                self.assertNotIn("start: own sign-in", shell.stderr())
+                shell.wait(lambda: "[tolvi-signin] start: own sign-in (busy)\n" in shell.stderr(), 15, "the start-up")
 
 
 if __name__ == "__main__":

@@ -41,6 +41,21 @@ class StartupTest(unittest.TestCase):
             self.assertEqual(main.evaluate("window.__TL_PANEL_URL"),
                              "https://panel.tolvi.test/app/system-monitor?standalone=1&sv=1.0.0.8")
 
+    def test_website_data_and_cache_are_the_users_alone(self):
+        identifier = "io.tolvi.desktop.system-monitor"
+        with tempfile.TemporaryDirectory() as data_home:
+            # Left open by an older run: it is closed again.
+            data = os.path.join(data_home, identifier)
+            os.mkdir(data)
+            os.chmod(data, 0o755)
+            with ShellSession(PROGRAM, env={"XDG_DATA_HOME": data_home}) as shell:
+                main = shell.page("tolvi://localhost/index.html")
+                main.evaluate("localStorage.setItem('tl.probe', '1'); true")
+                shell.wait(lambda: os.path.isdir(os.path.join(data, "localstorage")), 30, "the local storage")
+                cache = os.path.join(shell.home, "cache", identifier)
+                modes = {folder: os.stat(folder).st_mode & 0o777 for folder in (data, cache)}
+                self.assertEqual(modes, {data: 0o700, cache: 0o700})
+
     def test_local_origin_serves_the_main_page_and_content_types(self):
         with ShellSession(PROGRAM) as shell:
             main = shell.page("tolvi://localhost/index.html")

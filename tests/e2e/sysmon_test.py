@@ -1,6 +1,9 @@
 """The machine figure and process list commands of the real program, called from its own page."""
 
+import json
 import os
+import shutil
+import tempfile
 import unittest
 
 from shell_session import ShellSession
@@ -8,19 +11,69 @@ from shell_session import ShellSession
 PROGRAM = os.environ["TL_PROGRAM"]
 
 
+# Each state systemd gives a unit file, and the start kind the Services view shows for it.
+START_KINDS = {
+    "enabled": "auto", "enabled-runtime": "auto", "alias": "auto",
+    "static": "manual", "indirect": "manual", "generated": "manual", "transient": "manual",
+    "linked": "manual", "linked-runtime": "manual", "bad": "manual",
+    "disabled": "disabled", "masked": "disabled", "masked-runtime": "disabled",
+}
+
+# A systemctl that lists one stopped service for each state.
+SYSTEMCTL = """#!/bin/sh
+case "$1" in
+  list-units) echo '[]' ;;
+  list-unit-files) cat "$(dirname "$0")/unit-files.json" ;;
+  *) exit 1 ;;
+esac
+"""
+
+SERVICE_ROWS = """[...document.querySelectorAll('#tServices tbody tr:not(.pad)')]
+  .map((row) => [row.cells[0].textContent, row.cells[3].textContent])"""
+
+
 def invoke(command):
     return f"window.__TL_IPC__.invoke({command!r})"
+
+
+def systemctl_stand_in():
+    tools = tempfile.mkdtemp(prefix="tl-systemctl-")
+    with open(os.path.join(tools, "unit-files.json"), "w") as files:
+        json.dump([{"unit_file": f"s-{state}.service", "state": state, "preset": None} for state in START_KINDS], files)
+    with open(os.path.join(tools, "systemctl"), "w") as script:
+        script.write(SYSTEMCTL)
+    os.chmod(os.path.join(tools, "systemctl"), 0o755)
+    return tools
 
 
 class SysmonTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.shell = ShellSession(PROGRAM).__enter__()
+        cls.tools = systemctl_stand_in()
+        cls.shell = ShellSession(PROGRAM, env={"PATH": cls.tools + ":" + os.environ.get("PATH", "/usr/bin:/bin")})
+        cls.shell.__enter__()
         cls.main = cls.shell.page("tolvi://localhost/index.html")
 
     @classmethod
     def tearDownClass(cls):
         cls.shell.__exit__(None, None, None)
+        shutil.rmtree(cls.tools)
+
+    def test_services_show_each_systemd_start_state_as_its_start_kind_in_every_language(self):
+        self.main.evaluate("window.__sysmon.go('services')")
+        self.shell.wait(lambda: len(self.main.evaluate(SERVICE_ROWS)) == len(START_KINDS), 30, "the services")
+        for lang in ("fa", "en", "de"):
+            with self.subTest(lang):
+                self.main.evaluate(f"""(() => {{
+                  window.__sysmon.go('settings');
+                  const choice = document.getElementById('setLang');
+                  choice.value = {lang!r};
+                  choice.dispatchEvent(new Event('change'));
+                  window.__sysmon.go('services');
+                }})()""")
+                words = self.main.evaluate(f"window.__sysmon.S[{lang!r}]")
+                expected = {f"s-{state}": words[kind] for state, kind in START_KINDS.items()}
+                self.assertEqual(dict(self.main.evaluate(SERVICE_ROWS)), expected)
 
     def test_snapshot_has_every_figure(self):
         answer = self.main.call(invoke("sysmon_snapshot"))

@@ -1,6 +1,7 @@
 """Terminal sessions through the real program built for the Terminal app."""
 
 import os
+import re
 import time
 import unittest
 
@@ -11,23 +12,124 @@ PROGRAM = os.environ["TL_PROGRAM"]
 # Collects this page's terminal events in window.__seen.
 LISTEN = """(async () => {
     window.__seen = [];
-    const keep = e => window.__seen.push({event: e.event, payload: e.payload});
-    window.__data = await window.__TL_API__.event.listen('pty-data', keep);
-    await window.__TL_API__.event.listen('pty-exit', keep);
+    window.__keep = e => window.__seen.push({event: e.event, payload: e.payload});
+    window.__data = await window.__TL_API__.event.listen('pty-data', window.__keep);
+    await window.__TL_API__.event.listen('pty-exit', window.__keep);
     return true;
 })()"""
+
+
+# Follows every session's output as it comes, keeping little of it: whether its lines count
+# up from 1 without a gap (until a cut-off last one and "END"), when each "k" arrived, and
+# whether any output came after the end; and its last few KiB.
+FOLLOW = """(async () => {
+    window.__follow = {};
+    const follow = id => window.__follow[id] ??=
+        {next: 1, rest: '', tail: false, end: false, bad: null, keys: [], exits: 0, late: false, recent: ''};
+    await window.__TL_API__.event.listen('pty-exit', e => { follow(e.payload.id).exits += 1; });
+    await window.__TL_API__.event.listen('pty-data', e => {
+        const {id, data} = e.payload;
+        const at = performance.now();
+        const s = follow(id);
+        s.late ||= s.exits > 0;
+        s.recent = (s.recent + data).slice(-4096);
+        for (let i = data.indexOf('k'); i >= 0; i = data.indexOf('k', i + 1)) {
+            s.keys.push(at);
+        }
+        const text = s.rest + data;
+        let from = 0;
+        for (let cut = text.indexOf('\\r\\n'); cut >= 0; cut = text.indexOf('\\r\\n', from)) {
+            const line = text.substring(from, cut);
+            from = cut + 2;
+            if (s.bad !== null || s.end) {
+                continue;
+            }
+            // The last number may be cut anywhere, also just before its line break.
+            const expected = String(s.next);
+            if (line === 'END') {
+                s.end = true;
+            } else if (!s.tail && line === expected) {
+                s.next += 1;
+            } else if (!s.tail && expected.startsWith(line)) {
+                s.tail = true;
+            } else {
+                s.bad = `${line} where ${expected} was due`;
+            }
+        }
+        s.rest = text.substring(from);
+    });
+    return true;
+})()"""
+
+# Types a "k" into the session every 100 ms and keeps when each was sent.
+TYPE_KEYS = """(() => {
+    window.__sent = [];
+    window.__typing = setInterval(() => {
+        window.__sent.push(performance.now());
+        window.__TL_IPC__.invoke('pty_write', {id: %d, data: 'k'});
+    }, 100);
+    return true;
+})()"""
+
+FLOOD_SECONDS = 5
+# A keystroke's echo as the page sees it, measured from the page's own write: the usual one and
+# the slowest, both generous for a sanitizer build on a loaded machine (a page that waits behind a
+# flood sees echoes of seconds).
+ECHO_MEDIAN_BOUND_MS = 100
+ECHO_BOUND_MS = 1000
 
 
 def invoke(command, args):
     return f"window.__TL_IPC__.invoke({command!r}, {args})"
 
 
+def descendants(root):
+    """The ids of the process's descendants, from the parent links in /proc."""
+    children = {}
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, queue = [], [root]
+    while queue:
+        pid = queue.pop()
+        found.extend(children.get(pid, []))
+        queue.extend(children.get(pid, []))
+    return found
+
+
+def named(pids, prefix):
+    """The processes among pids whose name starts with the prefix."""
+    found = []
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/comm") as comm:
+                if comm.read().startswith(prefix):
+                    found.append(pid)
+        except OSError:
+            pass
+    return found
+
+
+def resident_mib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            return int(re.search(r"^VmRSS:\s+(\d+) kB", status.read(), re.M).group(1)) / 1024
+    except (OSError, AttributeError):
+        return 0
+
+
 class TerminalTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.shell = ShellSession(PROGRAM, env={"SHELL": "/bin/sh"}).__enter__()
+        # Without a session bus the program starts one of its own, which must not reach the shells.
+        cls.shell = ShellSession(PROGRAM, env={"SHELL": "/bin/sh"}, session_bus=False).__enter__()
         cls.main = cls.shell.page("tolvi://localhost/index.html")
         assert cls.main.call(LISTEN) == {"ok": True, "v": True}
+        assert cls.main.call(FOLLOW) == {"ok": True, "v": True}
 
     @classmethod
     def tearDownClass(cls):
@@ -83,6 +185,61 @@ class TerminalTest(unittest.TestCase):
                          {"ok": False, "e": "Resource temporarily unavailable (os error 11)"})
         self.assertIsNone(self.call("pty_kill", f"{{id: {session}}}"))
         wait_for(lambda: self.exits(session), 20, "the session's end")
+
+    def test_shells_get_the_environment_the_program_was_started_with(self):
+        self.assertTrue(named(descendants(self.shell.shell.pid), "dbus-daemon"), "the program's own bus")
+        session = self.call("pty_spawn", "{}")["id"]
+        self.call("pty_write", f"{{id: {session}, data: 'echo env-${{WEBKIT_DISABLE_DMABUF_RENDERER-no}}-"
+                               f"${{WEBKIT_DISABLE_COMPOSITING_MODE-no}}-${{DBUS_SESSION_BUS_ADDRESS-no}}-$TERM\\n'}}")
+        recent = wait_for(lambda: re.search(r"env-\S*-xterm-256color",
+                                            self.main.evaluate(f"window.__follow[{session}]?.recent") or ""),
+                          20, "the shell's environment")
+        self.assertEqual(recent.group(0), "env-no-no-no-xterm-256color")
+        self.assertIsNone(self.call("pty_kill", f"{{id: {session}}}"))
+
+    def test_a_flood_keeps_echoes_prompt_memory_bounded_and_arrives_whole(self):
+        flood_script = os.path.join(self.shell.home, "flood.sh")
+        with open(flood_script, "w") as script:
+            script.write(f"#!/bin/sh\ntimeout {FLOOD_SECONDS} seq 1 1000000000; printf '\\nEND\\n'\n")
+        os.chmod(flood_script, 0o755)
+        # The page keeps no copy of the flood, so what it holds says what the flood costs.
+        self.main.call("window.__TL_API__.event.unlisten('pty-data', window.__data)")
+        self.addCleanup(self.main.call, "window.__TL_API__.event.listen('pty-data', window.__keep)"
+                                        ".then(id => window.__data = id)")
+        typing = self.call("pty_spawn", "{}")["id"]
+        flood = self.call("pty_spawn", f"{{shell: {flood_script!r}}}")["id"]
+        self.main.evaluate(TYPE_KEYS % typing)
+        web_processes = named(descendants(self.shell.shell.pid), "WebKitWebProces")
+        self.assertTrue(web_processes)
+        before = sum(resident_mib(pid) for pid in web_processes)
+        peak = 0
+        deadline = time.monotonic() + FLOOD_SECONDS + 60
+        while not self.main.evaluate(f"window.__follow[{flood}]?.exits"):
+            self.assertLess(time.monotonic(), deadline, "the flood's end")
+            peak = max(peak, sum(resident_mib(pid) for pid in web_processes))
+            time.sleep(0.25)
+        self.main.evaluate("clearInterval(window.__typing)")
+        time.sleep(0.5)
+
+        followed = self.main.evaluate(f"window.__follow[{flood}]")
+        self.assertIsNone(followed["bad"])
+        self.assertTrue(followed["end"], followed["rest"][-200:])
+        self.assertGreater(followed["next"], 100000, "a flood worth the name")
+        self.assertEqual(followed["exits"], 1)
+        self.assertFalse(followed["late"])
+
+        sent = self.main.evaluate("window.__sent")
+        arrived = self.main.evaluate(f"window.__follow[{typing}].keys")
+        self.assertEqual(len(arrived), len(sent))
+        latencies = [got - typed for typed, got in zip(sent, arrived)]
+        print(f"\nflood: {followed['next'] - 1} lines; echo of {len(latencies)} keys: median "
+              f"{sorted(latencies)[len(latencies) // 2]:.1f} ms, worst {max(latencies):.1f} ms; "
+              f"web processes {before:.0f} MiB before, at most {peak:.0f} MiB")
+        self.assertLess(sorted(latencies)[len(latencies) // 2], ECHO_MEDIAN_BOUND_MS)
+        self.assertLess(max(latencies), ECHO_BOUND_MS)
+        self.assertLess(peak - before, 150)
+        self.assertIsNone(self.call("pty_kill", f"{{id: {typing}}}"))
+        self.assertIsNone(self.call("pty_kill", f"{{id: {flood}}}"))
 
 
 if __name__ == "__main__":

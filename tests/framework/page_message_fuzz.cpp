@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto message = framework::read_page_message(text, kKey);
     if (!message) {
         const std::string& refusal = message.error();
-        if (refusal != framework::kUnreadableMessageText && refusal != framework::kWrongInvokeKeyText) {
+        if (refusal != framework::kUnreadableMessageText && refusal != framework::kWrongInvokeKeyText &&
+            refusal != framework::kMessageTooLargeText) {
             std::abort();
         }
         return 0;

@@ -17,9 +17,17 @@ TEST(PageMessage, ReadsOnlyOurMessagesWithThisRunsKey) {
         std::string text;
         std::string error;
     } refused[] = {
-        {"", std::string(kUnreadableMessageText)},
-        {"not json", std::string(kUnreadableMessageText)},
-        {"[1,2]", std::string(kUnreadableMessageText)},
+        {"", std::string(kWrongInvokeKeyText)},
+        {"not json", std::string(kWrongInvokeKeyText)},
+        {"[1,2]", std::string(kWrongInvokeKeyText)},
+        {R"({"c":"x","k":"0123456789abcdefghij","h":"tolvi://localhost/","a":"{}"})", std::string(kWrongInvokeKeyText)},
+        {R"({ "k":"0123456789abcdefghij","c":"x","h":"tolvi://localhost/","a":"{}"})",
+         std::string(kWrongInvokeKeyText)},
+        {R"({"k":"0123456789abcdefghijk","c":"x","h":"tolvi://localhost/","a":"{}"})",
+         std::string(kWrongInvokeKeyText)},
+        {R"({"k":"0123456789abcdefghij","k":"other","c":"x","h":"tolvi://localhost/","a":"{}"})",
+         std::string(kWrongInvokeKeyText)},
+        {R"({"k":"0123456789abcdefghij")", std::string(kUnreadableMessageText)},
         {R"({"c":"x","h":"tolvi://localhost/","a":"{}"})", std::string(kWrongInvokeKeyText)},
         {R"({"k":"wrong","c":"x","h":"tolvi://localhost/","a":"{}"})", std::string(kWrongInvokeKeyText)},
         {R"({"k":5,"c":"x","h":"tolvi://localhost/","a":"{}"})", std::string(kWrongInvokeKeyText)},
@@ -35,6 +43,47 @@ TEST(PageMessage, ReadsOnlyOurMessagesWithThisRunsKey) {
         ASSERT_FALSE(read.has_value()) << c.text;
         EXPECT_EQ(read.error(), c.error) << c.text;
     }
+}
+
+std::string message_with_args(std::string_view args) {
+    return std::string(R"({"k":"0123456789abcdefghij","c":"x","h":"tolvi://localhost/","a":)") +
+           nlohmann::json(args).dump() + "}";
+}
+
+TEST(PageMessage, RefusesTooLongOrTooDeepBeforeBuildingIt) {
+    const std::string deepest = std::string(framework::kMaxMessageDepth, '[') +
+                                std::string(framework::kMaxMessageDepth, ']');
+    const std::string too_deep = "[" + deepest + "]";
+    const auto read = framework::read_page_message(message_with_args(deepest), kKey);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(std::get<nlohmann::json>(read->payload).is_array());
+
+    const struct {
+        std::string text;
+        std::string_view error;
+    } refused[] = {
+        {message_with_args(too_deep), framework::kUnreadableMessageText},
+        {message_with_args(std::string(20'000'000, '[')), framework::kUnreadableMessageText},
+        {R"({"k":"0123456789abcdefghij","c":"x","h":"h","z":)" + too_deep + "}", framework::kUnreadableMessageText},
+        {message_with_args(std::string(framework::kMaxMessageLength, ' ')), framework::kMessageTooLargeText},
+        {std::string(framework::kMaxMessageLength + 1, '['), framework::kMessageTooLargeText},
+    };
+    for (const auto& c : refused) {
+        const auto refusal = framework::read_page_message(c.text, kKey);
+        ASSERT_FALSE(refusal.has_value()) << c.text.substr(0, 80);
+        EXPECT_EQ(refusal.error(), c.error) << c.text.substr(0, 80);
+    }
+}
+
+TEST(PageMessage, EarlyRefusalNeedsOnlyTheLengthAndTheHead) {
+    const std::string head = framework::message_head(kKey);
+    EXPECT_EQ(head, R"({"k":"0123456789abcdefghij")");
+    EXPECT_EQ(framework::early_refusal(head.size(), head, kKey), std::nullopt);
+    EXPECT_EQ(framework::early_refusal(framework::kMaxMessageLength, head, kKey), std::nullopt);
+    EXPECT_EQ(framework::early_refusal(framework::kMaxMessageLength + 1, head, kKey), framework::kMessageTooLargeText);
+    EXPECT_EQ(framework::early_refusal(head.size(), R"({"k":"0123456789abcdefghiJ")", kKey),
+              framework::kWrongInvokeKeyText);
+    EXPECT_EQ(framework::early_refusal(20'000'000, "[[[[[[[[[[[[[[[[[[[[[[[[[[", kKey), framework::kWrongInvokeKeyText);
 }
 
 TEST(PageMessage, CarriesJsonOrBytes) {

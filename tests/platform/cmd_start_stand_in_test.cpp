@@ -1,5 +1,6 @@
 #include "platform/linux/cmd_start_stand_in.hpp"
 
+#include "support/captured_streams.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,23 @@ TEST(CmdStart, StartsAPathWithBlanksWithoutWaiting) {
     EXPECT_TRUE(std::filesystem::exists(tree.path("marker")));
     EXPECT_EQ(platform::cmd_stand_in({"/c", "start", "title", program}).exit_code, 1);
     EXPECT_EQ(platform::cmd_stand_in({"/k", "start", "", program}).exit_code, 1);
+}
+
+// start /wait waits for the program however much it prints, and leaves its output where cmd's goes.
+TEST(CmdStart, WaitsForAProgramThatPrints20MiB) {
+    test_support::TempFolder tree;
+    const std::string program = tree.path("setup.exe");
+    tree.write("setup.exe",
+               "#!/bin/sh\nhead -c 20971520 /dev/zero\necho \"$@\" > \"" + tree.path("finished") + "\"\nexit 5\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    platform::RunResult result{};
+    {
+        const test_support::CapturedStreams captured(tree.path("printed"));
+        result = platform::cmd_stand_in({"/C", "start", "", "/wait", program, "/S"});
+    }
+    EXPECT_EQ(result.exit_code, 5) << result.err;
+    EXPECT_EQ(tree.read("finished"), "/S\n");
+    EXPECT_EQ(std::filesystem::file_size(tree.path("printed")), 20971520u);
 }
 
 }  // namespace

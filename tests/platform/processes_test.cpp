@@ -23,6 +23,7 @@ TEST(ParseProcessStat, NameEndsAtTheLastParenthesis) {
         EXPECT_EQ(stat->name, c.name);
         EXPECT_EQ(stat->state, 'S');
         EXPECT_EQ(stat->ppid, 3u);
+        EXPECT_EQ(stat->session, 7u);
         EXPECT_EQ(stat->cpu_ticks, 150u);
         EXPECT_EQ(stat->threads, 3u);
         EXPECT_EQ(stat->start_ticks, 555u);

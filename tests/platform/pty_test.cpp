@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -177,6 +179,30 @@ TEST(Pty, AWriteToAProgramThatReadsNothingGivesUpWithinItsBound) {
     started.master = {};
     *writer = {};
     EXPECT_TRUE(output.wait_end());
+}
+
+TEST(Pty, AWriteToATerminalWhoseProgramHasEndedFailsAtOnceWithLittleCpu) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{1} << 20}) {
+        auto started = start(shell_running("exit 0"));
+        auto writer = started.master.take_writer();
+        ASSERT_TRUE(writer.has_value());
+        {
+            Output output(started.master);
+            ASSERT_TRUE(output.wait_end());
+        }
+        timespec cpu_before{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu_before);
+        const auto began = std::chrono::steady_clock::now();
+        const auto written = writer->write_all(std::string(size, 'x'), 3s);
+        const auto took = std::chrono::steady_clock::now() - began;
+        timespec cpu_after{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu_after);
+        const double cpu_seconds = static_cast<double>(cpu_after.tv_sec - cpu_before.tv_sec) +
+                                   static_cast<double>(cpu_after.tv_nsec - cpu_before.tv_nsec) / 1e9;
+        EXPECT_EQ(written.has_value() ? "written" : written.error(), "Input/output error (os error 5)") << size;
+        EXPECT_LT(took, 1s) << size;
+        EXPECT_LT(cpu_seconds, 0.5) << size;
+    }
 }
 
 TEST(Pty, EveryDescriptorIsCloseOnExec) {

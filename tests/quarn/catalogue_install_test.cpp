@@ -7,6 +7,7 @@
 #include "support/file_text.hpp"
 
 #include "support/base64_text.hpp"
+#include "support/captured_streams.hpp"
 #include "support/path_script.hpp"
 #include "support/private_temp.hpp"
 #include "support/signed_installers.hpp"
@@ -122,6 +123,23 @@ TEST_F(CatalogueInstallTest, AnInstallerThatCannotStartIsKept) {
         kept = kept || entry.path().filename() == "setup.exe";
     }
     EXPECT_TRUE(kept);
+}
+
+// Its output goes where the program's own goes, neither kept nor limited.
+TEST_F(CatalogueInstallTest, AnInstallerThatPrints20MiBRunsToItsEnd) {
+    cmd.add("cmd", "head -c 20971520 /dev/zero\necho done > \"" + cmd.folder() + "/finished\"\nexit 5");
+    test_support::TempFolder job("tl-job");
+    job.write("setup.exe", "MZ");
+    std::expected<nlohmann::json, std::string> answer;
+    {
+        const test_support::CapturedStreams captured(cmd.folder() + "/printed");
+        answer = quarn::run_installer_job(job.path("setup.exe"));
+    }
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(*answer, nlohmann::json({{"exit", 5}}));
+    EXPECT_EQ(cmd.read("finished"), "done\n");
+    EXPECT_EQ(fs::file_size(cmd.folder() + "/printed"), 20971520u);
+    EXPECT_FALSE(fs::exists(job.path("setup.exe")));
 }
 
 TEST(InstallerCommand, MsiPackagesGoThroughMsiexecAndTheRestRunDirectly) {

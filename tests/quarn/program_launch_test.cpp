@@ -69,4 +69,37 @@ TEST_F(LaunchTest, RefusesOtherProgramsMissingOnesAndTheDownloadFolders) {
     EXPECT_EQ(started(), "");
 }
 
+// The word and the download folders are tested on the real path, and that path is what starts.
+TEST_F(LaunchTest, TestsAndStartsTheRealPath) {
+    quarn::QuarnSlot slot;
+    ASSERT_TRUE(quarn::begin_download(slot, quarn::kQuarnFolder, "payload.exe", std::nullopt));
+    std::string climb = quarn::download_folder(quarn::kQuarnFolder);
+    for (const char c : quarn::download_folder(quarn::kQuarnFolder)) {
+        if (c == '/') {
+            climb += "/..";
+        }
+    }
+    tree.write("Tolvi Chess/App.exe", "");
+    tree.link("tolvi-id.exe", "/usr/bin/id");
+    tree.link("Tolvi Games/App.exe", "/usr/bin/id");
+    const struct {
+        std::string path;
+        std::string refusal;
+    } refused[] = {
+        {climb + "/usr/bin/id", "not a Tolvi program"},
+        {tree.path("tolvi-id.exe"), "not a Tolvi program"},
+        {tree.path("Tolvi Games"), "not a Tolvi program"},
+    };
+    for (const auto& c : refused) {
+        const auto answer = quarn::launch_program(c.path);
+        ASSERT_FALSE(answer) << c.path;
+        EXPECT_EQ(answer.error(), c.refusal) << c.path;
+    }
+    ASSERT_TRUE(quarn::launch_program(tree.path("Tolvi Chess/../Tolvi Chess/./App.exe")));
+    for (int i = 0; i < 500 && started().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(started(), tree.path("Tolvi Chess/App.exe") + "\n");
+}
+
 }  // namespace

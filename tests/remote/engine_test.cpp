@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "support/file_text.hpp"
@@ -78,6 +79,14 @@ protected:
         std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
     }
 
+    // An engine beside the program that takes its time before it prints its status.
+    void install_slow_engine(int seconds, const std::string& status) {
+        const std::string engine = tree.path("bin/engine/tolviremotedesktop.exe");
+        tree.write("bin/engine/tolviremotedesktop.exe",
+                   "#!/bin/sh\nsleep " + std::to_string(seconds) + "\necho '" + status + "'\n");
+        std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+    }
+
     test_support::TempFolder tree;
     remote::EngineSearch search;
 };
@@ -126,6 +135,28 @@ TEST_F(EngineTest, RunsTheEngineAndElevatesItThroughAnArgumentList) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(pkexec.read("argv"), engine + "|--password|p4ss-w0rd|\n" + engine + "|--install-service|\n");
+}
+
+// The engine is waited for well past the spawn facility's 30 s default; both commands run at
+// once so that the test waits 40 s only once. CTest starts this test early (its COST), beside
+// the others.
+TEST_F(EngineTest, AnEngineThatRuns40SecondsIsWaitedFor) {
+    install_slow_engine(40, R"({"service":true,"id":"7"})");
+    auto info = std::async(std::launch::async, [&] { return remote::rd_info(kRemoteBuild, search); });
+    auto password = std::async(std::launch::async, [&] { return remote::rd_new_password(kRemoteBuild, search); });
+    const auto answered = info.get();
+    ASSERT_TRUE(answered) << answered.error();
+    EXPECT_EQ(*answered, json({{"id", "7"}, {"installed", true}, {"service", true}}));
+    const auto made = password.get();
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_EQ(*made, nullptr);
+}
+
+TEST_F(EngineTest, AnEngineEndedAtItsTimeLimitAnswersAFailure) {
+    install_slow_engine(5, R"({"service":true,"id":"7"})");
+    const auto ran = remote::run_engine(tree.path("bin/engine/tolviremotedesktop.exe"), "--tolvi-info",
+                                        std::chrono::milliseconds(300));
+    EXPECT_EQ(ran.error(), "the engine did not finish in time");
 }
 
 }  // namespace

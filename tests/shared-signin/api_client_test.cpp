@@ -1,5 +1,5 @@
-#include "api_client.hpp"
-#include "handoff.hpp"
+#include "shared_signin/api_client.hpp"
+#include "shared_signin/handoff.hpp"
 
 #include "support/fake_panel.hpp"
 

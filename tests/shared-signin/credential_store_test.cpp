@@ -1,4 +1,4 @@
-#include "shared_record.hpp"
+#include "shared_signin/shared_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +48,47 @@ TEST(SecretServiceStore, WritesReadsAndDeletesWhereOtherToolsFindIt) {
 
     ASSERT_TRUE(delete_shared_record(config).has_value());
     EXPECT_EQ(run("secret-tool lookup service tolvi.desktop.signin account shared"), "");
+}
+
+std::size_t entries_of_the_record() {
+    const std::string found = run("secret-tool search --all service tolvi.desktop.signin account shared 2>&1");
+    std::size_t count = 0;
+    for (std::size_t at = found.find("[/"); at != std::string::npos; at = found.find("[/", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A record stored by another tool: secret-tool, as the README shows, and a family program
+// under a schema name of its own.
+void plant(const std::string& text, const std::string& more_attributes = "") {
+    run("printf %s '" + text + "' | secret-tool store --label=planted service tolvi.desktop.signin account shared " +
+        more_attributes);
+}
+
+TEST(SecretServiceStore, ReadsTheNewestOfRecordsOtherToolsStoredAndAWriteLeavesOneEntry) {
+    if (std::getenv("TL_KEYRING") == nullptr) {
+        GTEST_SKIP() << "needs the private keyring of run_with_keyring.sh";
+    }
+    const StoreConfig config = store_config();
+    ASSERT_TRUE(delete_shared_record(config).has_value());
+    plant(R"({"v":1,"user_id":"older","refresh_token":"0123456789abcdef","updated_at":100})");
+    plant(R"({"v":1,"user_id":"newer","refresh_token":"fedcba9876543210","updated_at":200})",
+          "xdg:schema org.example.Other");
+    plant(R"({"v":1,"user_id":"oldest","refresh_token":"0123456789abcdef","updated_at":50})",
+          "xdg:schema io.tolvi.desktop.Credential");
+    ASSERT_EQ(entries_of_the_record(), 3U);
+    const auto read = read_shared_record(config, platform::Unlock::never);
+    ASSERT_TRUE(read.has_value() && read->has_value());
+    EXPECT_EQ((*read)->user_id, "newer");
+
+    const std::string text = shared_record_json(*shared_record_new("u1", "0123456789abcdefXYZ"));
+    ASSERT_TRUE(write_shared_record(config, text).has_value());
+    EXPECT_EQ(entries_of_the_record(), 1U);
+    EXPECT_EQ(run("secret-tool lookup service tolvi.desktop.signin account shared"), text);
+    EXPECT_EQ((*read_shared_record(config))->refresh_token, "0123456789abcdefXYZ");
+    ASSERT_TRUE(delete_shared_record(config).has_value());
+    EXPECT_EQ(entries_of_the_record(), 0U);
 }
 
 // Runs with a session bus address where nothing listens.

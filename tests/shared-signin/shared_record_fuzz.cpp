@@ -1,5 +1,5 @@
-#include "shared_record.hpp"
-#include "signout_marker.hpp"
+#include "shared_signin/shared_record.hpp"
+#include "shared_signin/signout_marker.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "shared_record.hpp"
+#include "shared_signin/shared_record.hpp"
 
 #include "support/memory_store.hpp"
 

@@ -1,6 +1,6 @@
-#include "sign_out.hpp"
-#include "device_lock.hpp"
-#include "signout_marker.hpp"
+#include "shared_signin/sign_out.hpp"
+#include "shared_signin/device_lock.hpp"
+#include "shared_signin/signout_marker.hpp"
 
 #include "support/fake_panel.hpp"
 #include "support/memory_store.hpp"

@@ -1,6 +1,6 @@
-#include "signin_dir.hpp"
-#include "device_lock.hpp"
-#include "signout_marker.hpp"
+#include "shared_signin/signin_dir.hpp"
+#include "shared_signin/device_lock.hpp"
+#include "shared_signin/signout_marker.hpp"
 
 #include "support/env_guard.hpp"
 #include "support/temp_folder.hpp"

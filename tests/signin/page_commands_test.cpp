@@ -1,9 +1,9 @@
 #include "signin/page_commands.hpp"
 
-#include "device_lock.hpp"
+#include "shared_signin/device_lock.hpp"
 
+#include "shared_signin/signout_marker.hpp"
 #include "signin_fixture.hpp"
-#include "signout_marker.hpp"
 
 namespace signin {
 namespace {

@@ -1,8 +1,8 @@
 #include "signin/signout_watch.hpp"
 #include "signin/shared_switch.hpp"
 
+#include "shared_signin/signout_marker.hpp"
 #include "signin_fixture.hpp"
-#include "signout_marker.hpp"
 
 #include <thread>
 

@@ -1,8 +1,8 @@
 #include "signin/startup_signin.hpp"
 
-#include "device_lock.hpp"
+#include "shared_signin/device_lock.hpp"
+#include "shared_signin/signout_marker.hpp"
 #include "signin_fixture.hpp"
-#include "signout_marker.hpp"
 
 namespace signin {
 namespace {

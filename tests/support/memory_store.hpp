@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace test_support {
 
@@ -16,14 +17,14 @@ public:
     bool fail_write = false;
     bool fail_remove = false;
 
-    std::expected<std::optional<std::string>, std::string> read(const platform::CredentialKey& key,
-                                                                platform::Unlock) override {
+    std::expected<std::vector<std::string>, std::string> read(const platform::CredentialKey& key,
+                                                              platform::Unlock) override {
         std::lock_guard lock(mutex_);
         if (fail_read) {
             return std::unexpected(std::string("read failed"));
         }
         const auto found = secrets_.find(name(key));
-        return found == secrets_.end() ? std::nullopt : std::optional<std::string>(found->second);
+        return found == secrets_.end() ? std::vector<std::string>() : std::vector<std::string>{found->second};
     }
 
     std::expected<void, std::string> write(const platform::CredentialKey& key, std::string_view,

@@ -4,9 +4,11 @@
 #include "machine_fixture.hpp"
 #include "main/command_dispatcher.hpp"
 #include "main/command_road.hpp"
+#include "platform/windows_stand_ins.hpp"
 #include "support/call_fixture.hpp"
 #include "support/fixture_tree.hpp"
 #include "support/path_script.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,38 @@ TEST(SysmonCommands, CallsAreAnsweredOffTheCallingThreadInTheirOrder) {
     for (const auto& id : threads) {
         EXPECT_NE(id, std::this_thread::get_id());
     }
+}
+
+// A systemctl that never answers holds up only the services list: the sampling answers at
+// once while the list waits, and the list still gets its own answer when systemctl ends.
+TEST(SysmonCommands, AHungSystemctlHoldsUpOnlyTheServicesList) {
+    platform::register_windows_stand_ins();
+    const test_support::TempFolder gate("tl-gate");
+    const test_support::PathScript systemctl(
+        "systemctl", "while [ ! -e '" + gate.path("go") + "' ]; do sleep 0.05; done; echo '[]'");
+    test_support::FixtureTree tree("proc-basic");
+    MachineFixture fixture;
+    framework::App app;
+    app.states().manage(fixture.build(tree.root()));
+    AnswerRecorder services;
+    framework::route_call(framework_test::make_call("sysmon_services", json::object(), services.resolver(),
+                                                    framework_test::caller("main"), &app),
+                          shell::command_road());
+    for (const std::string name : {"sysmon_snapshot", "sysmon_processes", "sysmon_kill"}) {
+        SCOPED_TRACE(name);
+        const json args = name == "sysmon_kill" ? json{{"pid", 4000000}} : json::object();
+        AnswerRecorder answered;
+        framework::route_call(
+            framework_test::make_call(name, args, answered.resolver(), framework_test::caller("main"), &app),
+            shell::command_road());
+        EXPECT_EQ(answered.wait_for(1).size(), 1u);
+    }
+    EXPECT_TRUE(services.answers().empty());
+    gate.write("go", "");
+    const auto listed = services.wait_for(1);
+    ASSERT_EQ(listed.size(), 1u);
+    ASSERT_TRUE(listed[0]) << listed[0].error();
+    EXPECT_EQ((*listed[0])["services"], json::array());
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 using test_support::Event;
@@ -54,6 +59,93 @@ TEST(PtyReader, IllFormedBytesAreReplacedAtOnceAndACutOffTailIsDroppedAtTheEnd) 
     EXPECT_EQ(RecordingHost::output(events), "x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDy\xEF\xBF\xBDz");
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().name, "pty-exit");
+}
+
+// Holds back the pages' "taken" of every event until the test lets them go.
+class HoldingHost final : public RecordingHost {
+public:
+    void emit_then(std::string event, nlohmann::ordered_json payload, std::move_only_function<void()> taken) override {
+        {
+            std::lock_guard lock(mutex_);
+            held_.push_back(std::move(taken));
+        }
+        emit(std::move(event), std::move(payload));
+    }
+    void let_go() {
+        std::vector<std::move_only_function<void()>> going;
+        {
+            std::lock_guard lock(mutex_);
+            going.swap(held_);
+        }
+        for (auto& taken : going) {
+            taken();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::move_only_function<void()>> held_;
+};
+
+TEST(PtyReader, AFloodWaitsForThePagesAndArrivesWholeInOrderInFewLargeEvents) {
+    // Never destroyed: the session's reader is detached and may outlive the test.
+    static auto* const host = new HoldingHost;
+    static auto* const app = new framework::App;
+    app->set_host(host);
+    const test_support::PathScript shell("shell", "exec seq 1 400000");
+    terminal::SessionTable table;
+    const auto spawned = terminal::spawn_session(*app, table, shell.folder() + "/shell", std::nullopt, std::nullopt,
+                                                 std::nullopt, kTerminalApp);
+    ASSERT_TRUE(spawned.has_value()) << spawned.error();
+    const auto id = spawned->at("id").get<std::uint32_t>();
+
+    // While the pages take nothing, no more than the allowed events go out.
+    host->wait(id, [](const std::vector<Event>& events) { return events.size() >= terminal::kEventsOut; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(host->of(id).size(), terminal::kEventsOut);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<Event> events;
+    while ((events = host->of(id)).empty() || events.back().name != "pty-exit") {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        host->let_go();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::string expected;
+    for (int line = 1; line <= 400000; ++line) {
+        expected += std::to_string(line) + "\r\n";
+    }
+    EXPECT_EQ(RecordingHost::output(events), expected);
+    std::size_t largest = 0;
+    for (const Event& event : events) {
+        if (event.name == "pty-data") {
+            largest = std::max(largest, event.payload.at("data").get<std::string>().size());
+        }
+    }
+    EXPECT_LE(largest, terminal::kEventBytes);
+    EXPECT_GT(largest, terminal::kReadSize);
+    EXPECT_EQ(std::ranges::count_if(events, [](const Event& event) { return event.name == "pty-exit"; }), 1);
+    (void)terminal::pty_kill(table, id, kTerminalApp);
+}
+
+TEST(TakeEventText, CutsAtTheLimitOnlyBetweenCharacters) {
+    struct Case {
+        std::string pending;
+        std::size_t sent;
+    };
+    const std::string before(terminal::kEventBytes - 1, 'a');
+    for (const Case& c : {
+             Case{before + "b" + "c", terminal::kEventBytes},
+             Case{before + "\xC3\xA9", terminal::kEventBytes - 1},
+             Case{before.substr(1) + "\xE2\x82\xAC", terminal::kEventBytes - 2},
+             Case{before + "\xF0\x9F\x98\x80" + "z", terminal::kEventBytes - 1},
+             Case{"ab\xE2\x82", 2},
+         }) {
+        std::string pending = c.pending;
+        const std::string text = terminal::take_event_text(pending);
+        EXPECT_EQ(text, c.pending.substr(0, c.sent));
+        EXPECT_EQ(pending, c.pending.substr(c.sent));
+    }
 }
 
 }  // namespace

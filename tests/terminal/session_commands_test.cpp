@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -73,7 +76,7 @@ TEST_F(Session, KillEndsInOneExitEvenWhileABackgroundJobHoldsTheTerminal) {
     EXPECT_EQ(terminal::pty_kill(table_, id_, kTerminalApp), kNull);
     const auto events = recorded_.host->wait_exit(id_, 1s);
     EXPECT_EQ(exits(events), 1U);
-    EXPECT_TRUE(test_support::reaped_within(pid));
+    EXPECT_TRUE(test_support::reaped_within(pid, terminal::kHangUpGrace + 2s));
     // Gone from the table: a second kill is fine, the rest find nothing.
     EXPECT_EQ(terminal::pty_kill(table_, id_, kTerminalApp), kNull);
     EXPECT_EQ(write("x"), std::unexpected(std::string("no such terminal")));
@@ -81,6 +84,66 @@ TEST_F(Session, KillEndsInOneExitEvenWhileABackgroundJobHoldsTheTerminal) {
               std::unexpected(std::string("no such terminal")));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(exits(recorded_.host->of(id_)), 1U);
+}
+
+// The processes whose session is the shell's, read from /proc.
+std::vector<pid_t> in_session(pid_t leader) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (name.find_first_not_of("0123456789") != std::string::npos || !std::getline(stat, line)) {
+            continue;
+        }
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        char state = 0;
+        pid_t parent = 0;
+        pid_t group = 0;
+        pid_t session = 0;
+        fields >> state >> parent >> group >> session;
+        if (session == leader && state != 'Z') {
+            found.push_back(std::stoi(name));
+        }
+    }
+    return found;
+}
+
+TEST(SessionKill, EndsTheShellItsJobsAndItsForegroundPipelineWithOneExit) {
+    // bash hands the hang-up on to its jobs; sh does not, so its job is killed once the moment has passed.
+    for (const std::string shell : {"/bin/bash", "/bin/sh"}) {
+        const auto recorded = test_support::recorded_app();
+        terminal::SessionTable table;
+        const auto spawned = terminal::spawn_session(*recorded.app, table, shell, std::nullopt, std::nullopt,
+                                                     std::nullopt, kTerminalApp);
+        ASSERT_TRUE(spawned.has_value()) << spawned.error();
+        const auto id = spawned->at("id").get<std::uint32_t>();
+        pid_t leader = 0;
+        {
+            auto locked = table.guarded.lock();
+            leader = (*locked)->sessions.at(id).child.pid();
+        }
+        EXPECT_EQ(terminal::pty_write(table, id, "sleep 300 & sleep 301 | cat &\necho jobs-$((1+1))\n", kTerminalApp),
+                  kNull);
+        recorded.host->wait_output(id, "jobs-2");
+        EXPECT_EQ(terminal::pty_write(table, id, "sleep 302 | sleep 303\n", kTerminalApp), kNull);
+        // The shell, the job, the two of the background pipeline and the two in the foreground.
+        for (int tries = 0; tries < 200 && in_session(leader).size() < 6; ++tries) {
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_GE(in_session(leader).size(), 6U) << shell;
+
+        EXPECT_EQ(terminal::pty_kill(table, id, kTerminalApp), kNull);
+        const auto deadline = std::chrono::steady_clock::now() + terminal::kHangUpGrace + 5s;
+        while (!in_session(leader).empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_EQ(in_session(leader), std::vector<pid_t>()) << shell;
+        const auto events = recorded.host->wait_exit(id);
+        EXPECT_EQ(exits(events), 1U) << shell;
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(exits(recorded.host->of(id)), 1U) << shell;
+    }
 }
 
 TEST_F(Session, AShellThatEndsByItselfStaysInTheTableUntilKilled) {

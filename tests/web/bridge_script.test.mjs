@@ -127,7 +127,8 @@ test("a pong goes back to the asking frame, and to any origin only for an opaque
   assert.deepEqual(answer, { data: { type: "tolvi.tts.pong" }, origin: "https://panel.tolvi.test" });
 
   // A sandboxed frame's "null" origin is not the page's own, so it is ignored.
-  const sandboxed = page.frames().find((f) => f.url() === "about:srcdoc");
+  const sandboxed = page.frames().find((f) => f.parentFrame() && f.url() !== frameUrl);
+  await sandboxed.waitForLoadState();
   await sandboxed.evaluate(() => parent.postMessage({ type: "tolvi.tts.speak", text: "sandboxed" }, "*"));
   await page.waitForTimeout(50);
   await post(page, []);

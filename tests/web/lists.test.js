@@ -44,9 +44,9 @@ describe("services", () => {
     assert.deepEqual(await texts(s, "tServices"), [
       ["bootdrv", "Boot driver", "Other", "Boot"],
       ["cups.service", "CUPS Scheduler", "Stopped", "Disabled"],
-      ["dbus.service", "D-Bus System Message Bus", "Running", "static"],
+      ["dbus.service", "D-Bus System Message Bus", "Running", "Manual"],
       ["Spooler", "Print spooler", "Running", "Automatic"],
-      ["ssh.service", "OpenBSD Secure Shell server", "Running", "enabled"],
+      ["ssh.service", "OpenBSD Secure Shell server", "Running", "Automatic"],
       ["systemd-timesyncd.service", "Network Time Synchronization", "Stopped", "Disabled"],
       ["wuauserv", "Windows Update", "Stopped", "Manual"],
     ]);

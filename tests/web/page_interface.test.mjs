@@ -49,6 +49,17 @@ const HOSTILE = {
       window.Promise = function (run) { window.__leaks.push(window.__dump(run)); return new OwnPromise(run); };
       OwnPromise.resolve = function (v) { window.__leaks.push(window.__dump(v)); return new OwnPromise((r) => r(v)); };`,
 };
+// Every field the engine reads from a property descriptor, and the one it reads from
+// each value a promise settles with: a getter for it on Object.prototype sees those objects.
+for (const name of ["configurable", "enumerable", "writable", "value", "get", "set", "then"]) {
+  HOSTILE[`a getter for ${name} on Object.prototype`] = `Object.defineProperty(Object.prototype, "${name}", {
+      configurable: true, get() { window.__leaks.push(window.__dump(this)); return undefined; } });`;
+}
+HOSTILE["a getter for the promise's constructor and species"] = `for (const target of [Promise.prototype, Object.prototype]) {
+      Object.defineProperty(target, "constructor", { configurable: true,
+        get() { window.__leaks.push(window.__dump(this)); return Promise; } }); }
+    Object.defineProperty(Promise, Symbol.species, { configurable: true,
+      get() { window.__leaks.push(window.__dump(this)); return Promise; } });`;
 
 test("hostile prototypes and globals never see the invoke key", async () => {
   for (const [name, hostile] of Object.entries(HOSTILE)) {

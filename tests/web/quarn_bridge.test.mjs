@@ -42,9 +42,15 @@ let server;
 let browser;
 
 // /files/<name>?bytes=N&pieces=K&gap=ms&chunked=1&gzip=1&status=S: a body of N bytes sent in K
-// pieces, with no length (chunked) or compressed; only with the page's cookie.
+// pieces, with no length (chunked) or compressed; only with the page's cookie. With
+// redirect=<address> it sends the browser there instead.
 function serve(request, response) {
   const url = new URL(request.url, "https://x");
+  if (url.searchParams.has("redirect")) {
+    response.writeHead(302, { location: url.searchParams.get("redirect") });
+    response.end();
+    return;
+  }
   if (!url.pathname.startsWith("/files/")) {
     response.writeHead(200, { "content-type": "text/html" });
     response.end("<!doctype html><title>catalogue</title>");
@@ -92,7 +98,8 @@ before(async () => {
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args: ["--disable-gpu", "--no-first-run", "--disable-background-networking",
-      `--host-resolver-rules=MAP *.tolvi.test 127.0.0.1:${server.address().port}, MAP tolvi.test 127.0.0.1:${server.address().port}`],
+      `--host-resolver-rules=MAP *.tolvi.test 127.0.0.1:${server.address().port}, ` +
+      `MAP tolvi.test 127.0.0.1:${server.address().port}, MAP evil.test 127.0.0.1:${server.address().port}`],
   });
 });
 
@@ -148,8 +155,9 @@ test("an install downloads with the page's cookies, streams 2 MiB chunks in orde
   assert.equal(got.at(-1).path, "");
   const progress = got.filter((r) => r.op === "progress");
   assert.deepEqual(progress.at(-1), { tolviQuarnReply: 1, op: "progress", key: "chess", received: bytes, total: bytes, rate: 0 });
+  // Another host's length may be that of a compressed body, so the shell is told no total.
   assert.deepEqual(await calls(page), [
-    { cmd: "tolvi_quarn_begin", args: { filename: "Chess Setup.exe", total: bytes } },
+    { cmd: "tolvi_quarn_begin", args: { filename: "Chess Setup.exe", total: null } },
     { cmd: "tolvi_quarn_chunk", args: { bytes: 2097152 } },
     { cmd: "tolvi_quarn_chunk", args: { bytes: 2097152 } },
     { cmd: "tolvi_quarn_chunk", args: { bytes: bytes - 2 * 2097152 } },
@@ -179,6 +187,55 @@ test("without a length or a size the total is unknown until the end", async () =
     [{ filename: "k1.exe", total: null }, { filename: "zipped.exe", total: null }]);
   const final = (await replies(page)).filter((r) => r.op === "progress" && r.rate === 0);
   assert.deepEqual(final.map((r) => [r.key, r.received, r.total]), [["k1", 3000, 3000], ["k2", 3000, 3000]]);
+  await close();
+});
+
+test("the shell is told a total only where the length is that of the bytes that arrive", async () => {
+  const { page, close } = await open({ tolvi_quarn_install: { value: { exit: 0 } } });
+  const cases = [
+    // Another host of the family, compressed, without exposing its headers.
+    ["cross-gzip", "https://dl.tolvi.test/files/z.exe?bytes=3000&gzip=1", 0, null, 3000],
+    // Neither a length nor an encoding, and a catalogue size 100 bytes off.
+    ["no-length", "https://panel.tolvi.test/files/n.exe?bytes=3000&chunked=1", 3100, null, 3100],
+    ["own-origin", "https://panel.tolvi.test/files/o.exe?bytes=3000", 3100, 3000, 3000],
+  ];
+  for (const [key, url, size] of cases) await post(page, { op: "install", key, url, size });
+  for (const [key, , , , total] of cases) {
+    const got = await finished(page, key);
+    assert.deepEqual(states(got), ["downloading", "verifying", "installing", "installed"], key);
+    assert.deepEqual(got.filter((r) => r.op === "progress").at(-1),
+      { tolviQuarnReply: 1, op: "progress", key, received: 3000, total, rate: 0 }, key);
+  }
+  assert.deepEqual((await calls(page)).filter((c) => c.cmd === "tolvi_quarn_begin").map((c) => c.args.total),
+    cases.map(([, , , announced]) => announced));
+  await close();
+});
+
+test("keys named like properties of objects get their jobs and their one final reply", async () => {
+  const { page, close } = await open({ tolvi_quarn_install: { value: { exit: 0 } } });
+  const keys = ["constructor", "__proto__", "toString", "hasOwnProperty"];
+  for (const key of keys) await post(page, { op: "install", key, url: "https://panel.tolvi.test/files/k.exe?bytes=10" });
+  await post(page, { op: "install", key: "__proto__", url: "https://panel.tolvi.test/files/slow.exe?bytes=100000&pieces=50&gap=100" });
+  await page.waitForFunction(() => window.__replies.some((r) => r.op === "progress" && r.key === "__proto__"), null, { timeout: 10000 });
+  await post(page, { op: "cancel", key: "__proto__" });
+  for (const key of keys) {
+    const got = await finished(page, key, key === "__proto__" ? 2 : 1);
+    const finals = states(got).map((s) => s.split(":")[0]).filter((s) => ["installed", "failed", "cancelled"].includes(s));
+    assert.deepEqual(finals, key === "__proto__" ? ["installed", "cancelled"] : ["installed"], key);
+  }
+  await close();
+});
+
+test("a redirect to a host outside the family's domain fails the job before anything is streamed", async () => {
+  const { page, close } = await open({ tolvi_quarn_install: { value: { exit: 0 } } });
+  const away = encodeURIComponent("https://evil.test/files/r.exe?bytes=10");
+  const within = encodeURIComponent("https://dl.tolvi.test/files/r.exe?bytes=10");
+  await post(page, { op: "install", key: "away", url: `https://panel.tolvi.test/files/r.exe?redirect=${away}` });
+  await post(page, { op: "install", key: "within", url: `https://panel.tolvi.test/files/r.exe?redirect=${within}` });
+  assert.deepEqual(states(await finished(page, "away")), ["downloading", "failed: not a Tolvi address"]);
+  assert.deepEqual(states(await finished(page, "within")), ["downloading", "verifying", "installing", "installed"]);
+  assert.deepEqual((await calls(page)).map((c) => c.cmd), ["tolvi_quarn_cancel", "tolvi_quarn_begin",
+    "tolvi_quarn_chunk", "tolvi_quarn_install"]);
   await close();
 });
 

@@ -51,11 +51,15 @@
       }
     });
     document.addEventListener("visibilitychange", () => { if (!document.hidden) tick(); });
+    new ResizeObserver(fitCmdbar).observe($("cmdbar").parentElement);
     window.addEventListener("resize", () => {
       if (st.page === "performance") render();
       else if (TABLES[st.page]) redrawTable($(TABLES[st.page]));
     });
-    matchMedia("(prefers-color-scheme: dark)").addEventListener("change", render);
+    systemDark.addEventListener("change", () => {
+      applyTheme();
+      render();
+    });
   }
 
   // Start.

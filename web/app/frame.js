@@ -12,10 +12,12 @@
     }
   }
 
+  const systemDark = matchMedia("(prefers-color-scheme: dark)");
   function applyTheme() {
     const root = document.documentElement;
     if (st.theme === "system") root.removeAttribute("data-theme");
     else root.setAttribute("data-theme", st.theme);
+    root.classList.toggle("dark", st.theme === "dark" || (st.theme === "system" && systemDark.matches));
   }
   function applyLang() {
     const root = document.documentElement;
@@ -88,6 +90,20 @@
       items.push({ id: "pause", icon: paused ? "play" : "pause", text: paused ? "resume" : "pause", run: togglePause });
     }
     bar.replaceChildren(...items.map(commandButton));
+    fitCmdbar();
+  }
+  // A bar too long for one line shows its last buttons as icons, their words as tooltips.
+  function fitCmdbar() {
+    const buttons = [...$("cmdbar").children];
+    for (const b of buttons) {
+      b.classList.remove("bare");
+      b.removeAttribute("title");
+    }
+    const wraps = () => buttons.length > 1 && buttons.at(-1).offsetTop !== buttons[0].offsetTop;
+    for (let i = buttons.length - 1; i >= 0 && wraps(); i--) {
+      buttons[i].classList.add("bare");
+      buttons[i].title = buttons[i].textContent;
+    }
   }
 
   function togglePause() {

@@ -31,56 +31,57 @@
     if (s.includes("disabled") || s.includes("masked")) return t("disabled");
     return str(type) || t("none");
   }
+  // A list view: a loading row until its list is read, then the entries that match the
+  // search, sorted, or the view's text for none.
+  function renderList(name, cols, view) {
+    const table = $(TABLES[name]);
+    if (listsLoading.has(name) || st[name] === null) {
+      fillTable(table, name, cols, [wideRow("loading", t("loading"), cols.length)]);
+      return;
+    }
+    const q = lower(st.q);
+    const entries = st[name].map(view.entry);
+    const shown = sortBy(entries.filter((e) => lower(view.searched(e)).includes(q)), ...st.sort[name]);
+    const rows = shown.map((e) => plainRow(e.name, view.cells(e)));
+    if (!rows.length) rows.push(wideRow("none", t(view.none(entries)), cols.length));
+    fillTable(table, name, cols, rows);
+  }
   function renderServices() {
-    const table = $("tServices");
-    const cols = [
+    renderList("services", [
       { key: "name", text: "name", width: 260 },
       { key: "desc", text: "desc" },
       { key: "state", text: "status", width: 150 },
       { key: "start", text: "startType", width: 150 },
-    ];
-    if (listsLoading.has("services") || st.services === null) {
-      fillTable(table, "services", cols, [wideRow("loading", t("loading"), 4)]);
-      return;
-    }
-    const q = lower(st.q);
-    const entries = st.services.map((e) => ({
-      name: str(e.Name), desc: str(e.DisplayName), status: str(e.Status), state: serviceState(e.Status), start: startKind(e.StartType),
-    }));
-    const shown = sortBy(entries.filter((e) => lower(e.name + " " + e.desc).includes(q)), ...st.sort.services);
-    const rows = shown.map((e) => plainRow(e.name, [
-      spanCell("mono", e.name, e.name),
-      spanCell("iso", e.desc, e.desc),
-      { v: t("sv_" + e.state), cls: e.state === "running" ? "stat-run" : "stat-stop", title: e.status },
-      cell(e.start),
-    ]));
-    if (!rows.length) rows.push(wideRow("none", t(entries.length ? "noRows" : "services_none"), 4));
-    fillTable(table, "services", cols, rows);
+    ], {
+      entry: (e) => ({
+        name: str(e.Name), desc: str(e.DisplayName), status: str(e.Status), state: serviceState(e.Status), start: startKind(e.StartType),
+      }),
+      searched: (e) => e.name + " " + e.desc,
+      cells: (e) => [
+        spanCell("mono", e.name, e.name),
+        spanCell("iso", e.desc, e.desc),
+        { v: t("sv_" + e.state), cls: e.state === "running" ? "stat-run" : "stat-stop", title: e.status },
+        cell(e.start),
+      ],
+      none: (entries) => (entries.length ? "noRows" : "services_none"),
+    });
   }
   function renderStartup() {
-    const table = $("tStartup");
-    const cols = [
+    renderList("startup", [
       { key: "name", text: "name", width: 240 },
       { key: "command", text: "command" },
       { key: "location", text: "location", width: 260 },
       { key: "enabled", text: "state", width: 120 },
-    ];
-    if (listsLoading.has("startup") || st.startup === null) {
-      fillTable(table, "startup", cols, [wideRow("loading", t("loading"), 4)]);
-      return;
-    }
-    const q = lower(st.q);
-    const entries = st.startup.map((e) => ({
-      name: str(e.Name), command: str(e.Command), location: str(e.Location), enabled: e.Enabled === false ? 0 : 1,
-    }));
-    const shown = sortBy(entries.filter((e) => lower(e.name + " " + e.command).includes(q)), ...st.sort.startup);
-    const rows = shown.map((e) => plainRow(e.name, [
-      spanCell("iso", e.name, e.name),
-      spanCell("mono", e.command, e.command),
-      spanCell("mono", e.location, e.location),
-      e.enabled ? cell(t("on"), null, "stat-run") : cell(t("off"), null, "stat-stop"),
-    ]));
-    if (!rows.length) rows.push(wideRow("none", t("startup_none"), 4));
-    fillTable(table, "startup", cols, rows);
+    ], {
+      entry: (e) => ({ name: str(e.Name), command: str(e.Command), location: str(e.Location), enabled: e.Enabled === false ? 0 : 1 }),
+      searched: (e) => e.name + " " + e.command,
+      cells: (e) => [
+        spanCell("iso", e.name, e.name),
+        spanCell("mono", e.command, e.command),
+        spanCell("mono", e.location, e.location),
+        e.enabled ? cell(t("on"), null, "stat-run") : cell(t("off"), null, "stat-stop"),
+      ],
+      none: () => "startup_none",
+    });
   }
 

@@ -23,7 +23,7 @@
   }
   function gpuSub(g) {
     const util = g.util == null ? t("na") : pct(num(g.util));
-    return str(g.name) + " · " + util + (g.temp == null ? "" : " (" + deg(g.temp) + ")");
+    return " · " + util + (g.temp == null ? "" : " (" + deg(g.temp) + ")");
   }
   function buildTiles() {
     const snap = st.snap;
@@ -52,7 +52,7 @@
     }
     st.gpus.forEach((g, i) => {
       const id = str(g.id);
-      tiles.push({ id: "gpu:" + id, colour: "--gpu", name: t("gpu") + " " + nf(i), sub: gpuSub(g), gpu: g,
+      tiles.push({ id: "gpu:" + id, colour: "--gpu", name: t("gpu") + " " + nf(i), subName: str(g.name), sub: gpuSub(g), gpu: g,
         series: [{ values: st.hist.gpu.get(id)?.util ?? [] }], max: 100 });
     });
     if (list(snap.temps).length) {
@@ -142,12 +142,15 @@
           store("perfSel", x.id);
           render();
         } },
-      }, el("canvas", { width: "78", height: "46" }), el("div", { class: "tinfo" }, el("div", { class: "tname", text: x.name }), el("div", { class: "tsub" })))));
+      }, el("canvas", { width: "78", height: "46" }), el("div", { class: "tinfo" }, el("div", { class: "tname", text: x.name }), el("div", { class: "tsub line" }, nameSpan(""), el("span", { class: "rest" }))))));
     }
     tiles.forEach((x, i) => {
       const button = box.children[i];
       button.classList.toggle("on", x === shown);
-      button.querySelector(".tsub").textContent = x.sub;
+      // A tile's device name is cut before its figures are.
+      const [name, rest] = button.querySelector(".tsub").children;
+      name.textContent = x.subName ?? "";
+      rest.textContent = x.sub;
       draw(button.querySelector("canvas"), x.series, x.max, false, x.colour);
     });
     renderDetail(shown);

@@ -51,8 +51,8 @@
         const several = g.pids.length > 1;
         const open = several && st.open.has(g.key);
         rows.push(row(g.key, "grp", () => [
-          made(JSON.stringify([g.name, several && g.pids.length, open]), () => el("td", { title: g.name },
-            expander(g.key, several), square(g.name, 55, 45, "app"), el("span", { class: "iso", text: g.name }),
+          made(JSON.stringify([g.name, several && g.pids.length, open]), () => lineCell({ title: g.name },
+            expander(g.key, several), square(g.name, 55, 45, "app"), nameSpan(g.name),
             several ? el("span", { class: "muted", text: " (" + nf(g.pids.length) + ")" }) : null)),
           several ? cell("") : statusCell(g.status),
           numCell(g.cpu, pct1, g.cpu / 100),
@@ -150,8 +150,8 @@
       const open = st.open.has(u.key);
       const mine = u.name === st.me;
       rows.push(row(u.key, "grp", () => [
-        made(JSON.stringify([u.name, open, mine]), () => el("td", { title: u.name },
-          expander(u.key, true), square(u.name, 45, 42, "users"), el("span", { class: "iso", text: u.name }),
+        made(JSON.stringify([u.name, open, mine]), () => lineCell({ title: u.name },
+          expander(u.key, true), square(u.name, 45, 42, "users"), nameSpan(u.name),
           mine ? el("span", { class: "muted", text: " (" + t("yours") + ")" }) : null)),
         numCell(u.count, nf),
         numCell(u.cpu, pct1, u.cpu / 100),
@@ -162,8 +162,8 @@
       for (const p of sortBy(u.kids.slice(), "cpu", -1).slice(0, USER_MEMBERS)) {
         const name = String(p.name ?? "");
         rows.push(row("p:" + p.pid, "member", () => [
-          made(JSON.stringify([name, p.pid]), () => el("td", null,
-            el("span", { class: "iso", text: name }), el("span", { class: "muted", text: " " + nf(num(p.pid)) }))),
+          made(JSON.stringify([name, p.pid]), () => lineCell(null,
+            nameSpan(name), el("span", { class: "muted", text: " " + nf(num(p.pid)) }))),
           cell(""),
           numCell(num(p.cpu), pct1),
           numCell(p.mem, mb),
@@ -187,7 +187,7 @@
     const apps = st.usage ? [...st.usage.apps].map(([name, e]) => ({ name, ...e })) : [];
     const shown = sortBy(apps.filter((a) => a.cpu >= 1 && lower(a.name).includes(q)), ...st.sort.history);
     const rows = shown.map((a) => plainRow(a.name, [
-      made(a.name, () => el("td", { title: a.name }, square(a.name, 55, 45, "app"), el("span", { class: "iso", text: a.name }))),
+      made(a.name, () => lineCell({ title: a.name }, square(a.name, 55, 45, "app"), nameSpan(a.name))),
       numCell(a.cpu, dur),
       numCell(a.read, bytes),
       numCell(a.write, bytes),

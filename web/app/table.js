@@ -72,6 +72,10 @@
   const numCell = (v, f, h) => ({ v, f, cls: h === undefined ? "num" : "num heat", heat: h });
   const spanCell = (inner, v, title) => ({ v, inner, title });
   const made = (sig, make) => ({ sig, make });
+  // A name that reads its own way and, when the line is short, is cut at its own end
+  // while what stands beside it in the line stays whole.
+  const nameSpan = (name) => el("span", { class: "iso", dir: "auto", text: name });
+  const lineCell = (props, ...kids) => el("td", props, el("div", { class: "line" }, ...kids));
   const statusKey = (status) => (typeof status === "string" && own(S.en, "st_" + status) ? status : "other");
   const statusText = (status) => t("st_" + statusKey(status));
   function statusCell(status) {
@@ -127,6 +131,8 @@
     if (c.inner) {
       const span = document.createElement("span");
       span.className = c.inner;
+      // Names and descriptions come in any script: each reads, and is cut, its own way.
+      span.dir = "auto";
       span.appendChild(text);
       node.appendChild(span);
     } else {
@@ -239,7 +245,7 @@
   function makeHead(page, cols) {
     const [key, dir] = st.sort[page];
     const head = cols.map((c) => el("th", {
-      class: c.num ? "num" : null, "data-sort": c.key, role: "columnheader",
+      class: c.num ? "num" : null, "data-sort": c.key, role: "columnheader", title: t(c.text),
       "aria-sort": key === c.key ? (dir > 0 ? "ascending" : "descending") : null,
       on: { click: () => {
         const [was, wasDir] = st.sort[page];
@@ -247,7 +253,7 @@
         store("sort", st.sort);
         render();
       } },
-    }, c.total != null ? el("div", { class: "tot", text: c.total }) : null, el("span", { text: t(c.text) }),
+    }, c.total != null ? el("div", { class: "tot", text: c.total }) : null, el("span", { class: "hname", text: t(c.text) }),
     key === c.key ? el("span", { class: "arrow", text: dir > 0 ? "▲" : "▼" }) : null));
     const widths = el("colgroup", null, cols.map((c) => el("col", { style: c.width ? `width:${c.width}px` : null })));
     return [widths, el("thead", null, el("tr", { role: "row", "aria-rowindex": "1" }, head))];

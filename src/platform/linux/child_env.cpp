@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 extern char** environ;
 
 namespace platform {
@@ -15,23 +17,30 @@ bool is_executable_file(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> environment_with(const std::vector<std::pair<std::string, std::string>>& overrides) {
+std::vector<std::string> own_environment() {
     std::vector<std::string> env;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const std::string_view text(*entry);
-        const std::string_view key = text.substr(0, text.find('='));
-        bool replaced = false;
-        for (const auto& [name, value] : overrides) {
-            replaced = replaced || name == key;
-        }
-        if (!replaced) {
-            env.emplace_back(text);
+        env.emplace_back(*entry);
+    }
+    return env;
+}
+
+std::vector<std::string> environment_with(const std::vector<std::string>& base, const Overrides& overrides) {
+    std::vector<std::string> env;
+    for (const std::string& entry : base) {
+        const std::string_view key = std::string_view(entry).substr(0, entry.find('='));
+        if (std::ranges::none_of(overrides, [key](const auto& set) { return set.first == key; })) {
+            env.push_back(entry);
         }
     }
     for (const auto& [name, value] : overrides) {
         env.push_back(name + "=" + value);
     }
     return env;
+}
+
+std::vector<std::string> environment_with(const Overrides& overrides) {
+    return environment_with(own_environment(), overrides);
 }
 
 std::optional<std::string_view> environment_value(const std::vector<std::string>& env, std::string_view name) {

@@ -59,9 +59,6 @@ RunResult not_recognized(const std::vector<std::string>& args) {
                      false};
 }
 
-// An installer may run for a long while; start /wait waits for it as long as it takes.
-constexpr std::chrono::hours kWaitLimit{24};
-
 }  // namespace
 
 RunResult cmd_stand_in(const std::vector<std::string>& args) {
@@ -91,8 +88,10 @@ RunResult cmd_stand_in(const std::vector<std::string>& args) {
         }
         return RunResult{0, "", "", false};
     }
+    // start /wait waits as long as the program runs, and its output is not cmd's to keep.
     RunOptions options;
-    options.time_limit = kWaitLimit;
+    options.time_limit = kNoTimeLimit;
+    options.inherit_output = true;
     const auto ran = run_and_wait(plan.program, plan.args, options);
     if (!ran) {
         return RunResult{1, "", ran.error() + "\n", false};

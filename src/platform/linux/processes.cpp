@@ -72,10 +72,11 @@ std::optional<ProcessStat> parse_process_stat(std::string_view line) {
     stat.state = fields[0][0];
     std::uint64_t user_ticks = 0;
     std::uint64_t system_ticks = 0;
-    if (!read_number(fields[1], stat.ppid) || !read_number(fields[6], stat.flags) ||
-        !read_number(fields[11], user_ticks) || !read_number(fields[12], system_ticks) ||
-        !read_number(fields[17], stat.threads) || !read_number(fields[19], stat.start_ticks) ||
-        !read_number(fields[20], stat.virtual_bytes) || !read_number(fields[21], stat.resident_pages)) {
+    if (!read_number(fields[1], stat.ppid) || !read_number(fields[3], stat.session) ||
+        !read_number(fields[6], stat.flags) || !read_number(fields[11], user_ticks) ||
+        !read_number(fields[12], system_ticks) || !read_number(fields[17], stat.threads) ||
+        !read_number(fields[19], stat.start_ticks) || !read_number(fields[20], stat.virtual_bytes) ||
+        !read_number(fields[21], stat.resident_pages)) {
         return std::nullopt;
     }
     stat.cpu_ticks = user_ticks + system_ticks;

@@ -1,8 +1,11 @@
 #include "platform/pty.hpp"
 
+#include "base/expected.hpp"
 #include "base/nul_text.hpp"
 #include "base/os_error.hpp"
 #include "platform/linux/child_env.hpp"
+#include "platform/linux/pidfd.hpp"
+#include "platform/processes.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +23,15 @@
 
 namespace platform {
 namespace {
+
+// How often a hung-up session is looked at while it has its moment to end.
+constexpr std::chrono::milliseconds kSessionCheck{100};
+
+// Written once by main before any thread starts, read afterwards.
+std::optional<std::vector<std::string>>& kept_environment() {
+    static std::optional<std::vector<std::string>> kept;
+    return kept;
+}
 
 std::unexpected<std::string> os_failure(int errnum) {
     return std::unexpected(base::os_error_text(errnum));
@@ -106,6 +118,51 @@ void wait_until_reaped(pid_t pid) {
     }
 }
 
+// The processes of the session that still run; a zombie has ended already.
+std::vector<std::uint32_t> running_in_session(const ProcFolder& proc, pid_t session) {
+    std::vector<std::uint32_t> found;
+    for (const std::uint32_t pid : proc.process_ids()) {
+        const auto dir = ProcessDir::open(proc, pid);
+        const auto stat = dir ? dir->stat() : std::nullopt;
+        if (stat && static_cast<pid_t>(stat->session) == session && stat->state != 'Z') {
+            found.push_back(pid);
+        }
+    }
+    return found;
+}
+
+// The descriptor is opened before the session is checked once more through the process's
+// folder, so a pid reused meanwhile is never signalled.
+void kill_in_session(const ProcFolder& proc, std::uint32_t pid, pid_t session) {
+    const auto dir = ProcessDir::open(proc, pid);
+    if (!dir) {
+        return;
+    }
+    const base::UniqueFd pidfd = linux_pidfd::open(static_cast<pid_t>(pid));
+    const auto stat = dir->stat();
+    if (pidfd.get() >= 0 && stat && static_cast<pid_t>(stat->session) == session) {
+        linux_pidfd::send_signal(pidfd, SIGKILL);
+    }
+}
+
+void end_session(pid_t leader, std::chrono::milliseconds grace) {
+    const auto proc = ProcFolder::open("/");
+    if (proc) {
+        const auto deadline = std::chrono::steady_clock::now() + grace;
+        auto left = running_in_session(*proc, leader);
+        while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(kSessionCheck);
+            left = running_in_session(*proc, leader);
+        }
+        for (const std::uint32_t pid : left) {
+            kill_in_session(*proc, pid, leader);
+        }
+    } else {
+        ::kill(leader, SIGKILL);
+    }
+    wait_until_reaped(leader);
+}
+
 bool has_nul(const PtyCommand& command) {
     bool found = base::contains_nul(command.program) || (command.cwd && base::contains_nul(*command.cwd));
     for (const std::string& arg : command.args) {
@@ -120,9 +177,18 @@ bool has_nul(const PtyCommand& command) {
 }  // namespace
 
 std::optional<std::size_t> PtyReader::read_some(std::span<char> buffer) const {
+    return read(buffer, -1);
+}
+
+std::optional<std::size_t> PtyReader::read_ready(std::span<char> buffer) const {
+    return read(buffer, 0);
+}
+
+std::optional<std::size_t> PtyReader::read(std::span<char> buffer, int wait_ms) const {
     while (true) {
         std::array<pollfd, 2> watched{{{output_.get(), POLLIN, 0}, {hang_up_.get(), POLLIN, 0}}};
-        if (::poll(watched.data(), watched.size(), -1) < 0) {
+        const int ready = ::poll(watched.data(), watched.size(), wait_ms);
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -130,6 +196,9 @@ std::optional<std::size_t> PtyReader::read_some(std::span<char> buffer) const {
         }
         if (watched[1].revents != 0) {
             return std::nullopt;
+        }
+        if (ready == 0 && wait_ms == 0) {
+            return 0;
         }
         if (watched[0].revents == 0) {
             continue;
@@ -139,6 +208,9 @@ std::optional<std::size_t> PtyReader::read_some(std::span<char> buffer) const {
             return static_cast<std::size_t>(got);
         }
         // The output is non-blocking because the writer shares it: EAGAIN only means poll again.
+        if (got < 0 && errno == EAGAIN && wait_ms == 0) {
+            return 0;
+        }
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
@@ -148,17 +220,34 @@ std::optional<std::size_t> PtyReader::read_some(std::span<char> buffer) const {
 }
 
 std::expected<void, std::string> PtyWriter::write_all(std::string_view bytes, std::chrono::milliseconds bound) const {
+    if (bytes.empty()) {
+        return {};
+    }
     const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!bytes.empty()) {
+    int wait_ms = 0;
+    while (true) {
+        pollfd writable{fd_.get(), POLLOUT, 0};
+        if (::poll(&writable, 1, wait_ms) < 0 && errno != EINTR) {
+            return last_os_failure();
+        }
+        // Once no program holds the terminal, poll says so at once: whatever write would still
+        // take (or refuse with EAGAIN, on and on) nobody will ever read.
+        if ((writable.revents & POLLNVAL) != 0) {
+            return os_failure(EBADF);
+        }
+        if ((writable.revents & (POLLHUP | POLLERR)) != 0) {
+            return os_failure(EIO);
+        }
         const ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
         if (written > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(written));
+            if (bytes.empty()) {
+                return {};
+            }
+            wait_ms = 0;
             continue;
         }
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0 && errno != EAGAIN) {
+        if (written < 0 && errno != EINTR && errno != EAGAIN) {
             return last_os_failure();
         }
         const auto left =
@@ -166,12 +255,28 @@ std::expected<void, std::string> PtyWriter::write_all(std::string_view bytes, st
         if (left <= 0) {
             return os_failure(EAGAIN);
         }
-        pollfd writable{fd_.get(), POLLOUT, 0};
-        if (::poll(&writable, 1, static_cast<int>(left)) < 0 && errno != EINTR) {
-            return last_os_failure();
+        wait_ms = static_cast<int>(left);
+    }
+}
+
+void PtyChild::hang_up(const PtyMaster& terminal, std::chrono::milliseconds grace) {
+    const pid_t leader = std::exchange(pid_, -1);
+    if (leader <= 0) {
+        return;
+    }
+    const pid_t foreground = terminal.foreground_group();
+    for (const int signal_number : {SIGHUP, SIGCONT}) {
+        ::kill(leader, signal_number);
+        if (foreground > 0 && foreground != leader) {
+            ::kill(-foreground, signal_number);
         }
     }
-    return {};
+    try {
+        std::thread(end_session, leader, grace).detach();
+    } catch (const std::system_error&) {
+        // Without a thread the session is ended now, without its moment.
+        end_session(leader, std::chrono::milliseconds(0));
+    }
 }
 
 PtyChild& PtyChild::operator=(PtyChild&& other) noexcept {
@@ -218,14 +323,18 @@ std::expected<void, std::string> PtyMaster::resize(PtySize size) const {
     return {};
 }
 
+pid_t PtyMaster::foreground_group() const {
+    return ::tcgetpgrp(fd_.get());
+}
+
 std::expected<PtyReader, std::string> PtyMaster::clone_reader() const {
     auto output = duplicate(fd_);
     if (!output) {
-        return std::unexpected(std::move(output.error()));
+        return base::error_of(std::move(output));
     }
     auto hang_up = duplicate(hang_up_read_);
     if (!hang_up) {
-        return std::unexpected(std::move(hang_up.error()));
+        return base::error_of(std::move(hang_up));
     }
     return PtyReader(std::move(*output), std::move(*hang_up));
 }
@@ -236,10 +345,14 @@ std::expected<PtyWriter, std::string> PtyMaster::take_writer() {
     }
     auto input = duplicate(fd_);
     if (!input) {
-        return std::unexpected(std::move(input.error()));
+        return base::error_of(std::move(input));
     }
     writer_taken_ = true;
     return PtyWriter(std::move(*input));
+}
+
+void keep_start_environment() {
+    kept_environment() = own_environment();
 }
 
 std::expected<PtyPair, std::string> open_pty(PtySize size) {
@@ -282,7 +395,7 @@ std::expected<PtyChild, std::string> spawn_on_pty(const base::UniqueFd& program_
     if (command.program.empty() || has_nul(command)) {
         return os_failure(EINVAL);
     }
-    std::vector<std::string> env = environment_with(command.env);
+    std::vector<std::string> env = environment_with(kept_environment().value_or(own_environment()), command.env);
     std::string path = command.program;
     if (path.find('/') == std::string::npos) {
         auto found = find_on_path(path, environment_value(env, "PATH").value_or("/bin:/usr/bin"));

@@ -3,6 +3,7 @@
 #include "base/os_error.hpp"
 
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -18,6 +20,9 @@ namespace platform {
 namespace {
 
 constexpr int kAddressWaitMs = 10000;
+
+// Long enough for a bus greeting on a loaded machine; a bus slower than this is taken for none.
+constexpr unsigned kGreetingWaitMs = 3000;
 
 pid_t private_bus = -1;
 
@@ -62,12 +67,74 @@ std::expected<std::string, std::string> read_address(int fd) {
     return text;
 }
 
+struct Greeting {
+    GMainLoop* loop;
+    bool answered = false;
+};
+
+void on_greeted(GObject*, GAsyncResult* result, gpointer data) {
+    auto* greeting = static_cast<Greeting*>(data);
+    greeting->answered = true;
+    // A bus that refuses is an answer too: its users hear the refusal at once and wait on nothing.
+    if (GDBusConnection* connection = g_dbus_connection_new_for_address_finish(result, nullptr)) {
+        g_object_unref(connection);
+    }
+    g_main_loop_quit(greeting->loop);
+}
+
+gboolean on_greeting_late(gpointer data) {
+    g_main_loop_quit(static_cast<Greeting*>(data)->loop);
+    return G_SOURCE_REMOVE;
+}
+
+// Whether the session bus answers the greeting of a new connection in time. One that accepts
+// and never answers would hold every library that asks it anything (the toolkit's
+// accessibility bridge and file portal among them) for good.
+bool session_bus_answers() {
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (address == nullptr) {
+        return true;
+    }
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    // Left behind when the bus does not answer: the cancelled greeting may still end into it.
+    auto* greeting = new Greeting{g_main_loop_new(context, FALSE)};
+    GCancellable* cancel = g_cancellable_new();
+    g_dbus_connection_new_for_address(address,
+                                      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                      nullptr, cancel, on_greeted, greeting);
+    g_free(address);
+    GSource* late = g_timeout_source_new(kGreetingWaitMs);
+    g_source_set_callback(late, on_greeting_late, greeting, nullptr);
+    g_source_attach(late, context);
+    g_main_loop_run(greeting->loop);
+    g_source_destroy(late);
+    g_source_unref(late);
+    g_main_context_pop_thread_default(context);
+    const bool answered = greeting->answered;
+    g_cancellable_cancel(cancel);
+    g_object_unref(cancel);
+    if (answered) {
+        g_main_loop_unref(greeting->loop);
+        delete greeting;
+        g_main_context_unref(context);
+    }
+    return answered;
+}
+
 }  // namespace
 
 std::expected<bool, std::string> ensure_session_bus() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if ((address != nullptr && address[0] != '\0') || user_bus_exists() || private_bus > 0) {
+    if (private_bus > 0) {
         return false;
+    }
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if ((address != nullptr && address[0] != '\0') || user_bus_exists()) {
+        if (session_bus_answers()) {
+            return false;
+        }
+        std::fprintf(stderr, "session bus: no answer within %u ms; starting a bus of our own\n", kGreetingWaitMs);
     }
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {

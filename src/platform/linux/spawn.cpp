@@ -91,6 +91,18 @@ std::expected<Pipe, std::string> make_pipe() {
     return Pipe{base::UniqueFd(fds[0]), base::UniqueFd(fds[1])};
 }
 
+// The pipe that captures one output stream; nothing where the child inherits the stream.
+std::expected<std::optional<Pipe>, std::string> output_pipe(bool inherited) {
+    if (inherited) {
+        return std::optional<Pipe>();
+    }
+    auto made = make_pipe();
+    if (!made) {
+        return base::error_of(std::move(made));
+    }
+    return std::optional<Pipe>(std::move(*made));
+}
+
 bool has_nul(std::string_view text) {
     return text.find('\0') != std::string_view::npos;
 }
@@ -321,12 +333,14 @@ std::expected<RunResult, std::string> run_and_wait(std::string_view program, con
     if (target->stand_in)
         return (*target->stand_in)(args);
 
-    auto out = make_pipe();
-    auto err = make_pipe();
-    if (!out)
+    auto out = output_pipe(options.inherit_output);
+    auto err = output_pipe(options.inherit_output);
+    if (!out) {
         return base::error_of(std::move(out));
-    if (!err)
+    }
+    if (!err) {
         return base::error_of(std::move(err));
+    }
     std::optional<Pipe> in;
     if (options.stdin_text) {
         auto made = make_pipe();
@@ -334,14 +348,19 @@ std::expected<RunResult, std::string> run_and_wait(std::string_view program, con
             return base::error_of(std::move(made));
         in = std::move(*made);
     }
-    const ChildStreams streams{in ? in->read.get() : -1, out->write.get(), err->write.get()};
+    const ChildStreams streams{in ? in->read.get() : -1, *out ? (*out)->write.get() : STDOUT_FILENO,
+                               *err ? (*err)->write.get() : STDERR_FILENO};
     const auto started = std::chrono::steady_clock::now();
     const auto pid = start_child(target->path, args, streams, false, options.env_overrides);
     if (!pid)
         return base::error_of(std::move(pid));
-    Child child{*pid, linux_pidfd::open(*pid), {}, std::move(out->read), std::move(err->read), std::nullopt};
-    out->write.reset();
-    err->write.reset();
+    Child child{*pid, linux_pidfd::open(*pid), {}, {}, {}, std::nullopt};
+    if (*out && *err) {
+        child.out = std::move((*out)->read);
+        child.err = std::move((*err)->read);
+        (*out)->write.reset();
+        (*err)->write.reset();
+    }
     if (in) {
         in->read.reset();
         child.in = std::move(in->write);
@@ -352,7 +371,9 @@ std::expected<RunResult, std::string> run_and_wait(std::string_view program, con
     watch_program(child.pid);
     RunResult result{0, {}, {}, false};
     const std::string_view stdin_text = options.stdin_text ? std::string_view(*options.stdin_text) : "";
-    const Pumped pumped = pump(child, stdin_text, result, started + options.time_limit, options.output_limit);
+    const auto deadline = options.time_limit == kNoTimeLimit ? std::chrono::steady_clock::time_point::max()
+                                                             : started + options.time_limit;
+    const Pumped pumped = pump(child, stdin_text, result, deadline, options.output_limit);
     if (pumped == Pumped::timed_out) {
         result.timed_out = true;
         ::kill(-child.pid, SIGKILL);

@@ -1,11 +1,8 @@
-#include "signout_marker.hpp"
+#include "shared_signin/signout_marker.hpp"
 
 #include "base/ascii.hpp"
-#include "signin_dir.hpp"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "base/expected.hpp"
+#include "shared_signin/signin_dir.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -14,7 +11,7 @@
 namespace shared_signin {
 namespace {
 
-constexpr const char* kMarkerName = "signed-out-at";
+constexpr std::string_view kMarkerName = "signed-out-at";
 // Far more than any decimal i64 with white space around it.
 constexpr std::size_t kMarkerReadCap = 256;
 
@@ -50,21 +47,9 @@ std::optional<std::int64_t> parse_marker(std::string_view text) {
 }
 
 std::int64_t read_signed_out_at(const std::string& dir) {
-    auto folder = open_signin_dir(dir, false);
-    if (!folder) {
-        return 0;
-    }
-    base::UniqueFd file(::openat(folder->get(), kMarkerName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return 0;
-    }
-    char buffer[kMarkerReadCap];
-    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-    if (got < 0 || static_cast<std::size_t>(got) == sizeof buffer) {
-        return 0;
-    }
-    return parse_marker(std::string_view(buffer, static_cast<std::size_t>(got))).value_or(0);
+    const auto folder = open_signin_dir(dir, false);
+    const auto text = folder ? folder->read_small(kMarkerName, kMarkerReadCap) : std::nullopt;
+    return text ? parse_marker(*text).value_or(0) : 0;
 }
 
 std::int64_t mark_signed_out(const std::string& dir) {
@@ -73,21 +58,10 @@ std::int64_t mark_signed_out(const std::string& dir) {
                                        previous == std::numeric_limits<std::int64_t>::max() ? previous : previous + 1);
     auto folder = open_signin_dir(dir, true);
     if (!folder) {
+        base::log_dropped("[tolvi-signin] sign-out marker", folder);
         return next;
     }
-    const std::string temporary = std::string(kMarkerName) + "." + std::to_string(::getpid()) + ".tmp";
-    (void)::unlinkat(folder->get(), temporary.c_str(), 0);
-    base::UniqueFd file(
-        ::openat(folder->get(), temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (file.get() < 0) {
-        return next;
-    }
-    const std::string text = std::to_string(next);
-    const bool written = ::write(file.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    file.reset();
-    if (!written || ::renameat(folder->get(), temporary.c_str(), folder->get(), kMarkerName) != 0) {
-        (void)::unlinkat(folder->get(), temporary.c_str(), 0);
-    }
+    base::log_dropped("[tolvi-signin] sign-out marker", folder->replace(kMarkerName, std::to_string(next)));
     return next;
 }
 

@@ -1,7 +1,7 @@
-#include "handoff.hpp"
+#include "shared_signin/handoff.hpp"
 
-#include "api_client.hpp"
 #include "base/ascii.hpp"
+#include "shared_signin/api_client.hpp"
 
 namespace shared_signin {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/code_signature.hpp"
 #include "quarn/download_slot.hpp"
 
-namespace shell {
+namespace quarn {
 
 inline constexpr std::string_view kUpdateProgressEvent = "tolvi://update-progress";
 
@@ -21,11 +21,9 @@ std::int32_t update_percent(std::uint64_t received, std::uint64_t total);
 // {"received","total","percent"}, in this order.
 nlohmann::ordered_json update_progress(std::uint64_t received, std::uint64_t total);
 
-// tolvi_update_begin and tolvi_update_chunk; the chunk tells every listening page how far it is.
-std::expected<std::string, std::string> update_begin(quarn::UpdateSlot& slot, std::string_view filename,
-                                                     std::optional<std::uint64_t> total);
-std::expected<std::uint64_t, std::string> update_chunk(framework::App& app, quarn::UpdateSlot& slot,
-                                                       std::string_view data);
+// Tells every listening page, and the shell's own listeners, how far the update download is:
+// the chunk command's report after each chunk.
+void emit_update_progress(framework::App& app, const PendingDownload& entry);
 
 // The program and arguments that start an update installer.
 struct InstallerStart {
@@ -34,12 +32,14 @@ struct InstallerStart {
 };
 InstallerStart update_installer_start(const std::string& path);
 
-// tolvi_update_install: checks the download and its signature, starts its installer
-// without waiting and ends the program shortly after. The download stays, whatever happens.
-std::expected<std::string, std::string> update_install(framework::App& app, quarn::UpdateSlot& slot,
+// tolvi_update_install: moves the download into a folder of its own, checks it and its
+// signature there, starts that very file without waiting and ends the program shortly after;
+// the slot is then empty. A check or start that fails moves the file back and leaves the entry,
+// so the page may go on. Answers the path that the begin command answered.
+std::expected<std::string, std::string> update_install(framework::App& app, UpdateSlot& slot,
                                                        const platform::InstallerVerifier& verifier);
 
 // Ends the program with code 0 after 900 ms, giving the installer time to take over.
 void delayed_exit(framework::App& app);
 
-}  // namespace shell
+}  // namespace quarn

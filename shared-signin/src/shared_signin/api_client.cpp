@@ -1,5 +1,6 @@
-#include "api_client.hpp"
+#include "shared_signin/api_client.hpp"
 
+#include "base/expected.hpp"
 #include "base/json_text.hpp"
 
 #include <curl/curl.h>
@@ -136,7 +137,7 @@ std::expected<nlohmann::json, NetError> post_json(const ClientConfig& client, st
 std::expected<std::string, NetError> mint_ticket(const ClientConfig& client, std::string_view access_token) {
     auto reply = post_json(client, "/api/sso/ticket", {{"panel", "fenlo-desktop"}}, access_token);
     if (!reply) {
-        return std::unexpected(reply.error());
+        return base::error_of(reply);
     }
     const auto* ticket = reply->is_object() ? string_member(*reply, "ticket") : nullptr;
     if (ticket == nullptr || ticket->get_ref<const std::string&>().size() < 16) {
@@ -151,7 +152,7 @@ std::expected<ClientSession, NetError> client_session(const ClientConfig& client
     }
     auto reply = post_json(client, "/api/sso/client-session", {{"ticket", std::string(ticket)}});
     if (!reply) {
-        return std::unexpected(reply.error());
+        return base::error_of(reply);
     }
     if (!reply->is_object()) {
         return std::unexpected(NetError::BadReply);
@@ -169,7 +170,7 @@ std::expected<ClientSession, NetError> client_session(const ClientConfig& client
 std::expected<TokenPair, NetError> refresh_tokens(const ClientConfig& client, std::string_view refresh_token) {
     auto reply = post_json(client, "/api/auth/refresh", {{"refreshToken", std::string(refresh_token)}});
     if (!reply) {
-        return std::unexpected(reply.error());
+        return base::error_of(reply);
     }
     const auto* token = reply->is_object() ? string_member(*reply, "token") : nullptr;
     const auto* refresh = reply->is_object() ? string_member(*reply, "refreshToken") : nullptr;

@@ -1,5 +1,4 @@
-#include "main/own_page.hpp"
-#include "main/readiness.hpp"
+#include "context/own_page.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,20 +30,8 @@ TEST(OwnPage, OnlyMainOnALocalOrPanelPage) {
         {"splash", "tolvi://localhost/splash.html", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(shell::is_own_page(c.label, c.url, kBuiltIn), c.own) << c.label << " " << c.url;
+        EXPECT_EQ(context::is_own_page(c.label, c.url, kBuiltIn), c.own) << c.label << " " << c.url;
     }
-}
-
-TEST(OwnPage, ReadinessSetsTheFlagForTheOwnPageOnly) {
-    const framework::Caller foreign{"main", "main", "https://evil.test/", false};
-    EXPECT_EQ(shell::app_ready(foreign), framework::Answer(std::unexpected(std::string(shell::kReadyRefusal))));
-    EXPECT_FALSE(shell::page_ready_flag.load());
-    EXPECT_EQ(shell::gate_show(nullptr, foreign), framework::Answer(std::unexpected(std::string(shell::kGateRefusal))));
-
-    const framework::Caller own{"main", "main", "tolvi://localhost/index.html", true};
-    EXPECT_EQ(shell::app_ready(own), framework::Answer(nullptr));
-    EXPECT_EQ(shell::app_ready(own), framework::Answer(nullptr));
-    EXPECT_TRUE(shell::page_ready_flag.load());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/unique_fd.hpp"
+#include "platform/private_files.hpp"
 
 #include <cstdint>
 #include <expected>
@@ -23,6 +23,6 @@ std::int64_t now_ms();
 // Opens the sign-in folder, creating it (mode 0700) when asked. It must be a real
 // folder, not a link, owned by this user and writable by no one else: in a shared
 // temporary folder another user could otherwise plant it or links inside it.
-std::expected<base::UniqueFd, std::string> open_signin_dir(const std::string& dir, bool create);
+std::expected<platform::PrivateFolder, std::string> open_signin_dir(const std::string& dir, bool create);
 
 }  // namespace shared_signin

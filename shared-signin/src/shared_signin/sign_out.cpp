@@ -1,7 +1,7 @@
-#include "sign_out.hpp"
+#include "shared_signin/sign_out.hpp"
 
-#include "device_lock.hpp"
-#include "signout_marker.hpp"
+#include "shared_signin/device_lock.hpp"
+#include "shared_signin/signout_marker.hpp"
 
 namespace shared_signin {
 
@@ -36,7 +36,7 @@ std::expected<bool, SigninError> sign_out(const SigninContext& context) {
     if (!delete_shared_record(context.store)) {
         return std::unexpected(SigninError::no_vault());
     }
-    (void)mark_signed_out(context.dir);
+    mark_signed_out(context.dir);
     return record->has_value();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api_client.hpp"
-#include "shared_record.hpp"
+#include "shared_signin/api_client.hpp"
+#include "shared_signin/shared_record.hpp"
 
 #include <chrono>
 #include <expected>

@@ -1,9 +1,9 @@
-#include "main/own_page.hpp"
+#include "context/own_page.hpp"
 
 #include "base/url.hpp"
 #include "framework/local_origin.hpp"
 
-namespace shell {
+namespace context {
 
 bool is_own_page(std::string_view window_label, std::string_view page_url, std::string_view built_in_panel_url) {
     if (window_label != "main") {
@@ -20,4 +20,4 @@ bool is_own_page(std::string_view window_label, std::string_view page_url, std::
     return panel && page->scheme == "https" && page->host == panel->host;
 }
 
-}  // namespace shell
+}  // namespace context

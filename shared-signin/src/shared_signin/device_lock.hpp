@@ -1,8 +1,7 @@
 #pragma once
 
 #include "base/unique_fd.hpp"
-
-#include <sys/types.h>
+#include "platform/private_files.hpp"
 
 #include <chrono>
 #include <expected>
@@ -14,7 +13,7 @@ namespace shared_signin {
 // "device.lock" in the sign-in folder, holding the holder's pid. Released when dropped.
 class DeviceLock {
 public:
-    DeviceLock(base::UniqueFd dir, base::UniqueFd file);
+    DeviceLock(platform::PrivateFolder dir, base::UniqueFd file);
     DeviceLock(DeviceLock&& other) noexcept;
     DeviceLock& operator=(DeviceLock&&) = delete;
     DeviceLock(const DeviceLock&) = delete;
@@ -27,7 +26,7 @@ public:
     void release();
 
 private:
-    base::UniqueFd dir_;
+    platform::PrivateFolder dir_;
     // Kept open while held, so the file's inode cannot be reused by a later lock file.
     base::UniqueFd file_;
     bool held_ = true;

@@ -1,8 +1,9 @@
-#include "shared_record.hpp"
+#include "shared_signin/shared_record.hpp"
 
 #include "base/ascii.hpp"
+#include "base/expected.hpp"
 #include "base/json_text.hpp"
-#include "signin_dir.hpp"
+#include "shared_signin/signin_dir.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -216,14 +217,19 @@ std::optional<SharedRecord> parse_shared_record(std::string_view text) {
 
 std::expected<std::optional<SharedRecord>, std::string> read_shared_record(const StoreConfig& config,
                                                                            platform::Unlock unlock) {
-    auto secret = config.backend->read(key_of(config), unlock);
-    if (!secret) {
-        return std::unexpected(std::move(secret.error()));
+    auto secrets = config.backend->read(key_of(config), unlock);
+    if (!secrets) {
+        return base::error_of(std::move(secrets));
     }
-    if (!*secret) {
-        return std::optional<SharedRecord>();
+    // Another tool may have left a record of its own beside ours; the newest is the sign-in.
+    std::optional<SharedRecord> newest;
+    for (const std::string& text : *secrets) {
+        auto record = parse_shared_record(text);
+        if (record && (!newest || record->updated_at > newest->updated_at)) {
+            newest = std::move(record);
+        }
     }
-    return parse_shared_record(**secret);
+    return newest;
 }
 
 std::expected<void, std::string> write_shared_record(const StoreConfig& config, const std::string& text) {

@@ -44,8 +44,10 @@ std::string shared_record_json(const SharedRecord& record);
 std::optional<SharedRecord> parse_shared_record(std::string_view text);
 
 // A valid record, nothing when none is stored or the stored one is unusable, or the store's error.
+// Of several stored records the valid one of the latest updated_at is read.
 std::expected<std::optional<SharedRecord>, std::string> read_shared_record(
     const StoreConfig& config, platform::Unlock unlock = platform::Unlock::may_prompt);
+// Leaves the one entry holding the text, whichever tool stored the entries found.
 std::expected<void, std::string> write_shared_record(const StoreConfig& config, const std::string& text);
 // An entry that does not exist counts as deleted.
 std::expected<void, std::string> delete_shared_record(const StoreConfig& config);

@@ -1,7 +1,9 @@
 """Collection CPU per process per refresh at a steady refresh, beside btop (headless under a
 pseudo terminal, with a temporary config at the same update_ms) and top over the same process
-table, at about 300 and about 3000 processes. Runs are interleaved, and each figure is the
-median of its rounds. It only reports.
+table, at about 300 and about 3000 processes; beside it, the share of processes whose I/O
+counters were kept without a read, and the wall time of the whole sysmon_processes answer at
+the same refresh. Runs are interleaved, and each figure is the median of its rounds. It only
+reports.
 
     python3 collect_peers.py <bench_collect>
 """
@@ -40,11 +42,13 @@ def cpu_ticks(pid):
     return sum(int(fields[i]) for i in (11, 12, 13, 14))
 
 
-def ours(program):
+def ours(program, *mode):
+    """(CPU us per process per refresh, share of I/O reads kept, wall ms per refresh)."""
     refreshes = SECONDS * 1000 // INTERVAL_MS
-    out = subprocess.run([program, str(INTERVAL_MS), str(refreshes)], capture_output=True, text=True, check=True)
-    micros, processes = (float(v) for v in out.stdout.split())
-    return micros / processes
+    out = subprocess.run([program, str(INTERVAL_MS), str(refreshes), *mode], capture_output=True, text=True,
+                         check=True)
+    micros, processes, carried, wall_ms = (float(v) for v in out.stdout.split())
+    return micros / processes, carried, wall_ms
 
 
 class BtopPeer:
@@ -143,9 +147,12 @@ def main():
     for target in TARGETS:
         children = start_children(max(0, target - process_count()))
         try:
-            figures = {"ours": [], "btop": [], "top": []}
+            figures = {"ours": [], "btop": [], "top": [], "carried": [], "answer_ms": []}
             for _ in range(ROUNDS):
-                figures["ours"].append(ours(program))
+                micros, carried, _ = ours(program)
+                figures["ours"].append(micros)
+                figures["carried"].append(carried)
+                figures["answer_ms"].append(ours(program, "answer")[2])
                 b = btop()
                 if b is not None:
                     figures["btop"].append(b)
@@ -157,6 +164,8 @@ def main():
                 if peer in med:
                     line += f"  {peer} {med[peer]:6.2f} (ours/{peer} {med['ours'] / med[peer]:.2f})"
             print(line)
+            print(f"    I/O counters kept without a read: {med['carried'] * 100:.1f} % of processes; "
+                  f"whole answer {med['answer_ms']:.2f} ms wall per refresh")
             refreshes = 20
             calls = syscalls_per_process([program, "50", str(refreshes)], 60)
             if calls is not None:

@@ -179,7 +179,8 @@ void BM_records(benchmark::State& state) {
     state.counters["dump_us_per_process"] = dump / iterations * 1e6 / processes;
 }
 
-// The kernel's share: only opening and reading the two files that every refresh needs.
+// The kernel's share: only opening and reading the two files that every refresh needs of a
+// process that sleeps.
 void BM_kernel_floor(benchmark::State& state) {
     keep_children(static_cast<std::size_t>(state.range(0)));
     char buffer[4096];
@@ -187,7 +188,7 @@ void BM_kernel_floor(benchmark::State& state) {
     for (auto _ : state) {
         const double before = cpu_seconds();
         for (const auto pid : platform::list_process_ids("/")) {
-            for (const char* file : {"/stat", "/io"}) {
+            for (const char* file : {"/stat", "/schedstat"}) {
                 const std::string path = "/proc/" + std::to_string(pid) + file;
                 const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
                 if (fd >= 0) {

@@ -1,7 +1,8 @@
 """What a user of the System Monitor feels, measured in the real program's WebKitGTK window
 beside peers in the same run: idle CPU of the whole process tree over 60 s at the normal speed
 and paused, beside btop at the same interval and a bare WebKitGTK window that changes one text a
-second (the least a live web view costs); PSS after 60 s beside the bare window;
+second (the least a live web view costs); PSS after 60 s beside the bare window, and beside it the
+tree's resident pages each counted once (resident_pages.py), which other programs do not move;
 and, with about 3000 processes, the first rows after start, view switches, the page's stalls
 while it samples, and idle CPU and PSS again. It only reports.
 
@@ -18,6 +19,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from collect_peers import BtopPeer, cpu_ticks, process_count  # noqa: E402
 from shell_bench import (BARE_CLASS, BARE_PAGE, SPLASH_SIZE, WEBVIEW_ENV, descendants, end_children,  # noqa: E402
                          pss_by_process, run_from_command_line, shell_main_shown, start_children)
+from resident_pages import distinct_resident  # noqa: E402
 from shell_session import ShellSession  # noqa: E402
 
 MAIN_PAGE = "tolvi://localhost/index.html"
@@ -95,8 +97,11 @@ def promise(page, expression, timeout=120):
     return answer["v"]
 
 
-def pss_mib(root):
-    return sum(p for _, p in pss_by_process(root)) / 1024
+def memory_mib(root):
+    """(PSS, resident pages counted once, of which only the tree maps or None, how counted)."""
+    distinct, own, how = distinct_resident(descendants(root))
+    return (sum(p for _, p in pss_by_process(root)) / 1024, distinct / 1024, None if own is None else own / 1024,
+            how)
 
 
 def measure(program, bare):
@@ -107,7 +112,7 @@ def measure(program, bare):
             time.sleep(SETTLE_SECONDS)
             report["processes_small"] = process_count()
             report["idle_small"] = idle_cpu(session, btop)
-            report["pss_small"] = pss_mib(session.shell.pid)
+            report["memory_small"] = memory_mib(session.shell.pid)
             page.evaluate("document.querySelector('#cmdbar button[data-cmd=\"pause\"]').click(), true")
             time.sleep(5)
             report["paused"] = idle_cpu(session, btop)
@@ -133,14 +138,14 @@ def measure(program, bare):
                 time.sleep(SETTLE_SECONDS)
                 report["processes_large"] = process_count()
                 report["idle_large"] = idle_cpu(session, btop)
-                report["pss_large"] = pss_mib(session.shell.pid)
+                report["memory_large"] = memory_mib(session.shell.pid)
         finally:
             end_children(children)
 
     with ShellSession(bare, env=WEBVIEW_ENV) as session:
         session.wait(lambda: session.visible_windows(BARE_CLASS), 60, "the bare window")
         time.sleep(IDLE_SECONDS)
-        report["pss_bare"] = pss_mib(session.shell.pid)
+        report["memory_bare"] = memory_mib(session.shell.pid)
         session.page(BARE_PAGE).evaluate(TICKER)
         time.sleep(SETTLE_SECONDS)
         report["idle_bare"] = idle_cpu(session)
@@ -157,10 +162,18 @@ def print_report(r):
     bare, _, parts = r["idle_bare"]
     shares = ", ".join(f"{name} {share:.2f}" for name, share in parts.items())
     print(f"  a bare window that changes one text a second  {bare:5.2f}  ({shares})")
-    print(f"PSS of the tree after {IDLE_SECONDS} s (MiB)")
-    print(f"  {r['processes_small']} processes {r['pss_small']:7.1f}  bare window {r['pss_bare']:7.1f}  "
-          f"ratio {r['pss_small'] / r['pss_bare']:.2f}")
-    print(f"  {r['processes_large']} processes {r['pss_large']:7.1f}")
+    bare = r["memory_bare"]
+    print(f"Memory of the tree after {IDLE_SECONDS} s (MiB): PSS, and resident pages each counted once "
+          f"(from {bare[3]}), with the part that only the tree maps")
+
+    def memory(figures):
+        pss, distinct, own, _ = figures
+        return f"PSS {pss:7.1f}  distinct {distinct:7.1f}" + ("" if own is None else f" (own {own:7.1f})")
+
+    print(f"  bare window       {memory(bare)}")
+    for count, key in (("processes_small", "memory_small"), ("processes_large", "memory_large")):
+        print(f"  {r[count]:5} processes   {memory(r[key])}  ratio to the bare window: PSS {r[key][0] / bare[0]:.2f}, "
+              f"distinct {r[key][1] / bare[1]:.2f}")
     print(f"With {r['processes_large']} processes, in the real window")
     print(f"  first rows after start  {r['first_rows'] * 1000:7.0f} ms")
     for target, times in r["switches"].items():

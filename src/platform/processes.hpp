@@ -17,7 +17,8 @@ struct ProcessStat {
     std::uint32_t ppid = 0;
     std::uint32_t session = 0;  // the session leader's id
     std::uint64_t flags = 0;
-    std::uint64_t cpu_ticks = 0;    // user plus system time
+    std::uint64_t cpu_ticks = 0;  // user plus system time
+    std::uint32_t threads = 0;
     std::uint64_t start_ticks = 0;  // since boot
     std::uint64_t virtual_bytes = 0;
     std::uint64_t resident_pages = 0;
@@ -32,6 +33,8 @@ struct IoCounters {
 
 std::optional<ProcessStat> parse_process_stat(std::string_view line);
 std::optional<IoCounters> parse_process_io(std::string_view text);
+// The first figure of /proc/<pid>/schedstat: nanoseconds the thread-group leader has run.
+std::optional<std::uint64_t> parse_schedstat_runtime(std::string_view text);
 // The effective uid, the second figure of the "Uid:" line.
 std::optional<std::uint32_t> parse_effective_uid(std::string_view status_text);
 // NUL-separated arguments joined with one blank; the terminating NUL adds no empty argument.
@@ -78,7 +81,7 @@ public:
     std::optional<std::uint32_t> owner_uid() const;
     std::optional<std::string> command_line() const;
     std::optional<IoCounters> io() const;
-    // A figure file (stat, io) opened to be held and read with read_held; invalid on failure.
+    // A figure file (stat, schedstat, io) opened to be held and read with read_held; invalid on failure.
     base::UniqueFd open_figure(const char* name) const;
 
     // After a failed read: true when the process itself has gone, false when only that

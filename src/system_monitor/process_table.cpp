@@ -13,6 +13,8 @@ namespace {
 
 // Refreshes between two tries of what a process would not show (its executable, its I/O).
 constexpr std::uint8_t kRecheckRefreshes = 10;
+// Processes a helper takes at a time.
+constexpr std::size_t kProcessesPerChunk = 32;
 // Descriptors kept for the program itself beside those the table holds.
 constexpr std::uint64_t kReservedDescriptors = 1024;
 // A soft limit far above what a table needs only makes programs that close every possible
@@ -39,7 +41,8 @@ private:
 std::atomic<std::size_t> program_held{0};
 
 std::int64_t held_descriptors(const ProcessEntry& entry) {
-    return (entry.stat_fd.get() >= 0 ? 1 : 0) + (entry.io_fd.get() >= 0 ? 1 : 0);
+    return (entry.stat_fd.get() >= 0 ? 1 : 0) + (entry.schedstat_fd.get() >= 0 ? 1 : 0) +
+           (entry.io_fd.get() >= 0 ? 1 : 0);
 }
 
 // The process folder, opened only when a figure has to be read through it: a process whose
@@ -153,13 +156,17 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
             context.budget.give_back(1);
         }
     };
+    const auto drop_others = [&drop](ProcessEntry& of) {
+        drop(of.schedstat_fd);
+        drop(of.io_fd);
+    };
     HeldFd stat_fd = known != nullptr ? std::move(known->stat_fd) : HeldFd();
     const bool was_held = stat_fd.get() >= 0;
     Figure got = read_figure(dir, "stat", stat_fd, context.budget, parse_stat);
     if (got == Figure::read && known != nullptr && stat->start_ticks != known->start_ticks) {
         // Another process under the same id. A held file of the real /proc would have failed
         // with ESRCH instead, so this comes from a folder opened now or from a fixture tree.
-        drop(known->io_fd);
+        drop_others(*known);
         known = nullptr;
     } else if (got != Figure::read) {
         drop(stat_fd);
@@ -167,7 +174,7 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
             return;
         }
         // The held file belonged to a process that has ended; the id may be a new one's now.
-        drop(known->io_fd);
+        drop_others(*known);
         known = nullptr;
         if (read_figure(dir, "stat", stat_fd, context.budget, parse_stat) != Figure::read) {
             drop(stat_fd);
@@ -186,6 +193,9 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
     }
     entry.stat_fd = std::move(stat_fd);
     const std::uint64_t ticks_before = entry.cpu_ticks;
+    const std::uint32_t threads_before = entry.threads;
+    const std::uint64_t run_before = entry.run_ns;
+    entry.threads = stat->threads;
     entry.ppid = stat->ppid;
     entry.name = std::move(stat->name);
     entry.state = stat->state;
@@ -205,19 +215,38 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
         entry.cpu_percent = 0;
     }
 
-    const bool recheck = entry.recheck_in == 0;
-    entry.recheck_in = recheck ? kRecheckRefreshes : static_cast<std::uint8_t>(entry.recheck_in - 1);
     const auto leave_out = [&] {
         drop(entry.stat_fd);
-        drop(entry.io_fd);
+        drop_others(entry);
     };
+    // Reads and writes are charged to the task that makes them while it runs, and the leader's
+    // run time is the whole process's only while it has no other thread. So the exact run time is
+    // asked only of a known process of one thread whose ticks have not moved and that is not
+    // running now (a running task may not have its latest stretch counted yet); when it has not
+    // moved since the previous reading, which asked too, the I/O counters are kept.
+    std::optional<std::uint64_t> runtime;
+    if (same_process && entry.threads == 1 && entry.state != 'R' && entry.cpu_ticks == ticks_before) {
+        const auto parse_runtime = [&runtime](std::string_view text) {
+            runtime = platform::parse_schedstat_runtime(text);
+            return runtime.has_value();
+        };
+        if (read_figure(dir, "schedstat", entry.schedstat_fd, context.budget, parse_runtime) == Figure::vanished) {
+            leave_out();
+            return;
+        }
+    }
+    entry.io_carried = same_process && threads_before == 1 && run_before != 0 && runtime == run_before;
+    entry.run_ns = runtime.value_or(0);
+
+    const bool recheck = entry.recheck_in == 0;
+    entry.recheck_in = recheck ? kRecheckRefreshes : static_cast<std::uint8_t>(entry.recheck_in - 1);
     if (!read_rare(dir, *stat, !same_process, recheck, entry)) {
         leave_out();
         return;
     }
     // Read last: when it succeeds the process was still there after every other figure.
-    platform::IoCounters io;
-    if (!same_process || !entry.io_unreadable || recheck) {
+    platform::IoCounters io = entry.io_carried ? entry.io_current : platform::IoCounters{};
+    if (!entry.io_carried && (!same_process || !entry.io_unreadable || recheck)) {
         const auto parse_io = [&io](std::string_view text) {
             const auto counters = platform::parse_process_io(text);
             io = counters.value_or(platform::IoCounters{});
@@ -262,20 +291,24 @@ std::size_t default_descriptor_cap() {
     return cap;
 }
 
-void for_each_chunk(ProcessTable& table, std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
+void for_each_chunk(ProcessTable& table, std::size_t count, const std::function<void(std::size_t, std::size_t)>& work,
+                    const std::function<void()>& meanwhile) {
     const std::size_t threshold = std::max<std::size_t>(table.parallel_chunk, 1);
     if (count > threshold && !table.pool) {
         table.pool = std::make_unique<ReadPool>();
     }
     if (count <= threshold || table.pool->helpers() == 0) {
+        if (meanwhile) {
+            meanwhile();
+        }
         work(0, count);
         return;
     }
-    // Two chunks for each thread even out the processes that cost more than others.
-    const std::size_t parts = 2 * (table.pool->helpers() + 1);
-    const std::size_t chunk = (count + parts - 1) / parts;
+    // Small chunks taken in turn even out the processes that cost more than others and the
+    // helpers that wake late.
+    const std::size_t chunk = std::min(kProcessesPerChunk, threshold);
     table.pool->run((count + chunk - 1) / chunk,
-                    [&](std::size_t index) { work(index * chunk, std::min(count, (index + 1) * chunk)); });
+                    [&](std::size_t index) { work(index * chunk, std::min(count, (index + 1) * chunk)); }, meanwhile);
 }
 
 void refresh_process_table(ProcessTable& table, const TableSources& sources, Clock::time_point now) {
@@ -285,7 +318,6 @@ void refresh_process_table(ProcessTable& table, const TableSources& sources, Clo
         table.refreshed_at = now;
         return;
     }
-    const std::vector<std::uint32_t> pids = proc->process_ids();
     std::int64_t held = 0;
     for (const auto& entry : table.entries) {
         held += held_descriptors(entry);
@@ -295,32 +327,49 @@ void refresh_process_table(ProcessTable& table, const TableSources& sources, Clo
         sources, platform::read_uptime(sources.root),
         table.refreshed_at ? std::chrono::duration<double>(now - *table.refreshed_at).count() : 0.0, budget};
 
-    // Each id is paired with its previous entry first, so the readers share nothing but
-    // what they only read.
+    // The known processes are read through their held files while the caller lists the
+    // folder, so the helpers need not wait for the listing; the ids that it adds are read after.
     std::vector<ProcessEntry> previous = std::move(table.entries);
-    std::vector<ProcessEntry*> known(pids.size(), nullptr);
+    std::vector<std::optional<ProcessEntry>> known_slots(previous.size());
+    std::vector<std::uint32_t> pids;
+    for_each_chunk(
+        table, previous.size(),
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                refresh_one(context, *proc, previous[i].pid, &previous[i], known_slots[i]);
+            }
+        },
+        [&] { pids = proc->process_ids(); });
+
+    // Each listed id takes the slot of its known process, or one of a newcomer's; a known
+    // process that is no longer listed has ended.
+    std::vector<std::optional<ProcessEntry>*> listed(pids.size(), nullptr);
+    std::vector<std::uint32_t> newcomers;
     auto next_known = previous.begin();
     for (std::size_t i = 0; i < pids.size(); ++i) {
         while (next_known != previous.end() && next_known->pid < pids[i]) {
             ++next_known;
         }
         if (next_known != previous.end() && next_known->pid == pids[i]) {
-            known[i] = &*next_known;
+            listed[i] = &known_slots[static_cast<std::size_t>(next_known - previous.begin())];
+        } else {
+            newcomers.push_back(pids[i]);
         }
     }
-
-    std::vector<std::optional<ProcessEntry>> slots(pids.size());
-    for_each_chunk(table, pids.size(), [&](std::size_t begin, std::size_t end) {
+    std::vector<std::optional<ProcessEntry>> new_slots(newcomers.size());
+    for_each_chunk(table, newcomers.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            refresh_one(context, *proc, pids[i], known[i], slots[i]);
+            refresh_one(context, *proc, newcomers[i], nullptr, new_slots[i]);
         }
     });
 
     std::vector<ProcessEntry> current;
     current.reserve(pids.size());
-    for (auto& slot : slots) {
-        if (slot) {
-            current.push_back(std::move(*slot));
+    auto next_new = new_slots.begin();
+    for (auto* slot : listed) {
+        std::optional<ProcessEntry>& taken = slot != nullptr ? *slot : *next_new++;
+        if (taken) {
+            current.push_back(std::move(*taken));
         }
     }
     table.entries = std::move(current);

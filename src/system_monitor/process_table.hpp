@@ -54,6 +54,10 @@ struct ProcessEntry {
     char state = '?';
     std::uint64_t cpu_ticks = 0;
     float cpu_percent = 0;  // of one logical CPU since the previous refresh
+    std::uint32_t threads = 0;
+    // Nanoseconds the process had run at its last reading; 0 when that reading did not ask for
+    // them or could not read them.
+    std::uint64_t run_ns = 0;
     std::uint64_t mem = 0;
     std::uint64_t vmem = 0;
     std::uint64_t start = 0;         // Unix seconds
@@ -69,9 +73,13 @@ struct ProcessEntry {
     std::string cmd;  // decoded
     platform::IoCounters io_current;
     platform::IoCounters io_previous;
-    // The stat and io files held open between refreshes, so a refresh costs one read each and
-    // no lookups; both stay closed for processes past the table's descriptor cap.
+    // The last refresh kept the I/O counters without reading them: the process had one thread
+    // and has not run since, and only a running task is charged for its reads and writes.
+    bool io_carried = false;
+    // The figure files held open between refreshes, so a refresh costs one read each and no
+    // lookups; all stay closed for processes past the table's descriptor cap.
     HeldFd stat_fd;
+    HeldFd schedstat_fd;
     HeldFd io_fd;
 };
 
@@ -100,12 +108,16 @@ struct TableSources {
 };
 
 // Calls work(begin, end) over [0, count): at once on the caller's thread for a table that
-// the caller reads alone, else in chunks spread over the table's pool and the caller.
-void for_each_chunk(ProcessTable& table, std::size_t count, const std::function<void(std::size_t, std::size_t)>& work);
+// the caller reads alone, else in small chunks spread over the table's pool and the caller.
+// The caller runs meanwhile first, while the helpers already work.
+void for_each_chunk(ProcessTable& table, std::size_t count, const std::function<void(std::size_t, std::size_t)>& work,
+                    const std::function<void()>& meanwhile = {});
 
 // Re-reads the process list: CPU, memory and I/O of every process, owner and command line
-// once, when a process is first seen, and an unknown executable then and every few refreshes. Ended processes
-// leave the table; a process that ends while it is read is left out of this refresh.
+// once, when a process is first seen, and an unknown executable then and every few refreshes.
+// The I/O counters of a process of one thread that has not run since the last reading are
+// kept unread. Ended processes leave the table; a process that ends while it is read is left
+// out of this refresh.
 void refresh_process_table(ProcessTable& table, const TableSources& sources, Clock::time_point now);
 
 }  // namespace sysmon

@@ -36,7 +36,8 @@ ReadPool::~ReadPool() {
     }
 }
 
-void ReadPool::run(std::size_t count, const std::function<void(std::size_t)>& job) {
+void ReadPool::run(std::size_t count, const std::function<void(std::size_t)>& job,
+                   const std::function<void()>& meanwhile) {
     {
         std::lock_guard lock(mutex_);
         job_ = &job;
@@ -47,12 +48,21 @@ void ReadPool::run(std::size_t count, const std::function<void(std::size_t)>& jo
         ++generation_;
     }
     wake_.notify_all();
+    std::exception_ptr own_failure;
+    if (meanwhile) {
+        try {
+            meanwhile();
+        } catch (...) {
+            own_failure = std::current_exception();
+        }
+    }
     work_through();
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return unfinished_ == 0; });
     job_ = nullptr;
-    if (failure_) {
-        std::rethrow_exception(std::exchange(failure_, nullptr));
+    std::exception_ptr job_failure = std::exchange(failure_, nullptr);
+    if (own_failure || job_failure) {
+        std::rethrow_exception(own_failure ? own_failure : job_failure);
     }
 }
 

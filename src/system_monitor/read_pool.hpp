@@ -25,9 +25,11 @@ public:
     ReadPool& operator=(const ReadPool&) = delete;
     ~ReadPool();
 
-    // Calls job(i) once for every i below count, spread over the helpers and the caller. An
-    // exception from a job is thrown again here once every job has finished.
-    void run(std::size_t count, const std::function<void(std::size_t)>& job);
+    // Calls job(i) once for every i below count, spread over the helpers and the caller. The
+    // caller first runs meanwhile, when given, while the helpers start on the jobs. An
+    // exception from a job or from meanwhile is thrown again here once every job has finished.
+    void run(std::size_t count, const std::function<void(std::size_t)>& job,
+             const std::function<void()>& meanwhile = {});
 
     std::size_t helpers() const { return threads_.size(); }
 

@@ -28,7 +28,9 @@ case "$1" in
 esac
 """
 
+# Rows of the list itself: a notice row (loading, could not be read) has a single cell.
 SERVICE_ROWS = """[...document.querySelectorAll('#tServices tbody tr:not(.pad)')]
+  .filter((row) => row.cells.length > 3)
   .map((row) => [row.cells[0].textContent, row.cells[3].textContent])"""
 
 

@@ -10,7 +10,7 @@ const std::string kFixture = TL_SOURCE_DIR "/tests/fixtures/proc-basic";
 
 std::string stat_line(const std::string& name, const std::string& state = "S") {
     return "7 (" + name + ") " + state +
-           " 3 7 7 0 -1 4194304 10 0 0 0 120 30 0 0 20 0 1 0 555 9000 12 18446744073709551615 1 1 0\n";
+           " 3 7 7 0 -1 4194304 10 0 0 0 120 30 0 0 20 0 3 0 555 9000 12 18446744073709551615 1 1 0\n";
 }
 
 TEST(ParseProcessStat, NameEndsAtTheLastParenthesis) {
@@ -25,6 +25,7 @@ TEST(ParseProcessStat, NameEndsAtTheLastParenthesis) {
         EXPECT_EQ(stat->ppid, 3u);
         EXPECT_EQ(stat->session, 7u);
         EXPECT_EQ(stat->cpu_ticks, 150u);
+        EXPECT_EQ(stat->threads, 3u);
         EXPECT_EQ(stat->start_ticks, 555u);
         EXPECT_EQ(stat->virtual_bytes, 9000u);
         EXPECT_EQ(stat->resident_pages, 12u);
@@ -47,6 +48,14 @@ TEST(ParseProcessIo, ReadsStorageBytesOnly) {
     EXPECT_EQ(io->write_bytes, 8192u);
     EXPECT_FALSE(platform::parse_process_io("rchar: 5\nwchar: 6\n"));
     EXPECT_FALSE(platform::parse_process_io("read_bytes: x\nwrite_bytes: 1\n"));
+}
+
+TEST(ParseSchedstatRuntime, TakesTheFirstFigure) {
+    EXPECT_EQ(platform::parse_schedstat_runtime("18446744073709551615 52 7\n"), 18446744073709551615u);
+    EXPECT_EQ(platform::parse_schedstat_runtime("4200 0 1\n"), 4200u);
+    EXPECT_FALSE(platform::parse_schedstat_runtime(""));
+    EXPECT_FALSE(platform::parse_schedstat_runtime("-1 0 0\n"));
+    EXPECT_FALSE(platform::parse_schedstat_runtime("18446744073709551616 0 0\n"));
 }
 
 TEST(ParseEffectiveUid, TakesTheSecondFigure) {

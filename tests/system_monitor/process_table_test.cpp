@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -217,6 +220,54 @@ public:
         pids_.push_back(pid);
         return pid;
     }
+    // One that waits in a second thread as well.
+    pid_t start_threaded() {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::thread([] {
+                for (;;) {
+                    ::pause();
+                }
+            }).detach();
+            for (;;) {
+                ::pause();
+            }
+        }
+        pids_.push_back(pid);
+        return pid;
+    }
+    // One that writes `bytes` to a fresh part of a file on every SIGUSR1, then answers one
+    // byte on the returned pipe. Storage writes are counted where pages of a disk's file system
+    // are dirtied (not on tmpfs), so the file is an unnamed one in the working folder.
+    std::pair<pid_t, int> start_writer(std::size_t bytes) {
+        int answer[2];
+        if (::pipe(answer) != 0) {
+            return {-1, -1};
+        }
+        sigset_t usr1;
+        sigemptyset(&usr1);
+        sigaddset(&usr1, SIGUSR1);
+        sigset_t before;
+        ::sigprocmask(SIG_BLOCK, &usr1, &before);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int file = ::open(".", O_TMPFILE | O_WRONLY, 0600);
+            const std::string block(bytes, 'x');
+            for (off_t at = 0;; at += static_cast<off_t>(bytes)) {
+                int signal = 0;
+                ::sigwait(&usr1, &signal);
+                const bool wrote = file >= 0 && ::pwrite(file, block.data(), bytes, at) == static_cast<ssize_t>(bytes);
+                const char done = wrote ? 'y' : 'n';
+                if (::write(answer[1], &done, 1) != 1) {
+                    ::_exit(1);
+                }
+            }
+        }
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        ::close(answer[1]);
+        pids_.push_back(pid);
+        return {pid, answer[0]};
+    }
     void end(pid_t pid) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
@@ -268,6 +319,50 @@ TEST(ProcessTableOnThisMachine, HeldFilesTellAnEndedProcessFromAZombie) {
     children.end(child);
     sysmon::refresh_process_table(table, live, Clock::now());
     EXPECT_EQ(find_in(table, static_cast<std::uint32_t>(child)), nullptr);
+}
+
+TEST(ProcessTableOnThisMachine, IoIsKeptUnreadOnlyForAProcessOfOneThreadThatHasNotRun) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    Children children;
+    const auto sleeper = static_cast<std::uint32_t>(children.start());
+    const auto threaded = static_cast<std::uint32_t>(children.start_threaded());
+    const auto [writer_pid, answers] = children.start_writer(2 * page);
+    ASSERT_GE(answers, 0);
+    const auto writer = static_cast<std::uint32_t>(writer_pid);
+    sysmon::TableSources live;
+    ProcessTable table;
+    const auto refresh = [&] {
+        sysmon::refresh_process_table(table, live, Clock::now());
+        const auto* of_threaded = find_in(table, threaded);
+        ASSERT_NE(of_threaded, nullptr);
+        EXPECT_FALSE(of_threaded->io_carried);
+    };
+    // Once the children have settled into their waits, neither runs between two refreshes.
+    refresh();
+    for (int i = 0; i < 200; ++i) {
+        refresh();
+        if (find_in(table, sleeper)->io_carried && find_in(table, writer)->io_carried) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(find_in(table, sleeper)->io_carried);
+    ASSERT_TRUE(find_in(table, writer)->io_carried);
+    EXPECT_EQ(find_in(table, writer)->io_current.write_bytes, find_in(table, writer)->io_previous.write_bytes);
+
+    for (int round = 0; round < 3; ++round) {
+        ::kill(writer_pid, SIGUSR1);
+        char done = 0;
+        ASSERT_EQ(::read(answers, &done, 1), 1);
+        ASSERT_EQ(done, 'y');
+        refresh();
+        const auto* written = find_in(table, writer);
+        EXPECT_FALSE(written->io_carried);
+        EXPECT_EQ(written->io_current.write_bytes - written->io_previous.write_bytes, 2 * page);
+        EXPECT_EQ(written->io_current.read_bytes, written->io_previous.read_bytes);
+        EXPECT_TRUE(find_in(table, sleeper)->io_carried);
+    }
+    ::close(answers);
 }
 
 TEST(ProcessTableOnThisMachine, AHeldIdThatANewProcessTakesOverIsReadAfresh) {

@@ -180,6 +180,37 @@ describe("sampling", () => {
     await s.context.close();
   });
 
+  it("sends every call of a sample in one turn and keeps the GPU and window answers only of a sample that succeeds", async () => {
+    const s = await h.ready(browser, { storage: { speed: "paused" } });
+    const kept = () => st(s.page, (st) => ({ util: st.hist.gpu.get("nv0").util.length, apps: [...st.appPids], cpu: st.hist.cpu.length }));
+    await s.page.clock.runFor(5001);
+    const sent = s.bridge.log.length;
+    s.bridge.hold("sysmon_processes");
+    await s.page.keyboard.press("F5");
+    await h.until(() => s.bridge.log.length >= sent + 4, "the calls of one sample");
+    assert.deepEqual(s.bridge.log.slice(sent).map((c) => c.cmd), ["sysmon_snapshot", "sysmon_processes", "sysmon_gpus", "sysmon_app_windows"]);
+    await h.settle(s.page);
+    const before = await kept();
+    s.bridge.release("sysmon_processes", h.fixture("processes"));
+    await idle(s.page);
+    await h.settle(s.page);
+    assert.deepEqual(await kept(), { util: before.util + 1, apps: [5100], cpu: before.cpu + 1 });
+
+    s.bridge.answer("sysmon_gpus", { gpus: [], procs: {} });
+    s.bridge.answer("sysmon_app_windows", { pids: [] });
+    s.bridge.fail("sysmon_processes", "busy");
+    await s.page.clock.runFor(5001);
+    const again = s.bridge.log.length;
+    await s.page.keyboard.press("F5");
+    await h.until(async () => (await s.page.locator("#toast").textContent()) === "busy", "the notice");
+    await idle(s.page);
+    await h.settle(s.page);
+    assert.deepEqual(s.bridge.log.slice(again).map((c) => c.cmd), ["sysmon_snapshot", "sysmon_processes", "sysmon_gpus", "sysmon_app_windows"]);
+    assert.deepEqual(await kept(), { util: before.util + 1, apps: [5100], cpu: before.cpu + 1 });
+    assert.deepEqual(await st(s.page, (st) => st.gpus.length), 1);
+    await s.context.close();
+  });
+
   it("asks for the window list at most every 5 s and keeps the GPU figures", async () => {
     const s = await h.ready(browser, { storage: { speed: "paused" } });
     const asked = () => s.bridge.calls("sysmon_app_windows").map((c) => c.wall - h.START);

@@ -66,49 +66,58 @@
       saveUsage();
     }
   }
-  function askGpus() {
-    call("sysmon_gpus").then((answer) => {
-      const v = obj(answer);
-      st.gpus = list(v.gpus).filter(isObj);
-      st.gpuProcs = new Map(Object.entries(obj(v.procs)).map(([pid, share]) => [pid, num(share)]));
-      for (const gpu of st.gpus) {
-        const id = String(gpu.id ?? "");
-        let h = st.hist.gpu.get(id);
-        if (!h) st.hist.gpu.set(id, (h = { util: [], mem: [], eng: new Map() }));
-        push(h.util, num(gpu.util));
-        push(h.mem, num(gpu.ded_total) ? num(gpu.ded_used) : num(gpu.shared_used));
-        for (const [name, share] of Object.entries(obj(gpu.engines))) {
-          let series = h.eng.get(name);
-          if (!series) h.eng.set(name, (series = []));
-          push(series, num(share));
-        }
+  function keepGpus(answer) {
+    const v = obj(answer);
+    st.gpus = list(v.gpus).filter(isObj);
+    st.gpuProcs = new Map(Object.entries(obj(v.procs)).map(([pid, share]) => [pid, num(share)]));
+    for (const gpu of st.gpus) {
+      const id = String(gpu.id ?? "");
+      let h = st.hist.gpu.get(id);
+      if (!h) st.hist.gpu.set(id, (h = { util: [], mem: [], eng: new Map() }));
+      push(h.util, num(gpu.util));
+      push(h.mem, num(gpu.ded_total) ? num(gpu.ded_used) : num(gpu.shared_used));
+      for (const [name, share] of Object.entries(obj(gpu.engines))) {
+        let series = h.eng.get(name);
+        if (!series) h.eng.set(name, (series = []));
+        push(series, num(share));
       }
-    }, () => {});
+    }
+  }
+  function keepAppWindows(answer) {
+    st.appPids = new Set(list(obj(answer).pids).filter(Number.isFinite));
+  }
+  // A call whose failure is ignored: it settles with {v} on success, else with null.
+  function unlessFailed(name) {
+    return call(name).then((v) => ({ v }), () => null);
   }
   function askAppWindows() {
     const now = Date.now();
-    if (now - st.appsAt <= APP_WINDOWS_EVERY) return;
+    if (now - st.appsAt <= APP_WINDOWS_EVERY) return null;
     st.appsAt = now;
-    call("sysmon_app_windows").then((answer) => {
-      st.appPids = new Set(list(obj(answer).pids).filter(Number.isFinite));
-    }, () => {});
+    return unlessFailed("sysmon_app_windows");
   }
   // One sample at a time: the timer, the visibility change, F5 and Refresh all
-  // come here, and the in-flight mark is cleared whatever happens.
+  // come here, and the in-flight mark is cleared whatever happens. Every call of
+  // a sample leaves in one turn, in order, so their answers reach the page
+  // together; the GPU and window-list answers count only for a sample that
+  // succeeded, and are not waited for.
   async function tick() {
     if (st.busy) return;
     st.busy = true;
     try {
+      const sample = Promise.all([call("sysmon_snapshot"), call("sysmon_processes")]);
+      const gpus = unlessFailed("sysmon_gpus");
+      const windows = askAppWindows();
       let answers;
       try {
-        answers = await Promise.all([call("sysmon_snapshot"), call("sysmon_processes")]);
+        answers = await sample;
       } catch (e) {
         toast(errorText(e));
         return;
       }
       takeSample(...answers);
-      askGpus();
-      askAppWindows();
+      gpus.then((answer) => answer && keepGpus(answer.v));
+      if (windows) windows.then((answer) => answer && keepAppWindows(answer.v));
       render();
     } catch (e) {
       console.error(e);
@@ -116,4 +125,3 @@
       st.busy = false;
     }
   }
-

@@ -75,8 +75,9 @@ std::optional<ProcessStat> parse_process_stat(std::string_view line) {
     std::uint64_t system_ticks = 0;
     if (!read_number(fields[1], stat.ppid) || !read_number(fields[3], stat.session) ||
         !read_number(fields[6], stat.flags) || !read_number(fields[11], user_ticks) ||
-        !read_number(fields[12], system_ticks) || !read_number(fields[19], stat.start_ticks) ||
-        !read_number(fields[20], stat.virtual_bytes) || !read_number(fields[21], stat.resident_pages)) {
+        !read_number(fields[12], system_ticks) || !read_number(fields[17], stat.threads) ||
+        !read_number(fields[19], stat.start_ticks) || !read_number(fields[20], stat.virtual_bytes) ||
+        !read_number(fields[21], stat.resident_pages)) {
         return std::nullopt;
     }
     stat.cpu_ticks = user_ticks + system_ticks;
@@ -105,6 +106,14 @@ std::optional<IoCounters> parse_process_io(std::string_view text) {
         return std::nullopt;
     }
     return counters;
+}
+
+std::optional<std::uint64_t> parse_schedstat_runtime(std::string_view text) {
+    std::uint64_t nanoseconds = 0;
+    if (!read_number(next_token(text), nanoseconds)) {
+        return std::nullopt;
+    }
+    return nanoseconds;
 }
 
 std::optional<std::uint32_t> parse_effective_uid(std::string_view status_text) {

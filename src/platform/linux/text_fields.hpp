@@ -11,15 +11,26 @@
 namespace platform::linux_files {
 
 // The next field up to one of the separators, skipping separators before it; "" at the end.
+// Each letter is compared with the few separators in place, with no search call per letter:
+// every refresh splits a stat line of some 300 letters for each process.
 inline std::string_view next_token(std::string_view& text, std::string_view separators = " \t\n") {
-    const auto start = text.find_first_not_of(separators);
-    if (start == std::string_view::npos) {
-        text = {};
-        return {};
+    const auto separates = [separators](char c) {
+        for (const char separator : separators) {
+            if (c == separator) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::size_t start = 0;
+    while (start < text.size() && separates(text[start])) {
+        ++start;
     }
-    text.remove_prefix(start);
-    const auto end = std::min(text.find_first_of(separators), text.size());
-    const auto token = text.substr(0, end);
+    std::size_t end = start;
+    while (end < text.size() && !separates(text[end])) {
+        ++end;
+    }
+    const auto token = text.substr(start, end - start);
     text.remove_prefix(end);
     return token;
 }

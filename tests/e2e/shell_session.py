@@ -247,9 +247,7 @@ class ShellSession:
             os.close(write_end)
             with os.fdopen(read_end) as address_pipe:
                 self.env["DBUS_SESSION_BUS_ADDRESS"] = address_pipe.readline().strip()
-        self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL))
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x(["xprop", "-root"]), 30, "openbox")
+        self._start_window_manager()
         self.port = free_port()
         self.env["WEBKIT_INSPECTOR_HTTP_SERVER"] = f"127.0.0.1:{self.port}"
         self.stderr_path = os.path.join(self.home, "stderr.txt")
@@ -259,6 +257,17 @@ class ShellSession:
                                       stderr=self.stderr_file)
         self.processes.append(self.shell)
         return self
+
+    def _start_window_manager(self, tries=3):
+        """openbox, started again should it end before it manages the screen (seen on a loaded machine)."""
+        for _ in range(tries):
+            wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.processes.append(wm)
+            managing = lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x(["xprop", "-root"])
+            wait_for(lambda: managing() or wm.poll() is not None, 60, "openbox")
+            if managing():
+                return
+        raise RuntimeError(f"openbox ended {tries} times before it managed the screen")
 
     def __exit__(self, *exc):
         for page in self.pages:

@@ -1,5 +1,6 @@
 #include "platform/elevation.hpp"
 
+#include "base/expected.hpp"
 #include "platform/spawn.hpp"
 
 namespace platform {
@@ -21,7 +22,7 @@ std::expected<void, std::string> run_elevated(const std::string& program, const 
     options.time_limit = kPromptTimeLimit;
     const auto ran = run_and_wait("pkexec", argv, options);
     if (!ran) {
-        return std::unexpected(ran.error());
+        return base::error_of(ran);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "platform/files.hpp"
 
+#include "base/expected.hpp"
 #include "base/os_error.hpp"
 #include "base/unique_fd.hpp"
 
@@ -182,7 +183,7 @@ std::expected<FileMetadata, std::string> FolderReading::own_metadata_of(const st
 std::expected<std::vector<FolderEntry>, std::string> read_folder(const std::string& path) {
     auto reading = FolderReading::open(path);
     if (!reading) {
-        return std::unexpected(std::move(reading.error()));
+        return base::error_of(std::move(reading));
     }
     std::vector<FolderEntry> entries;
     while (auto entry = reading->next()) {

@@ -3,6 +3,7 @@
 #include "base/expected.hpp"
 #include "base/os_error.hpp"
 #include "base/unique_fd.hpp"
+#include "platform/linux/text_file.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -57,22 +58,6 @@ bool is_dot_or_dot_dot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// Writes all of data, retrying after interruptions.
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Copies until the end of the source; copy_file_range first, plain reads where the kernel
 // cannot copy between these two files.
 bool copy_contents(int from, int to) {
@@ -105,7 +90,7 @@ bool copy_contents(int from, int to) {
             }
             return false;
         }
-        if (!write_all(to, buffer.data(), static_cast<std::size_t>(got))) {
+        if (!linux_files::write_all(to, std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
             return false;
         }
     }

@@ -11,6 +11,7 @@
 #include "base/expected.hpp"
 #include "base/os_error.hpp"
 #include "base/unique_fd.hpp"
+#include "platform/linux/text_file.hpp"
 
 namespace platform {
 namespace {
@@ -44,15 +45,8 @@ bool is_own_private_folder(const struct stat& info) {
 }
 
 std::expected<void, std::string> write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return last_os_failure();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (!linux_files::write_all(fd, bytes)) {
+        return last_os_failure();
     }
     return {};
 }
@@ -138,31 +132,12 @@ std::expected<void, std::string> PrivateFolder::remove(std::string_view name) co
 }
 
 std::optional<std::string> PrivateFolder::read_small(std::string_view name, std::size_t cap) const {
-    const base::UniqueFd file(
-        ::openat(fd_.get(), std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    // Shorter than cap: a file that fills it is not the small file it should be.
+    if (cap == 0) {
         return std::nullopt;
     }
-    std::string text(cap, '\0');
-    std::size_t got = 0;
-    while (got < cap) {
-        const ssize_t read = ::read(file.get(), text.data() + got, cap - got);
-        if (read < 0 && errno == EINTR) {
-            continue;
-        }
-        if (read < 0) {
-            return std::nullopt;
-        }
-        if (read == 0) {
-            text.resize(got);
-            return text;
-        }
-        got += static_cast<std::size_t>(read);
-    }
-    return std::nullopt;
+    return linux_files::read_text_at(fd_.get(), std::string(name).c_str(), cap - 1, O_NOFOLLOW);
 }
-
 std::expected<void, std::string> PrivateFolder::replace(std::string_view name, std::string_view text) const {
     const std::string target(name);
     const std::string temporary = target + "." + std::to_string(::getpid()) + ".tmp";
@@ -187,7 +162,7 @@ std::expected<void, std::string> PrivateFolder::replace(std::string_view name, s
 std::expected<std::string, std::string> make_private_subfolder(const std::string& parent, std::string_view prefix) {
     std::string pattern = parent + "/" + std::string(prefix) + "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
-        return os_failure(errno);
+        return last_os_failure();
     }
     return pattern;
 }
@@ -195,7 +170,7 @@ std::expected<std::string, std::string> make_private_subfolder(const std::string
 std::expected<void, std::string> create_empty_file(const std::string& path) {
     const base::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
-        return os_failure(errno);
+        return last_os_failure();
     }
     return {};
 }
@@ -210,21 +185,21 @@ std::expected<void, std::string> append_to_file(const std::string& path, std::st
 
 std::expected<void, std::string> make_runnable(const std::string& path) {
     if (::chmod(path.c_str(), 0700) != 0) {
-        return os_failure(errno);
+        return last_os_failure();
     }
     return {};
 }
 
 std::expected<void, std::string> remove_file(const std::string& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        return os_failure(errno);
+        return last_os_failure();
     }
     return {};
 }
 
 std::expected<void, std::string> remove_empty_folder(const std::string& path) {
     if (::rmdir(path.c_str()) != 0 && errno != ENOENT) {
-        return os_failure(errno);
+        return last_os_failure();
     }
     return {};
 }
@@ -232,7 +207,7 @@ std::expected<void, std::string> remove_empty_folder(const std::string& path) {
 std::expected<std::uint64_t, std::string> regular_file_size(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
-        return os_failure(errno);
+        return last_os_failure();
     }
     if (!S_ISREG(info.st_mode)) {
         return os_failure(EINVAL);

@@ -21,8 +21,12 @@ std::optional<std::string> fail_with(int error) {
 }  // namespace
 
 std::optional<std::string> read_text(const std::string& path, std::size_t limit) {
+    return read_text_at(AT_FDCWD, path.c_str(), limit);
+}
+
+std::optional<std::string> read_text_at(int dir_fd, const char* name, std::size_t limit, int open_flags) {
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; regular files ignore it.
-    const base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const base::UniqueFd fd(::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | open_flags));
     if (fd.get() < 0) {
         return std::nullopt;
     }
@@ -52,6 +56,20 @@ std::optional<std::string> read_text(const std::string& path, std::size_t limit)
         text.append(buffer, static_cast<std::size_t>(n));
     }
     return text;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
 }
 
 std::optional<std::string_view> pread_whole(int fd, std::string& buffer) {

@@ -16,6 +16,12 @@ inline constexpr std::size_t kTextFileLimit = 16 * 1024 * 1024;
 // longer than limit is refused (EFBIG). On failure it answers nothing and leaves errno set.
 std::optional<std::string> read_text(const std::string& path, std::size_t limit = kTextFileLimit);
 
+// read_text of a name relative to an open folder, opened with open_flags added (O_NOFOLLOW, say).
+std::optional<std::string> read_text_at(int dir_fd, const char* name, std::size_t limit, int open_flags = 0);
+
+// Writes all of bytes, retrying after interruptions. On failure it answers false and leaves errno set.
+bool write_all(int fd, std::string_view bytes);
+
 // Reads a small open file from its start with one pread into buffer, which grows and reads again
 // only when the file fills it. On failure it answers nothing and leaves errno set.
 std::optional<std::string_view> pread_whole(int fd, std::string& buffer);

@@ -35,6 +35,8 @@ std::optional<ProcessStat> parse_process_stat(std::string_view line);
 std::optional<IoCounters> parse_process_io(std::string_view text);
 // The first figure of /proc/<pid>/schedstat: nanoseconds the thread-group leader has run.
 std::optional<std::uint64_t> parse_schedstat_runtime(std::string_view text);
+// The last field of /proc/loadavg: the id handed out last.
+std::optional<std::uint32_t> parse_newest_id(std::string_view loadavg);
 // The effective uid, the second figure of the "Uid:" line.
 std::optional<std::uint32_t> parse_effective_uid(std::string_view status_text);
 // NUL-separated arguments joined with one blank; the terminating NUL adds no empty argument.
@@ -62,6 +64,11 @@ public:
 
     // The ids of the thread-group leaders, ascending.
     std::vector<std::uint32_t> process_ids() const;
+
+    // The id the kernel handed out last, to a process or a thread, as /proc/loadavg tells it:
+    // while it stays the same, nothing has started. None when the folder is not the /proc of
+    // this program's own process id space, whose last id it would not tell.
+    std::optional<std::uint32_t> newest_id() const;
 
 private:
     friend class ProcessDir;

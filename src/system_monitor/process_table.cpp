@@ -140,11 +140,10 @@ struct RefreshContext {
     DescriptorBudget& budget;
 };
 
-// Reads one id into its slot: the previous entry when the id is still the same process, else
-// a fresh one. The slot is left empty when the process is gone.
-void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc, std::uint32_t pid,
-                 ProcessEntry* known, std::optional<ProcessEntry>& slot) {
-    LazyDir dir(proc, pid);
+// Re-reads one process in place: its previous reading when known, else a fresh entry of its id.
+// False when the process is gone; its files are let go then.
+bool refresh_one(const RefreshContext& context, const platform::ProcFolder& proc, ProcessEntry& entry, bool known) {
+    LazyDir dir(proc, entry.pid);
     std::optional<platform::ProcessStat> stat;
     const auto parse_stat = [&stat](std::string_view text) {
         stat = platform::parse_process_stat(text);
@@ -156,42 +155,41 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
             context.budget.give_back(1);
         }
     };
-    const auto drop_others = [&drop](ProcessEntry& of) {
-        drop(of.schedstat_fd);
-        drop(of.io_fd);
+    const auto leave_out = [&] {
+        drop(entry.stat_fd);
+        drop(entry.schedstat_fd);
+        drop(entry.io_fd);
+        return false;
     };
-    HeldFd stat_fd = known != nullptr ? std::move(known->stat_fd) : HeldFd();
-    const bool was_held = stat_fd.get() >= 0;
-    Figure got = read_figure(dir, "stat", stat_fd, context.budget, parse_stat);
-    if (got == Figure::read && known != nullptr && stat->start_ticks != known->start_ticks) {
+    const bool was_held = entry.stat_fd.get() >= 0;
+    const Figure got = read_figure(dir, "stat", entry.stat_fd, context.budget, parse_stat);
+    if (got == Figure::read && known && stat->start_ticks != entry.start_ticks) {
         // Another process under the same id. A held file of the real /proc would have failed
         // with ESRCH instead, so this comes from a folder opened now or from a fixture tree.
-        drop_others(*known);
-        known = nullptr;
+        known = false;
     } else if (got != Figure::read) {
-        drop(stat_fd);
         if (!was_held) {
-            return;
+            return leave_out();
         }
         // The held file belonged to a process that has ended; the id may be a new one's now.
-        drop_others(*known);
-        known = nullptr;
-        if (read_figure(dir, "stat", stat_fd, context.budget, parse_stat) != Figure::read) {
-            drop(stat_fd);
-            return;
+        drop(entry.stat_fd);
+        known = false;
+        if (read_figure(dir, "stat", entry.stat_fd, context.budget, parse_stat) != Figure::read) {
+            return leave_out();
         }
+    }
+    if (!known) {
+        drop(entry.schedstat_fd);
+        drop(entry.io_fd);
+        HeldFd stat_fd = std::move(entry.stat_fd);
+        const std::uint32_t pid = entry.pid;
+        entry = ProcessEntry{};
+        entry.pid = pid;
+        entry.start_ticks = stat->start_ticks;
+        entry.stat_fd = std::move(stat_fd);
     }
     const TableSources& sources = context.sources;
     const double ticks_per_second = static_cast<double>(sources.clock_ticks);
-    const bool same_process = known != nullptr;
-    ProcessEntry entry;
-    if (same_process) {
-        entry = std::move(*known);
-    } else {
-        entry.pid = pid;
-        entry.start_ticks = stat->start_ticks;
-    }
-    entry.stat_fd = std::move(stat_fd);
     const std::uint64_t ticks_before = entry.cpu_ticks;
     const std::uint32_t threads_before = entry.threads;
     const std::uint64_t run_before = entry.run_ns;
@@ -208,45 +206,39 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
                                           : 0.0;
     entry.run = running > 0 ? static_cast<std::uint64_t>(running) : 0;
     // A zero interval (two refreshes within one clock reading) counts as no use at all.
-    if (same_process && context.interval > 0 && entry.cpu_ticks >= ticks_before) {
+    if (known && context.interval > 0 && entry.cpu_ticks >= ticks_before) {
         const double seconds = static_cast<double>(entry.cpu_ticks - ticks_before) / ticks_per_second;
         entry.cpu_percent = static_cast<float>(seconds / context.interval * 100.0);
     } else {
         entry.cpu_percent = 0;
     }
 
-    const auto leave_out = [&] {
-        drop(entry.stat_fd);
-        drop_others(entry);
-    };
     // Reads and writes are charged to the task that makes them while it runs, and the leader's
     // run time is the whole process's only while it has no other thread. So the exact run time is
     // asked only of a known process of one thread whose ticks have not moved and that is not
     // running now (a running task may not have its latest stretch counted yet); when it has not
     // moved since the previous reading, which asked too, the I/O counters are kept.
     std::optional<std::uint64_t> runtime;
-    if (same_process && entry.threads == 1 && entry.state != 'R' && entry.cpu_ticks == ticks_before) {
+    if (known && entry.threads == 1 && entry.state != 'R' && entry.cpu_ticks == ticks_before) {
         const auto parse_runtime = [&runtime](std::string_view text) {
             runtime = platform::parse_schedstat_runtime(text);
             return runtime.has_value();
         };
         if (read_figure(dir, "schedstat", entry.schedstat_fd, context.budget, parse_runtime) == Figure::vanished) {
-            leave_out();
-            return;
+            return leave_out();
         }
     }
-    entry.io_carried = same_process && threads_before == 1 && run_before != 0 && runtime == run_before;
+    entry.io_carried = known && threads_before == 1 && run_before != 0 && runtime == run_before;
     entry.run_ns = runtime.value_or(0);
 
     const bool recheck = entry.recheck_in == 0;
     entry.recheck_in = recheck ? kRecheckRefreshes : static_cast<std::uint8_t>(entry.recheck_in - 1);
-    if (!read_rare(dir, *stat, !same_process, recheck, entry)) {
-        leave_out();
-        return;
+    if (!read_rare(dir, *stat, !known, recheck, entry)) {
+        return leave_out();
     }
     // Read last: when it succeeds the process was still there after every other figure.
     platform::IoCounters io = entry.io_carried ? entry.io_current : platform::IoCounters{};
-    if (!entry.io_carried && (!same_process || !entry.io_unreadable || recheck)) {
+    if (!entry.io_carried && (!known || !entry.io_unreadable || recheck)) {
         const auto parse_io = [&io](std::string_view text) {
             const auto counters = platform::parse_process_io(text);
             io = counters.value_or(platform::IoCounters{});
@@ -254,14 +246,13 @@ void refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
         };
         const Figure io_got = read_figure(dir, "io", entry.io_fd, context.budget, parse_io);
         if (io_got == Figure::vanished) {
-            leave_out();
-            return;
+            return leave_out();
         }
         entry.io_unreadable = io_got == Figure::unreadable;
     }
-    entry.io_previous = same_process ? entry.io_current : platform::IoCounters{};
+    entry.io_previous = known ? entry.io_current : platform::IoCounters{};
     entry.io_current = io;
-    slot = std::move(entry);
+    return true;
 }
 
 }  // namespace
@@ -293,11 +284,12 @@ std::size_t default_descriptor_cap() {
 
 void for_each_chunk(ProcessTable& table, std::size_t count, const std::function<void(std::size_t, std::size_t)>& work,
                     const std::function<void()>& meanwhile) {
-    const std::size_t threshold = std::max<std::size_t>(table.parallel_chunk, 1);
-    if (count > threshold && !table.pool) {
+    const std::size_t share = std::max<std::size_t>(table.processes_per_reader, 1);
+    const std::size_t readers = (count + share - 1) / share;
+    if (readers > 1 && !table.pool) {
         table.pool = std::make_unique<ReadPool>();
     }
-    if (count <= threshold || table.pool->helpers() == 0) {
+    if (readers <= 1 || table.pool->helpers() == 0) {
         if (meanwhile) {
             meanwhile();
         }
@@ -306,8 +298,8 @@ void for_each_chunk(ProcessTable& table, std::size_t count, const std::function<
     }
     // Small chunks taken in turn even out the processes that cost more than others and the
     // helpers that wake late.
-    const std::size_t chunk = std::min(kProcessesPerChunk, threshold);
-    table.pool->run((count + chunk - 1) / chunk,
+    const std::size_t chunk = std::min(kProcessesPerChunk, share);
+    table.pool->run((count + chunk - 1) / chunk, readers - 1,
                     [&](std::size_t index) { work(index * chunk, std::min(count, (index + 1) * chunk)); }, meanwhile);
 }
 
@@ -315,6 +307,7 @@ void refresh_process_table(ProcessTable& table, const TableSources& sources, Clo
     const auto proc = platform::ProcFolder::open(sources.root);
     if (!proc) {
         table.entries.clear();
+        table.newest_id.reset();
         table.refreshed_at = now;
         return;
     }
@@ -327,52 +320,75 @@ void refresh_process_table(ProcessTable& table, const TableSources& sources, Clo
         sources, platform::read_uptime(sources.root),
         table.refreshed_at ? std::chrono::duration<double>(now - *table.refreshed_at).count() : 0.0, budget};
 
-    // The known processes are read through their held files while the caller lists the
-    // folder, so the helpers need not wait for the listing; the ids that it adds are read after.
-    std::vector<ProcessEntry> previous = std::move(table.entries);
-    std::vector<std::optional<ProcessEntry>> known_slots(previous.size());
-    std::vector<std::uint32_t> pids;
+    // The known processes are read in place through their held files while the caller lists
+    // the folder, so the helpers need not wait for the listing; the ids that it adds are read
+    // after. While the id handed out last stays the same no process has started, and the
+    // listing is not needed: an ended one fails its own reading.
+    std::vector<ProcessEntry>& known = table.entries;
+    std::vector<std::uint8_t> present(known.size(), 0);
+    std::optional<std::vector<std::uint32_t>> pids;
+    const std::optional<std::uint32_t> newest = proc->newest_id();
+    const bool may_have_newcomers = !newest || newest != table.newest_id;
     for_each_chunk(
-        table, previous.size(),
+        table, known.size(),
         [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
-                refresh_one(context, *proc, previous[i].pid, &previous[i], known_slots[i]);
+                present[i] = refresh_one(context, *proc, known[i], true) ? 1 : 0;
             }
         },
-        [&] { pids = proc->process_ids(); });
+        [&] {
+            if (may_have_newcomers) {
+                pids = proc->process_ids();
+            }
+        });
+    table.newest_id = newest;
 
-    // Each listed id takes the slot of its known process, or one of a newcomer's; a known
-    // process that is no longer listed has ended.
-    std::vector<std::optional<ProcessEntry>*> listed(pids.size(), nullptr);
-    std::vector<std::uint32_t> newcomers;
-    auto next_known = previous.begin();
-    for (std::size_t i = 0; i < pids.size(); ++i) {
-        while (next_known != previous.end() && next_known->pid < pids[i]) {
-            ++next_known;
+    // A listed id that the table does not hold is a newcomer; a known process that is no
+    // longer listed has ended.
+    std::vector<ProcessEntry> newcomers;
+    if (pids) {
+        auto next_known = std::size_t{0};
+        for (const std::uint32_t pid : *pids) {
+            for (; next_known < known.size() && known[next_known].pid < pid; ++next_known) {
+                present[next_known] = 0;
+            }
+            if (next_known < known.size() && known[next_known].pid == pid) {
+                ++next_known;
+            } else {
+                newcomers.emplace_back().pid = pid;
+            }
         }
-        if (next_known != previous.end() && next_known->pid == pids[i]) {
-            listed[i] = &known_slots[static_cast<std::size_t>(next_known - previous.begin())];
-        } else {
-            newcomers.push_back(pids[i]);
-        }
+        std::fill(present.begin() + static_cast<std::ptrdiff_t>(next_known), present.end(), 0);
     }
-    std::vector<std::optional<ProcessEntry>> new_slots(newcomers.size());
+    std::vector<std::uint8_t> new_present(newcomers.size(), 0);
     for_each_chunk(table, newcomers.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            refresh_one(context, *proc, newcomers[i], nullptr, new_slots[i]);
+            new_present[i] = refresh_one(context, *proc, newcomers[i], false) ? 1 : 0;
         }
     });
 
-    std::vector<ProcessEntry> current;
-    current.reserve(pids.size());
-    auto next_new = new_slots.begin();
-    for (auto* slot : listed) {
-        std::optional<ProcessEntry>& taken = slot != nullptr ? *slot : *next_new++;
-        if (taken) {
-            current.push_back(std::move(*taken));
+    // Both lists ascend by id, so the table is their merge; a refresh where nothing came or
+    // went moves nothing.
+    const bool unchanged = std::ranges::all_of(present, [](std::uint8_t p) { return p != 0; }) &&
+                           std::ranges::none_of(new_present, [](std::uint8_t p) { return p != 0; });
+    if (!unchanged) {
+        std::vector<ProcessEntry> merged;
+        merged.reserve(known.size() + newcomers.size());
+        std::size_t k = 0;
+        std::size_t n = 0;
+        for (;;) {
+            for (; k < known.size() && present[k] == 0; ++k) {
+            }
+            for (; n < newcomers.size() && new_present[n] == 0; ++n) {
+            }
+            if (k == known.size() && n == newcomers.size()) {
+                break;
+            }
+            const bool take_known = n == newcomers.size() || (k < known.size() && known[k].pid < newcomers[n].pid);
+            merged.push_back(std::move(take_known ? known[k++] : newcomers[n++]));
         }
+        table.entries = std::move(merged);
     }
-    table.entries = std::move(current);
     table.refreshed_at = now;
 }
 

@@ -91,10 +91,13 @@ std::size_t default_descriptor_cap();
 struct ProcessTable {
     std::vector<ProcessEntry> entries;
     std::optional<Clock::time_point> refreshed_at;
-    // Tables of more processes than this are read by the pool, which is started at the first
-    // such refresh; smaller ones are read by the caller alone, as a few hundred held reads
-    // cost less than waking the helpers.
-    std::size_t parallel_chunk = 512;
+    // The id the kernel had handed out last at the latest refresh; none where /proc does not tell.
+    std::optional<std::uint32_t> newest_id;
+    // Processes that one reader takes at least: a table of more is shared with one of the pool's
+    // helpers for each such share beyond the first, the pool being started at the first such
+    // refresh. The same reads spread over two threads cost about a quarter more CPU than on one,
+    // so a table is read by the caller alone while that still ends within some 30 ms.
+    std::size_t processes_per_reader = 4096;
     // Processes past this table's cap, or the program's, open their files for each refresh.
     std::size_t descriptor_cap = default_descriptor_cap();
     std::unique_ptr<ReadPool> pool;
@@ -108,7 +111,8 @@ struct TableSources {
 };
 
 // Calls work(begin, end) over [0, count): at once on the caller's thread for a table that
-// the caller reads alone, else in small chunks spread over the table's pool and the caller.
+// the caller reads alone, else in small chunks spread over the caller and one helper of the
+// table's pool for each processes_per_reader of the count beyond the first.
 // The caller runs meanwhile first, while the helpers already work.
 void for_each_chunk(ProcessTable& table, std::size_t count, const std::function<void(std::size_t, std::size_t)>& work,
                     const std::function<void()>& meanwhile = {});

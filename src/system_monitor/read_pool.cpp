@@ -36,7 +36,7 @@ ReadPool::~ReadPool() {
     }
 }
 
-void ReadPool::run(std::size_t count, const std::function<void(std::size_t)>& job,
+void ReadPool::run(std::size_t count, std::size_t helpers, const std::function<void(std::size_t)>& job,
                    const std::function<void()>& meanwhile) {
     {
         std::lock_guard lock(mutex_);
@@ -45,9 +45,17 @@ void ReadPool::run(std::size_t count, const std::function<void(std::size_t)>& jo
         next_ = 0;
         unfinished_ = count;
         failure_ = nullptr;
+        wanted_ = helpers;
+        joined_ = 0;
         ++generation_;
     }
-    wake_.notify_all();
+    if (helpers >= threads_.size()) {
+        wake_.notify_all();
+    } else {
+        for (std::size_t i = 0; i < helpers; ++i) {
+            wake_.notify_one();
+        }
+    }
     std::exception_ptr own_failure;
     if (meanwhile) {
         try {
@@ -71,11 +79,12 @@ void ReadPool::help() {
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && joined_ < wanted_); });
             if (stopping_) {
                 return;
             }
             seen = generation_;
+            ++joined_;
         }
         work_through();
     }

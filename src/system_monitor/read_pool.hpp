@@ -17,7 +17,7 @@ namespace sysmon {
 class ReadPool {
 public:
     // Helpers beside the caller, at most 7 and fewer on a small machine: reading /proc is the
-    // kernel's work and shares out well among threads.
+    // kernel's work, and a huge table is read sooner over several threads.
     static std::size_t default_helpers();
 
     explicit ReadPool(std::size_t helpers = default_helpers());
@@ -25,10 +25,11 @@ public:
     ReadPool& operator=(const ReadPool&) = delete;
     ~ReadPool();
 
-    // Calls job(i) once for every i below count, spread over the helpers and the caller. The
-    // caller first runs meanwhile, when given, while the helpers start on the jobs. An
-    // exception from a job or from meanwhile is thrown again here once every job has finished.
-    void run(std::size_t count, const std::function<void(std::size_t)>& job,
+    // Calls job(i) once for every i below count, spread over the caller and at most `helpers`
+    // of the helpers. The caller first runs meanwhile, when given, while the helpers start on
+    // the jobs. An exception from a job or from meanwhile is thrown again here once every job
+    // has finished.
+    void run(std::size_t count, std::size_t helpers, const std::function<void(std::size_t)>& job,
              const std::function<void()>& meanwhile = {});
 
     std::size_t helpers() const { return threads_.size(); }
@@ -46,6 +47,8 @@ private:
     std::size_t next_ = 0;
     std::size_t unfinished_ = 0;
     std::size_t generation_ = 0;
+    std::size_t wanted_ = 0;
+    std::size_t joined_ = 0;
     std::exception_ptr failure_;
     bool stopping_ = false;
 };

@@ -58,6 +58,14 @@ TEST(ParseSchedstatRuntime, TakesTheFirstFigure) {
     EXPECT_FALSE(platform::parse_schedstat_runtime("18446744073709551616 0 0\n"));
 }
 
+TEST(ParseNewestId, TakesTheLastField) {
+    EXPECT_EQ(platform::parse_newest_id("0.20 0.18 0.12 1/80 11206\n"), 11206u);
+    EXPECT_EQ(platform::parse_newest_id("0.00 0.00 0.00 0/1 4294967295\n"), 4294967295u);
+    EXPECT_FALSE(platform::parse_newest_id("0.20 0.18 0.12 1/80\n"));
+    EXPECT_FALSE(platform::parse_newest_id("0.20 0.18 0.12 1/80 4294967296\n"));
+    EXPECT_FALSE(platform::parse_newest_id(""));
+}
+
 TEST(ParseEffectiveUid, TakesTheSecondFigure) {
     EXPECT_EQ(platform::parse_effective_uid("Name:\tx\nUid:\t1000\t0\t0\t0\n"), 0u);
     EXPECT_FALSE(platform::parse_effective_uid("Name:\tx\n"));

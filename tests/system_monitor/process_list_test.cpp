@@ -124,7 +124,7 @@ TEST(ProcessRecordsText, SameBytesAsTheDumpedTrees) {
                              -std::numeric_limits<float>::infinity(),
                              std::numeric_limits<float>::quiet_NaN()};
     sysmon::ProcessTable table;
-    table.parallel_chunk = 3;  // so that the pool writes too
+    table.processes_per_reader = 3;  // so that the pool writes too
     std::size_t i = 0;
     for (const auto& text : hostile) {
         for (const float figure : figures) {

@@ -149,12 +149,28 @@ auto figures(const ProcessEntry& e) {
                       e.io_previous.read_bytes, e.io_previous.write_bytes);
 }
 
+TEST_F(ProcessTableTest, TheFolderIsListedAgainOnceAnIdWasHandedOut) {
+    // A /proc of this program's own ids, whose loadavg tells the id handed out last.
+    tree.remove("proc/self");
+    tree.link("proc/self", std::to_string(platform::own_pid()));
+    refresh();
+    ASSERT_EQ(table.newest_id, 4000u);
+    tree.write("proc/46/stat", test_support::stat_line(46, "late", 'S', 1, 10, 500));
+    tree.remove("proc/45");
+    refresh();
+    EXPECT_EQ(find(46), nullptr) << "listed though no id was handed out";
+    EXPECT_EQ(find(45), nullptr) << "an ended process stays without a listing";
+    tree.write("proc/loadavg", "0.50 0.25 0.10 2/300 4001\n");
+    refresh();
+    EXPECT_NE(find(46), nullptr);
+}
+
 // A table read by the pool one id per job, beside one read by the caller alone.
 struct TablePair {
     ProcessTable serial;
     ProcessTable parallel;
     TablePair() {
-        parallel.parallel_chunk = 1;
+        parallel.processes_per_reader = 1;
         parallel.pool = std::make_unique<sysmon::ReadPool>(3);
     }
     void refresh(const sysmon::TableSources& sources, Clock::time_point now) {
@@ -363,6 +379,18 @@ TEST(ProcessTableOnThisMachine, IoIsKeptUnreadOnlyForAProcessOfOneThreadThatHasN
         EXPECT_TRUE(find_in(table, sleeper)->io_carried);
     }
     ::close(answers);
+}
+
+TEST(ProcessTableOnThisMachine, AProcessStartedAfterQuietRefreshesIsListed) {
+    Children children;
+    sysmon::TableSources live;
+    ProcessTable table;
+    sysmon::refresh_process_table(table, live, Clock::now());
+    sysmon::refresh_process_table(table, live, Clock::now());
+    ASSERT_TRUE(table.newest_id.has_value());
+    const auto child = static_cast<std::uint32_t>(children.start());
+    sysmon::refresh_process_table(table, live, Clock::now());
+    EXPECT_NE(find_in(table, child), nullptr);
 }
 
 TEST(ProcessTableOnThisMachine, AHeldIdThatANewProcessTakesOverIsReadAfresh) {

@@ -203,6 +203,31 @@ std::vector<std::uint32_t> ProcFolder::process_ids() const {
     return ids;
 }
 
+std::optional<std::uint32_t> parse_newest_id(std::string_view loadavg) {
+    // "0.20 0.18 0.12 1/80 11206": the last field is the id handed out last.
+    std::string_view field;
+    for (int i = 0; i < 5; ++i) {
+        field = next_token(loadavg);
+    }
+    std::uint32_t pid = 0;
+    if (!read_number(field, pid)) {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+std::optional<std::uint32_t> ProcFolder::newest_id() const {
+    char self[16];
+    const ssize_t n = ::readlinkat(fd_.get(), "self", self, sizeof self);
+    std::uint32_t self_pid = 0;
+    if (n <= 0 || !read_number(std::string_view(self, static_cast<std::size_t>(n)), self_pid) ||
+        self_pid != own_pid()) {
+        return std::nullopt;
+    }
+    const auto text = read_file(fd_.get(), "loadavg");
+    return text ? parse_newest_id(*text) : std::nullopt;
+}
+
 std::optional<ProcessDir> ProcessDir::open(const std::string& root, std::uint32_t pid) {
     const auto proc = ProcFolder::open(root);
     return proc ? open(*proc, pid) : std::nullopt;

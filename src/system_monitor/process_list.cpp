@@ -221,7 +221,7 @@ std::string process_records_text(ProcessTable& table, AccountNames& accounts, fl
         }
     }
     std::vector<std::string> records(entries.size());
-    for_each_chunk(table, entries.size(), [&](std::size_t begin, std::size_t end) {
+    for_each_chunk(table, entries.size(), table.processes_per_reader, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             write_process_record(records[i], entries[i], accounts, logical_cpus);
         }

@@ -282,9 +282,9 @@ std::size_t default_descriptor_cap() {
     return cap;
 }
 
-void for_each_chunk(ProcessTable& table, std::size_t count, const std::function<void(std::size_t, std::size_t)>& work,
-                    const std::function<void()>& meanwhile) {
-    const std::size_t share = std::max<std::size_t>(table.processes_per_reader, 1);
+void for_each_chunk(ProcessTable& table, std::size_t count, std::size_t per_reader,
+                    const std::function<void(std::size_t, std::size_t)>& work, const std::function<void()>& meanwhile) {
+    const std::size_t share = std::max<std::size_t>(per_reader, 1);
     const std::size_t readers = (count + share - 1) / share;
     if (readers > 1 && !table.pool) {
         table.pool = std::make_unique<ReadPool>();
@@ -320,8 +320,8 @@ void refresh_process_table(ProcessTable& table, const TableSources& sources, Clo
         sources, platform::read_uptime(sources.root),
         table.refreshed_at ? std::chrono::duration<double>(now - *table.refreshed_at).count() : 0.0, budget};
 
-    // The known processes are read in place through their held files while the caller lists
-    // the folder, so the helpers need not wait for the listing; the ids that it adds are read
+    // The known processes are read in place through their held files; where helpers share
+    // them, they do while the caller lists the folder. The ids that the listing adds are read
     // after. While the id handed out last stays the same no process has started, and the
     // listing is not needed: an ended one fails its own reading.
     std::vector<ProcessEntry>& known = table.entries;
@@ -330,7 +330,7 @@ void refresh_process_table(ProcessTable& table, const TableSources& sources, Clo
     const std::optional<std::uint32_t> newest = proc->newest_id();
     const bool may_have_newcomers = !newest || newest != table.newest_id;
     for_each_chunk(
-        table, known.size(),
+        table, known.size(), table.processes_per_reader,
         [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 present[i] = refresh_one(context, *proc, known[i], true) ? 1 : 0;
@@ -361,7 +361,7 @@ void refresh_process_table(ProcessTable& table, const TableSources& sources, Clo
         std::fill(present.begin() + static_cast<std::ptrdiff_t>(next_known), present.end(), 0);
     }
     std::vector<std::uint8_t> new_present(newcomers.size(), 0);
-    for_each_chunk(table, newcomers.size(), [&](std::size_t begin, std::size_t end) {
+    for_each_chunk(table, newcomers.size(), table.newcomers_per_reader, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             new_present[i] = refresh_one(context, *proc, newcomers[i], false) ? 1 : 0;
         }

@@ -98,6 +98,9 @@ struct ProcessTable {
     // refresh. The same reads spread over two threads cost about a quarter more CPU than on one,
     // so a table is read by the caller alone while that still ends within some 30 ms.
     std::size_t processes_per_reader = 4096;
+    // The same for processes seen for the first time, which open and read five files each and
+    // for which the page waits at start, so they are spread much sooner.
+    std::size_t newcomers_per_reader = 256;
     // Processes past this table's cap, or the program's, open their files for each refresh.
     std::size_t descriptor_cap = default_descriptor_cap();
     std::unique_ptr<ReadPool> pool;
@@ -110,11 +113,12 @@ struct TableSources {
     std::optional<std::uint64_t> boot_time;  // Unix seconds
 };
 
-// Calls work(begin, end) over [0, count): at once on the caller's thread for a table that
-// the caller reads alone, else in small chunks spread over the caller and one helper of the
-// table's pool for each processes_per_reader of the count beyond the first.
-// The caller runs meanwhile first, while the helpers already work.
-void for_each_chunk(ProcessTable& table, std::size_t count, const std::function<void(std::size_t, std::size_t)>& work,
+// Calls work(begin, end) over [0, count): at once on the caller's thread when count is at most
+// per_reader, else in small chunks spread over the caller and one helper of the table's pool for
+// each per_reader of the count beyond the first. The caller runs meanwhile first, while the
+// helpers already work.
+void for_each_chunk(ProcessTable& table, std::size_t count, std::size_t per_reader,
+                    const std::function<void(std::size_t, std::size_t)>& work,
                     const std::function<void()>& meanwhile = {});
 
 // Re-reads the process list: CPU, memory and I/O of every process, owner and command line

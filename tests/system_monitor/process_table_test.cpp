@@ -171,6 +171,7 @@ struct TablePair {
     ProcessTable parallel;
     TablePair() {
         parallel.processes_per_reader = 1;
+        parallel.newcomers_per_reader = 1;
         parallel.pool = std::make_unique<sysmon::ReadPool>(3);
     }
     void refresh(const sysmon::TableSources& sources, Clock::time_point now) {

@@ -217,9 +217,10 @@ bool refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
     // run time is the whole process's only while it has no other thread. So the exact run time is
     // asked only of a known process of one thread whose ticks have not moved and that is not
     // running now (a running task may not have its latest stretch counted yet); when it has not
-    // moved since the previous reading, which asked too, the I/O counters are kept.
+    // moved since the previous reading, which asked too, the I/O counters are kept. Counters
+    // that are not ours to read are not asked for anyway, so neither is their run time.
     std::optional<std::uint64_t> runtime;
-    if (known && entry.threads == 1 && entry.state != 'R' && entry.cpu_ticks == ticks_before) {
+    if (known && !entry.io_unreadable && entry.threads == 1 && entry.state != 'R' && entry.cpu_ticks == ticks_before) {
         const auto parse_runtime = [&runtime](std::string_view text) {
             runtime = platform::parse_schedstat_runtime(text);
             return runtime.has_value();

@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)platform::parse_process_io(text);
     (void)platform::parse_schedstat_runtime(text);
+    (void)platform::parse_newest_id(text);
     (void)platform::parse_effective_uid(text);
     (void)platform::join_command_line(text);
     (void)platform::parse_proc_stat(text);

@@ -368,28 +368,25 @@ void refresh_process_table(ProcessTable& table, const TableSources& sources, Clo
         }
     });
 
-    // Both lists ascend by id, so the table is their merge; a refresh where nothing came or
-    // went moves nothing.
-    const bool unchanged = std::ranges::all_of(present, [](std::uint8_t p) { return p != 0; }) &&
-                           std::ranges::none_of(new_present, [](std::uint8_t p) { return p != 0; });
-    if (!unchanged) {
-        std::vector<ProcessEntry> merged;
-        merged.reserve(known.size() + newcomers.size());
-        std::size_t k = 0;
-        std::size_t n = 0;
-        for (;;) {
-            for (; k < known.size() && present[k] == 0; ++k) {
+    // The ended processes leave, the newcomers that were read join at the end, and as both
+    // parts ascend by id one merge orders the table; where nothing came or went nothing moves.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        if (present[i] != 0) {
+            if (kept != i) {
+                known[kept] = std::move(known[i]);
             }
-            for (; n < newcomers.size() && new_present[n] == 0; ++n) {
-            }
-            if (k == known.size() && n == newcomers.size()) {
-                break;
-            }
-            const bool take_known = n == newcomers.size() || (k < known.size() && known[k].pid < newcomers[n].pid);
-            merged.push_back(std::move(take_known ? known[k++] : newcomers[n++]));
+            ++kept;
         }
-        table.entries = std::move(merged);
     }
+    known.resize(kept);
+    for (std::size_t i = 0; i < newcomers.size(); ++i) {
+        if (new_present[i] != 0) {
+            known.push_back(std::move(newcomers[i]));
+        }
+    }
+    std::inplace_merge(known.begin(), known.begin() + static_cast<std::ptrdiff_t>(kept), known.end(),
+                       [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
     table.refreshed_at = now;
 }
 

@@ -1,4 +1,9 @@
 #include "shared_signin/shared_record.hpp"
+#include "shared_signin/sign_out.hpp"
+#include "shared_signin/signout_marker.hpp"
+
+#include "support/fake_panel.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,9 +66,10 @@ std::size_t entries_of_the_record() {
 
 // A record stored by another tool: secret-tool, as the README shows, and a family program
 // under a schema name of its own.
-void plant(const std::string& text, const std::string& more_attributes = "") {
-    run("printf %s '" + text + "' | secret-tool store --label=planted service tolvi.desktop.signin account shared " +
-        more_attributes);
+void plant(const std::string& text, const std::string& more_attributes = "", const std::string& collection = "") {
+    const std::string into = collection.empty() ? "" : " --collection=" + collection;
+    run("printf %s '" + text + "' | secret-tool store --label=planted" + into +
+        " service tolvi.desktop.signin account shared " + more_attributes);
 }
 
 TEST(SecretServiceStore, ReadsTheNewestOfRecordsOtherToolsStoredAndAWriteLeavesOneEntry) {
@@ -89,6 +95,83 @@ TEST(SecretServiceStore, ReadsTheNewestOfRecordsOtherToolsStoredAndAWriteLeavesO
     EXPECT_EQ((*read_shared_record(config))->refresh_token, "0123456789abcdefXYZ");
     ASSERT_TRUE(delete_shared_record(config).has_value());
     EXPECT_EQ(entries_of_the_record(), 0U);
+}
+
+const std::string kLookup = "secret-tool lookup service tolvi.desktop.signin account shared";
+const std::string kFresh = R"({"v":1,"user_id":"fresh","refresh_token":"0123456789abcdef","updated_at":100})";
+
+// The login keyring holds a record of its own and is locked, as a screen lock leaves it, and
+// the unlocked session collection holds the valid record. The suite has a keyring of its own
+// (CMakeLists.txt), since nothing unlocks the login keyring again without a prompt.
+class LockedLogin : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (std::getenv("TL_KEYRING") == nullptr) {
+            return;
+        }
+        plant(R"({"v":1,"user_id":"stale","refresh_token":"fedcba9876543210","updated_at":900})");
+        run("dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets "
+            "org.freedesktop.Secret.Service.Lock array:objpath:/org/freedesktop/secrets/collection/login");
+    }
+
+    void SetUp() override {
+        if (std::getenv("TL_KEYRING") == nullptr) {
+            GTEST_SKIP() << "needs the private keyring of run_with_keyring.sh";
+        }
+        // secret-tool clears what is unlocked, which leaves the locked entry alone.
+        run("secret-tool clear service tolvi.desktop.signin account shared");
+        ASSERT_EQ(entries_of_the_record(), 1U);
+    }
+
+    const StoreConfig config_ = store_config();
+};
+
+TEST_F(LockedLogin, ReadWriteAndDeleteWorkOnTheUnlockedEntry) {
+    plant(kFresh, "", "session");
+    testing::internal::CaptureStderr();
+    for (const auto unlock : {platform::Unlock::never, platform::Unlock::may_prompt}) {
+        const auto read = read_shared_record(config_, unlock);
+        ASSERT_TRUE(read.has_value()) << read.error();
+        ASSERT_TRUE(read->has_value());
+        EXPECT_EQ((*read)->user_id, "fresh");
+    }
+    const std::string text = shared_record_json(*shared_record_new("u2", "0123456789abcdefXYZ"));
+    const auto written = write_shared_record(config_, text);
+    EXPECT_TRUE(written.has_value()) << written.error();
+    EXPECT_EQ(run(kLookup), text);
+    EXPECT_EQ(entries_of_the_record(), 2U);
+    const auto deleted = delete_shared_record(config_);
+    EXPECT_TRUE(deleted.has_value()) << deleted.error();
+    EXPECT_EQ(entries_of_the_record(), 1U);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[tolvi-signin] read: locked entries passed over: 1\n"
+              "[tolvi-signin] read: locked entries passed over: 1\n"
+              "[tolvi-signin] write: locked entries passed over: 1\n"
+              "[tolvi-signin] delete: locked entries passed over: 1\n");
+}
+
+TEST_F(LockedLogin, WithOnlyTheLockedEntryEveryCallFails) {
+    // The prompt that may_prompt asks for has no display to show on, as when a user dismisses it.
+    EXPECT_FALSE(read_shared_record(config_, platform::Unlock::never).has_value());
+    EXPECT_FALSE(read_shared_record(config_, platform::Unlock::may_prompt).has_value());
+    EXPECT_FALSE(write_shared_record(config_, kFresh).has_value());
+    EXPECT_FALSE(delete_shared_record(config_).has_value());
+    EXPECT_EQ(entries_of_the_record(), 1U);
+}
+
+TEST_F(LockedLogin, SignOutTellsTheServerTheUnlockedRecordAndRemovesIt) {
+    plant(kFresh, "", "session");
+    test_support::FakePanel panel;
+    panel.reply("/api/auth/logout", 200, nullptr);
+    test_support::TempFolder tree;
+    SigninContext context = signin_context(tree.path("signin"));
+    context.client.endpoint = {panel.origin(), panel.certificate()};
+    EXPECT_EQ(sign_out(context), true);
+    const auto seen = panel.requests();
+    ASSERT_EQ(seen.size(), 1U);
+    EXPECT_EQ(seen[0]["body"], R"({"everywhere":true,"refreshToken":"0123456789abcdef"})");
+    EXPECT_EQ(entries_of_the_record(), 1U);
+    EXPECT_GT(read_signed_out_at(tree.path("signin")), 0);
 }
 
 // Runs with a session bus address where nothing listens.

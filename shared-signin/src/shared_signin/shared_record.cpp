@@ -33,11 +33,11 @@ platform::CredentialKey key_of(const StoreConfig& config) {
 // Says what a store call left in place; the store's reason never carries a secret.
 void log_left(std::string_view step, const platform::LeftEntries& left) {
     if (left.locked > 0) {
-        std::fprintf(stderr, "[tolvi-signin] %.*s: passed over %zu locked entries of the record\n",
+        std::fprintf(stderr, "[tolvi-signin] %.*s: locked entries passed over: %zu\n",
                      static_cast<int>(step.size()), step.data(), left.locked);
     }
     if (left.stale > 0) {
-        std::fprintf(stderr, "[tolvi-signin] %.*s: left %zu stale entries for the next write: %s\n",
+        std::fprintf(stderr, "[tolvi-signin] %.*s: stale entries left for the next write: %zu (%s)\n",
                      static_cast<int>(step.size()), step.data(), left.stale, left.stale_reason.c_str());
     }
 }

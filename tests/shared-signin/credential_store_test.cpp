@@ -6,10 +6,15 @@
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace shared_signin {
 namespace {
@@ -172,6 +177,115 @@ TEST_F(LockedLogin, SignOutTellsTheServerTheUnlockedRecordAndRemovesIt) {
     EXPECT_EQ(seen[0]["body"], R"({"everywhere":true,"refreshToken":"0123456789abcdef"})");
     EXPECT_EQ(entries_of_the_record(), 1U);
     EXPECT_GT(read_signed_out_at(tree.path("signin")), 0);
+}
+
+// Many records of another tool under the key, each with an attribute of its own, as a script
+// run in a loop leaves them.
+void plant_many(int count) {
+    static const SecretSchema schema = [] {
+        SecretSchema built{};
+        built.name = "org.example.Planted";
+        built.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+        built.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        built.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        built.attributes[2] = {"n", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        built.attributes[3] = {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return built;
+    }();
+    for (int n = 0; n < count; ++n) {
+        g_autoptr(GError) error = nullptr;
+        const std::string number = std::to_string(n);
+        ASSERT_TRUE(secret_password_store_sync(&schema, SECRET_COLLECTION_DEFAULT, "planted", kFresh.c_str(), nullptr,
+                                               &error, "service", "tolvi.desktop.signin", "account", "shared", "n",
+                                               number.c_str(), nullptr))
+            << error->message;
+    }
+}
+
+// The process that owns the Secret Service's name on the bus, or 0.
+pid_t secret_service_pid() {
+    const std::string reply =
+        run("dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+            "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null");
+    const auto at = reply.find("uint32 ");
+    return at == std::string::npos ? 0 : static_cast<pid_t>(std::stol(reply.substr(at + 7)));
+}
+
+void end_secret_service() {
+    for (pid_t pid = secret_service_pid(); pid != 0; pid = secret_service_pid()) {
+        ::kill(pid, SIGTERM);
+        while (::kill(pid, 0) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+}
+
+// Watches the calls that remove items from the keyring, from a monitor of the bus.
+class DeleteWatch {
+public:
+    DeleteWatch()
+        : pipe_(::popen("sh -c 'echo $$; exec dbus-monitor --session "
+                        "type=method_call,interface=org.freedesktop.Secret.Item,member=Delete' 2>&1",
+                        "r")) {
+        pid_ = std::stoi(next_line());
+        // The monitor has taken its place once the bus takes its name away.
+        while (next_line().find("member=NameLost") == std::string::npos) {
+        }
+    }
+    DeleteWatch(const DeleteWatch&) = delete;
+    DeleteWatch& operator=(const DeleteWatch&) = delete;
+    ~DeleteWatch() {
+        ::kill(pid_, SIGTERM);
+        ::pclose(pipe_);
+    }
+
+    void wait_for_deletes(int count) {
+        for (int seen = 0; seen < count;) {
+            seen += next_line().find("member=Delete") != std::string::npos ? 1 : 0;
+        }
+    }
+
+private:
+    std::string next_line() {
+        char buffer[1024];
+        return std::fgets(buffer, sizeof buffer, pipe_) != nullptr ? std::string(buffer) : std::string("0");
+    }
+
+    std::FILE* pipe_;
+    pid_t pid_ = 0;
+};
+
+// The keyring ends while a write removes the stale entries: the suite has a keyring of its own.
+TEST(EndingKeyring, AWriteWhoseSecretIsStoredSucceedsAndTheNextWriteRemovesWhatWasLeft) {
+    if (std::getenv("TL_KEYRING") == nullptr) {
+        GTEST_SKIP() << "needs the private keyring of run_with_keyring.sh";
+    }
+    const StoreConfig config = store_config();
+    plant_many(300);
+    ASSERT_EQ(entries_of_the_record(), 300U);
+    const std::string text = shared_record_json(*shared_record_new("u2", "0123456789abcdefXYZ"));
+
+    DeleteWatch deletes;
+    testing::internal::CaptureStderr();
+    std::expected<void, std::string> written;
+    std::thread writer([&] { written = write_shared_record(config, text); });
+    deletes.wait_for_deletes(3);
+    end_secret_service();
+    writer.join();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(written.has_value()) << written.error();
+    EXPECT_NE(log.find("[tolvi-signin] write: stale entries left for the next write: "), std::string::npos) << log;
+
+    // The same keyring comes back, unlocked: the secret was kept, and the rest goes at the next write.
+    secret_service_disconnect();
+    end_secret_service();
+    run("printf %s test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1");
+    const auto read = read_shared_record(config, platform::Unlock::never);
+    ASSERT_TRUE(read.has_value() && read->has_value());
+    EXPECT_EQ((*read)->user_id, "u2");
+    EXPECT_GT(entries_of_the_record(), 1U);
+    ASSERT_TRUE(write_shared_record(config, text).has_value());
+    EXPECT_EQ(entries_of_the_record(), 1U);
 }
 
 // Runs with a session bus address where nothing listens.

@@ -204,9 +204,9 @@ void plant_many(int count) {
 
 // The process that owns the Secret Service's name on the bus, or 0.
 pid_t secret_service_pid() {
-    const std::string reply =
-        run("dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-            "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null");
+    const std::string reply = run(
+        "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+        "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null");
     const auto at = reply.find("uint32 ");
     return at == std::string::npos ? 0 : static_cast<pid_t>(std::stol(reply.substr(at + 7)));
 }

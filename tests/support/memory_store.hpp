@@ -41,7 +41,8 @@ public:
         return platform::LeftEntries{};
     }
 
-    [[nodiscard]] std::expected<platform::LeftEntries, std::string> remove(const platform::CredentialKey& key) override {
+    [[nodiscard]] std::expected<platform::LeftEntries, std::string> remove(
+        const platform::CredentialKey& key) override {
         std::lock_guard lock(mutex_);
         if (fail_remove) {
             return std::unexpected(std::string("remove failed"));

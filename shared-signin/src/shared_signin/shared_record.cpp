@@ -33,8 +33,8 @@ platform::CredentialKey key_of(const StoreConfig& config) {
 // Says what a store call left in place; the store's reason never carries a secret.
 void log_left(std::string_view step, const platform::LeftEntries& left) {
     if (left.locked > 0) {
-        std::fprintf(stderr, "[tolvi-signin] %.*s: locked entries passed over: %zu\n",
-                     static_cast<int>(step.size()), step.data(), left.locked);
+        std::fprintf(stderr, "[tolvi-signin] %.*s: locked entries passed over: %zu\n", static_cast<int>(step.size()),
+                     step.data(), left.locked);
     }
     if (left.stale > 0) {
         std::fprintf(stderr, "[tolvi-signin] %.*s: stale entries left for the next write: %zu (%s)\n",

@@ -47,8 +47,7 @@ using Items = std::unique_ptr<GList, ItemsFree>;
 [[nodiscard]] std::expected<Items, std::string> find_items(const CredentialKey& key) {
     g_autoptr(GHashTable) attributes = attributes_of(key);
     g_autoptr(GError) error = nullptr;
-    Items items(
-        secret_service_search_sync(nullptr, signin_schema(), attributes, SECRET_SEARCH_ALL, nullptr, &error));
+    Items items(secret_service_search_sync(nullptr, signin_schema(), attributes, SECRET_SEARCH_ALL, nullptr, &error));
     if (error != nullptr) {
         return std::unexpected(error_text(error));
     }

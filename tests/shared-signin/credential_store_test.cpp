@@ -3,6 +3,7 @@
 #include "shared_signin/signout_marker.hpp"
 
 #include "support/fake_panel.hpp"
+#include "support/keyring_tools.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -19,17 +20,9 @@
 namespace shared_signin {
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            out += buffer;
-        }
-        ::pclose(pipe);
-    }
-    return out;
-}
+using test_support::command_output;
+using test_support::plant_record;
+using test_support::record_entries;
 
 // Runs on a private session bus with an unlocked gnome-keyring (see run_with_keyring.sh).
 TEST(SecretServiceStore, WritesReadsAndDeletesWhereOtherToolsFindIt) {
@@ -49,32 +42,15 @@ TEST(SecretServiceStore, WritesReadsAndDeletesWhereOtherToolsFindIt) {
     const auto read = read_shared_record(config, platform::Unlock::never);
     ASSERT_TRUE(read.has_value() && read->has_value());
     EXPECT_EQ((*read)->user_id, "u1");
-    EXPECT_EQ(run("secret-tool lookup service tolvi.desktop.signin account shared"), text);
+    EXPECT_EQ(command_output("secret-tool lookup service tolvi.desktop.signin account shared"), text);
 
     // A second write replaces the one entry.
     ASSERT_TRUE(write_shared_record(config, R"({"v":2})").has_value());
-    EXPECT_EQ(run("secret-tool lookup service tolvi.desktop.signin account shared"), R"({"v":2})");
+    EXPECT_EQ(command_output("secret-tool lookup service tolvi.desktop.signin account shared"), R"({"v":2})");
     EXPECT_FALSE(read_shared_record(config)->has_value());
 
     ASSERT_TRUE(delete_shared_record(config).has_value());
-    EXPECT_EQ(run("secret-tool lookup service tolvi.desktop.signin account shared"), "");
-}
-
-std::size_t entries_of_the_record() {
-    const std::string found = run("secret-tool search --all service tolvi.desktop.signin account shared 2>&1");
-    std::size_t count = 0;
-    for (std::size_t at = found.find("[/"); at != std::string::npos; at = found.find("[/", at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-// A record stored by another tool: secret-tool, as the README shows, and a family program
-// under a schema name of its own.
-void plant(const std::string& text, const std::string& more_attributes = "", const std::string& collection = "") {
-    const std::string into = collection.empty() ? "" : " --collection=" + collection;
-    run("printf %s '" + text + "' | secret-tool store --label=planted" + into +
-        " service tolvi.desktop.signin account shared " + more_attributes);
+    EXPECT_EQ(command_output("secret-tool lookup service tolvi.desktop.signin account shared"), "");
 }
 
 TEST(SecretServiceStore, ReadsTheNewestOfRecordsOtherToolsStoredAndAWriteLeavesOneEntry) {
@@ -83,23 +59,23 @@ TEST(SecretServiceStore, ReadsTheNewestOfRecordsOtherToolsStoredAndAWriteLeavesO
     }
     const StoreConfig config = store_config();
     ASSERT_TRUE(delete_shared_record(config).has_value());
-    plant(R"({"v":1,"user_id":"older","refresh_token":"0123456789abcdef","updated_at":100})");
-    plant(R"({"v":1,"user_id":"newer","refresh_token":"fedcba9876543210","updated_at":200})",
-          "xdg:schema org.example.Other");
-    plant(R"({"v":1,"user_id":"oldest","refresh_token":"0123456789abcdef","updated_at":50})",
-          "xdg:schema io.tolvi.desktop.Credential");
-    ASSERT_EQ(entries_of_the_record(), 3U);
+    plant_record(R"({"v":1,"user_id":"older","refresh_token":"0123456789abcdef","updated_at":100})");
+    plant_record(R"({"v":1,"user_id":"newer","refresh_token":"fedcba9876543210","updated_at":200})",
+                 "xdg:schema org.example.Other");
+    plant_record(R"({"v":1,"user_id":"oldest","refresh_token":"0123456789abcdef","updated_at":50})",
+                 "xdg:schema io.tolvi.desktop.Credential");
+    ASSERT_EQ(record_entries(), 3U);
     const auto read = read_shared_record(config, platform::Unlock::never);
     ASSERT_TRUE(read.has_value() && read->has_value());
     EXPECT_EQ((*read)->user_id, "newer");
 
     const std::string text = shared_record_json(*shared_record_new("u1", "0123456789abcdefXYZ"));
     ASSERT_TRUE(write_shared_record(config, text).has_value());
-    EXPECT_EQ(entries_of_the_record(), 1U);
-    EXPECT_EQ(run("secret-tool lookup service tolvi.desktop.signin account shared"), text);
+    EXPECT_EQ(record_entries(), 1U);
+    EXPECT_EQ(command_output("secret-tool lookup service tolvi.desktop.signin account shared"), text);
     EXPECT_EQ((*read_shared_record(config))->refresh_token, "0123456789abcdefXYZ");
     ASSERT_TRUE(delete_shared_record(config).has_value());
-    EXPECT_EQ(entries_of_the_record(), 0U);
+    EXPECT_EQ(record_entries(), 0U);
 }
 
 const std::string kLookup = "secret-tool lookup service tolvi.desktop.signin account shared";
@@ -114,9 +90,8 @@ protected:
         if (std::getenv("TL_KEYRING") == nullptr) {
             return;
         }
-        plant(R"({"v":1,"user_id":"stale","refresh_token":"fedcba9876543210","updated_at":900})");
-        run("dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets "
-            "org.freedesktop.Secret.Service.Lock array:objpath:/org/freedesktop/secrets/collection/login");
+        plant_record(R"({"v":1,"user_id":"stale","refresh_token":"fedcba9876543210","updated_at":900})");
+        test_support::lock_login_keyring();
     }
 
     void SetUp() override {
@@ -124,15 +99,15 @@ protected:
             GTEST_SKIP() << "needs the private keyring of run_with_keyring.sh";
         }
         // secret-tool clears what is unlocked, which leaves the locked entry alone.
-        run("secret-tool clear service tolvi.desktop.signin account shared");
-        ASSERT_EQ(entries_of_the_record(), 1U);
+        command_output("secret-tool clear service tolvi.desktop.signin account shared");
+        ASSERT_EQ(record_entries(), 1U);
     }
 
     const StoreConfig config_ = store_config();
 };
 
 TEST_F(LockedLogin, ReadWriteAndDeleteWorkOnTheUnlockedEntry) {
-    plant(kFresh, "", "session");
+    plant_record(kFresh, "", "session");
     testing::internal::CaptureStderr();
     for (const auto unlock : {platform::Unlock::never, platform::Unlock::may_prompt}) {
         const auto read = read_shared_record(config_, unlock);
@@ -143,11 +118,11 @@ TEST_F(LockedLogin, ReadWriteAndDeleteWorkOnTheUnlockedEntry) {
     const std::string text = shared_record_json(*shared_record_new("u2", "0123456789abcdefXYZ"));
     const auto written = write_shared_record(config_, text);
     EXPECT_TRUE(written.has_value()) << written.error();
-    EXPECT_EQ(run(kLookup), text);
-    EXPECT_EQ(entries_of_the_record(), 2U);
+    EXPECT_EQ(command_output(kLookup), text);
+    EXPECT_EQ(record_entries(), 2U);
     const auto deleted = delete_shared_record(config_);
     EXPECT_TRUE(deleted.has_value()) << deleted.error();
-    EXPECT_EQ(entries_of_the_record(), 1U);
+    EXPECT_EQ(record_entries(), 1U);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[tolvi-signin] read: locked entries passed over: 1\n"
               "[tolvi-signin] read: locked entries passed over: 1\n"
@@ -161,11 +136,11 @@ TEST_F(LockedLogin, WithOnlyTheLockedEntryEveryCallFails) {
     EXPECT_FALSE(read_shared_record(config_, platform::Unlock::may_prompt).has_value());
     EXPECT_FALSE(write_shared_record(config_, kFresh).has_value());
     EXPECT_FALSE(delete_shared_record(config_).has_value());
-    EXPECT_EQ(entries_of_the_record(), 1U);
+    EXPECT_EQ(record_entries(), 1U);
 }
 
 TEST_F(LockedLogin, SignOutTellsTheServerTheUnlockedRecordAndRemovesIt) {
-    plant(kFresh, "", "session");
+    plant_record(kFresh, "", "session");
     test_support::FakePanel panel;
     panel.reply("/api/auth/logout", 200, nullptr);
     test_support::TempFolder tree;
@@ -175,7 +150,7 @@ TEST_F(LockedLogin, SignOutTellsTheServerTheUnlockedRecordAndRemovesIt) {
     const auto seen = panel.requests();
     ASSERT_EQ(seen.size(), 1U);
     EXPECT_EQ(seen[0]["body"], R"({"everywhere":true,"refreshToken":"0123456789abcdef"})");
-    EXPECT_EQ(entries_of_the_record(), 1U);
+    EXPECT_EQ(record_entries(), 1U);
     EXPECT_GT(read_signed_out_at(tree.path("signin")), 0);
 }
 
@@ -204,7 +179,7 @@ void plant_many(int count) {
 
 // The process that owns the Secret Service's name on the bus, or 0.
 pid_t secret_service_pid() {
-    const std::string reply = run(
+    const std::string reply = command_output(
         "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
         "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null");
     const auto at = reply.find("uint32 ");
@@ -262,7 +237,7 @@ TEST(EndingKeyring, AWriteWhoseSecretIsStoredSucceedsAndTheNextWriteRemovesWhatW
     }
     const StoreConfig config = store_config();
     plant_many(300);
-    ASSERT_EQ(entries_of_the_record(), 300U);
+    ASSERT_EQ(record_entries(), 300U);
     const std::string text = shared_record_json(*shared_record_new("u2", "0123456789abcdefXYZ"));
 
     DeleteWatch deletes;
@@ -279,13 +254,13 @@ TEST(EndingKeyring, AWriteWhoseSecretIsStoredSucceedsAndTheNextWriteRemovesWhatW
     // The same keyring comes back, unlocked: the secret was kept, and the rest goes at the next write.
     secret_service_disconnect();
     end_secret_service();
-    run("printf %s test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1");
+    command_output("printf %s test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1");
     const auto read = read_shared_record(config, platform::Unlock::never);
     ASSERT_TRUE(read.has_value() && read->has_value());
     EXPECT_EQ((*read)->user_id, "u2");
-    EXPECT_GT(entries_of_the_record(), 1U);
+    EXPECT_GT(record_entries(), 1U);
     ASSERT_TRUE(write_shared_record(config, text).has_value());
-    EXPECT_EQ(entries_of_the_record(), 1U);
+    EXPECT_EQ(record_entries(), 1U);
 }
 
 // Runs with a session bus address where nothing listens.

@@ -4,6 +4,9 @@
 
 #include "shared_signin/signout_marker.hpp"
 #include "signin_fixture.hpp"
+#include "support/keyring_tools.hpp"
+
+#include <cstdlib>
 
 namespace signin {
 namespace {
@@ -136,6 +139,56 @@ TEST_F(PageCommands, ForgetHereSignsOutThenResetsTheWindowOnce) {
     store_->fail_remove = true;
     EXPECT_EQ(word_of(signin_forget_here(true, context(), window_, kPanel)), "no-vault");
     EXPECT_EQ(window_.clears(), 1);
+}
+
+// The login keyring holds a record of its own and is locked, as a screen lock leaves it, and the
+// valid record lies in the unlocked session collection. On a keyring of its own (CMakeLists.txt).
+class LockedLogin : public PageCommands {
+protected:
+    static void SetUpTestSuite() {
+        PageCommands::SetUpTestSuite();
+        if (std::getenv("TL_KEYRING") != nullptr) {
+            test_support::plant_record(
+                R"({"v":1,"user_id":"stale","refresh_token":"fedcba9876543210","updated_at":9})");
+            test_support::lock_login_keyring();
+        }
+    }
+    void SetUp() override {
+        if (std::getenv("TL_KEYRING") == nullptr) {
+            GTEST_SKIP() << "needs the private keyring of run_with_keyring.sh";
+        }
+        PageCommands::SetUp();
+    }
+    shared_signin::SigninContext keyring_context() const {
+        auto built = context();
+        built.store = shared_signin::store_config();
+        return built;
+    }
+};
+
+TEST_F(LockedLogin, StateMintAndForgetWorkOnTheUnlockedRecord) {
+    test_support::plant_record(kRecord, "", "session");
+    panel_->script({{"/api/sso/ticket", {{{"status", 200}, {"json", kTicket}}}},
+                    {"/api/sso/client-session", {{{"status", 200}, {"json", kSession}}}},
+                    {"/api/auth/logout", {{{"status", 200}, {"json", nullptr}}}}});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(word_of(signin_state(true, keyring_context())), R"({"signed_in":true})");
+    EXPECT_EQ(word_of(signin_mint(true, keyring_context(), "access")), "true");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[tolvi-signin] read: locked entries passed over: 1\n"
+              "[tolvi-signin] write: locked entries passed over: 1\n"
+              "[tolvi-signin] mint: shared record written\n");
+    const auto record = shared_signin::read_shared_record(keyring_context().store, platform::Unlock::never);
+    ASSERT_TRUE(record.has_value() && record->has_value());
+    EXPECT_EQ((*record)->user_id, "u2");
+    EXPECT_EQ(test_support::record_entries(), 2U);
+
+    EXPECT_EQ(word_of(signin_forget(keyring_context())), "true");
+    const auto seen = panel_->requests();
+    ASSERT_EQ(seen.size(), 3U);
+    EXPECT_EQ(seen[2]["body"], R"({"everywhere":true,"refreshToken":"fedcba9876543210"})");
+    EXPECT_EQ(test_support::record_entries(), 1U);
+    EXPECT_EQ(word_of(signin_state(true, keyring_context())), R"({"signed_in":false})");
 }
 
 }  // namespace

@@ -71,12 +71,18 @@ bool in_list(GList* objects, SecretItem* item) {
     return false;
 }
 
-// Asks the user to unlock the items; those that stay locked are dropped from the list.
-void unlock_by_user(std::vector<SecretItem*>& locked, std::vector<SecretItem*>& usable) {
-    g_autoptr(GList) asked = nullptr;
-    for (SecretItem* item : locked) {
-        asked = g_list_prepend(asked, item);
+// A list that borrows the items, for the calls that take several at once.
+GList* list_of(const std::vector<SecretItem*>& items) {
+    GList* list = nullptr;
+    for (SecretItem* item : items) {
+        list = g_list_prepend(list, item);
     }
+    return list;
+}
+
+// Asks the user to unlock the items; those unlocked move from the locked ones to the usable ones.
+void unlock_by_user(std::vector<SecretItem*>& locked, std::vector<SecretItem*>& usable) {
+    g_autoptr(GList) asked = list_of(locked);
     GList* unlocked = nullptr;
     g_autoptr(GError) error = nullptr;
     // A dismissed or failed prompt leaves the items locked, which the caller answers for.
@@ -120,10 +126,7 @@ bool only_locked(const Matches& found) {
 }
 
 [[nodiscard]] std::expected<void, std::string> load_secrets(const std::vector<SecretItem*>& items) {
-    g_autoptr(GList) list = nullptr;
-    for (SecretItem* item : items) {
-        list = g_list_prepend(list, item);
-    }
+    g_autoptr(GList) list = list_of(items);
     g_autoptr(GError) error = nullptr;
     if (list != nullptr && secret_item_load_secrets_sync(list, nullptr, &error) == FALSE) {
         return std::unexpected(error_text(error));
@@ -184,6 +187,8 @@ public:
         }
         LeftEntries left{found->locked, 0, {}};
         g_autoptr(GError) error = nullptr;
+        // With no entry to write in place, none stored or every one locked, the default
+        // collection gets a new one.
         if (found->usable.empty()) {
             g_autoptr(GHashTable) attributes = attributes_of(key);
             const std::string label_text(label);

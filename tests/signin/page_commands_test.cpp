@@ -6,8 +6,6 @@
 #include "signin_fixture.hpp"
 #include "support/keyring_tools.hpp"
 
-#include <cstdlib>
-
 namespace signin {
 namespace {
 
@@ -141,30 +139,7 @@ TEST_F(PageCommands, ForgetHereSignsOutThenResetsTheWindowOnce) {
     EXPECT_EQ(window_.clears(), 1);
 }
 
-// The login keyring holds a record of its own and is locked, as a screen lock leaves it, and the
-// valid record lies in the unlocked session collection. On a keyring of its own (CMakeLists.txt).
-class LockedLogin : public PageCommands {
-protected:
-    static void SetUpTestSuite() {
-        PageCommands::SetUpTestSuite();
-        if (std::getenv("TL_KEYRING") != nullptr) {
-            test_support::plant_record(
-                R"({"v":1,"user_id":"stale","refresh_token":"fedcba9876543210","updated_at":9})");
-            test_support::lock_login_keyring();
-        }
-    }
-    void SetUp() override {
-        if (std::getenv("TL_KEYRING") == nullptr) {
-            GTEST_SKIP() << "needs the private keyring of run_with_keyring.sh";
-        }
-        PageCommands::SetUp();
-    }
-    shared_signin::SigninContext keyring_context() const {
-        auto built = context();
-        built.store = shared_signin::store_config();
-        return built;
-    }
-};
+class LockedLogin : public LockedLoginFixture {};
 
 TEST_F(LockedLogin, StateMintAndForgetWorkOnTheUnlockedRecord) {
     test_support::plant_record(kRecord, "", "session");
@@ -175,12 +150,10 @@ TEST_F(LockedLogin, StateMintAndForgetWorkOnTheUnlockedRecord) {
     EXPECT_EQ(word_of(signin_state(true, keyring_context())), R"({"signed_in":true})");
     EXPECT_EQ(word_of(signin_mint(true, keyring_context(), "access")), "true");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[tolvi-signin] read: locked entries passed over: 1\n"
-              "[tolvi-signin] write: locked entries passed over: 1\n"
-              "[tolvi-signin] mint: shared record written\n");
-    const auto record = shared_signin::read_shared_record(keyring_context().store, platform::Unlock::never);
-    ASSERT_TRUE(record.has_value() && record->has_value());
-    EXPECT_EQ((*record)->user_id, "u2");
+              kReadAndWritePassOver + "[tolvi-signin] mint: shared record written\n");
+    const auto record = kept_record();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->user_id, "u2");
     EXPECT_EQ(test_support::record_entries(), 2U);
 
     EXPECT_EQ(word_of(signin_forget(keyring_context())), "true");

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -186,10 +187,12 @@ pid_t secret_service_pid() {
     return at == std::string::npos ? 0 : static_cast<pid_t>(std::stol(reply.substr(at + 7)));
 }
 
+// Ends the service, and one that the bus starts again in its place; a daemon is gone once
+// its name is.
 void end_secret_service() {
     for (pid_t pid = secret_service_pid(); pid != 0; pid = secret_service_pid()) {
         ::kill(pid, SIGTERM);
-        while (::kill(pid, 0) == 0) {
+        while (secret_service_pid() == pid) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
@@ -202,9 +205,9 @@ public:
         : pipe_(::popen("sh -c 'echo $$; exec dbus-monitor --session "
                         "type=method_call,interface=org.freedesktop.Secret.Item,member=Delete' 2>&1",
                         "r")) {
-        pid_ = std::stoi(next_line());
+        pid_ = std::stoi(next_line().value_or("0"));
         // The monitor has taken its place once the bus takes its name away.
-        while (next_line().find("member=NameLost") == std::string::npos) {
+        for (auto line = next_line(); line && line->find("member=NameLost") == std::string::npos; line = next_line()) {
         }
     }
     DeleteWatch(const DeleteWatch&) = delete;
@@ -214,16 +217,25 @@ public:
         ::pclose(pipe_);
     }
 
-    void wait_for_deletes(int count) {
+    // False when the monitor ended first.
+    [[nodiscard]] bool wait_for_deletes(int count) {
         for (int seen = 0; seen < count;) {
-            seen += next_line().find("member=Delete") != std::string::npos ? 1 : 0;
+            const auto line = next_line();
+            if (!line) {
+                return false;
+            }
+            seen += line->find("member=Delete") != std::string::npos ? 1 : 0;
         }
+        return true;
     }
 
 private:
-    std::string next_line() {
+    std::optional<std::string> next_line() {
         char buffer[1024];
-        return std::fgets(buffer, sizeof buffer, pipe_) != nullptr ? std::string(buffer) : std::string("0");
+        if (std::fgets(buffer, sizeof buffer, pipe_) == nullptr) {
+            return std::nullopt;
+        }
+        return std::string(buffer);
     }
 
     std::FILE* pipe_;
@@ -244,10 +256,11 @@ TEST(EndingKeyring, AWriteWhoseSecretIsStoredSucceedsAndTheNextWriteRemovesWhatW
     testing::internal::CaptureStderr();
     std::expected<void, std::string> written;
     std::thread writer([&] { written = write_shared_record(config, text); });
-    deletes.wait_for_deletes(3);
+    const bool removing = deletes.wait_for_deletes(3);
     end_secret_service();
     writer.join();
     const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(removing) << "the bus monitor ended";
     EXPECT_TRUE(written.has_value()) << written.error();
     EXPECT_NE(log.find("[tolvi-signin] write: stale entries left for the next write: "), std::string::npos) << log;
 

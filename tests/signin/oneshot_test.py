@@ -16,8 +16,9 @@ RECORD = '{"v":1,"user_id":"u1","refresh_token":"0123456789abcdef","updated_at":
 KEY = ["service", "tolvi.desktop.signin", "account", "shared"]
 
 
-def store(text):
-    subprocess.run(["secret-tool", "store", "--label=test"] + KEY, input=text, text=True, check=True)
+def store(text, collection=None):
+    into = [f"--collection={collection}"] if collection else []
+    subprocess.run(["secret-tool", "store", "--label=test"] + into + KEY, input=text, text=True, check=True)
 
 
 def stored():
@@ -28,7 +29,12 @@ def clear():
     subprocess.run(["secret-tool", "clear"] + KEY, check=False)
 
 
-class OneShotModesTest(unittest.TestCase):
+def entries():
+    found = subprocess.run(["secret-tool", "search", "--all"] + KEY, capture_output=True, text=True).stdout
+    return sum(line.startswith("[/") for line in found.splitlines())
+
+
+class OneShotCase(unittest.TestCase):
     def setUp(self):
         clear()
         self.dir = tempfile.mkdtemp(prefix="tl-signin-")
@@ -49,6 +55,8 @@ class OneShotModesTest(unittest.TestCase):
         with open(path, encoding="ascii") as marker:
             return int(marker.read())
 
+
+class OneShotModesTest(OneShotCase):
     def test_state_reads_the_record(self):
         for text, expected in [(None, "signed out"), (RECORD, "signed in"), ('{"v":2}', "signed out")]:
             with self.subTest(text):
@@ -95,6 +103,35 @@ class OneShotModesTest(unittest.TestCase):
         run = self.run_program("--tolvi-signin-state", **no_bus)
         self.assertEqual((run.returncode, run.stdout), (0, "shared sign-in: signed out\n"))
         self.assertEqual(stored(), RECORD)
+
+
+class LockedLoginTest(OneShotCase):
+    """The login keyring holds a record and is locked, as a screen lock leaves it; the valid
+    record lies in the unlocked session collection. Runs on a keyring of its own, since nothing
+    unlocks the login keyring again without a prompt."""
+
+    @classmethod
+    def setUpClass(cls):
+        store('{"v":1,"user_id":"stale","refresh_token":"fedcba9876543210","updated_at":900}')
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                        "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
+                        "array:objpath:/org/freedesktop/secrets/collection/login"], capture_output=True, check=True)
+
+    def test_state_and_sign_out_work_on_the_unlocked_record(self):
+        self.assertEqual(entries(), 1)
+        store(RECORD, collection="session")
+        passed_over = "[tolvi-signin] {}: locked entries passed over: 1\n"
+        run = self.run_program("--tolvi-signin-state")
+        self.assertEqual((run.returncode, run.stdout, run.stderr),
+                         (0, "shared sign-in: signed in\n", passed_over.format("read")))
+        run = self.run_program("--tolvi-signout")
+        self.assertEqual((run.returncode, run.stdout, run.stderr),
+                         (0, "shared sign-in: signed out (record removed)\n",
+                          passed_over.format("read") + passed_over.format("delete")))
+        self.assertGreater(self.marker(), 0)
+        self.assertEqual(entries(), 1)
+        run = self.run_program("--tolvi-signin-state")
+        self.assertEqual((run.returncode, run.stdout), (0, "shared sign-in: signed out\n"))
 
 
 if __name__ == "__main__":

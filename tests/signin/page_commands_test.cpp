@@ -4,6 +4,7 @@
 
 #include "shared_signin/signout_marker.hpp"
 #include "signin_fixture.hpp"
+#include "support/keyring_tools.hpp"
 
 namespace signin {
 namespace {
@@ -136,6 +137,31 @@ TEST_F(PageCommands, ForgetHereSignsOutThenResetsTheWindowOnce) {
     store_->fail_remove = true;
     EXPECT_EQ(word_of(signin_forget_here(true, context(), window_, kPanel)), "no-vault");
     EXPECT_EQ(window_.clears(), 1);
+}
+
+class LockedLogin : public LockedLoginFixture {};
+
+TEST_F(LockedLogin, StateMintAndForgetWorkOnTheUnlockedRecord) {
+    test_support::plant_record(kRecord, "", "session");
+    panel_->script({{"/api/sso/ticket", {{{"status", 200}, {"json", kTicket}}}},
+                    {"/api/sso/client-session", {{{"status", 200}, {"json", kSession}}}},
+                    {"/api/auth/logout", {{{"status", 200}, {"json", nullptr}}}}});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(word_of(signin_state(true, keyring_context())), R"({"signed_in":true})");
+    EXPECT_EQ(word_of(signin_mint(true, keyring_context(), "access")), "true");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              kReadAndWritePassOver + "[tolvi-signin] mint: shared record written\n");
+    const auto record = kept_record();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->user_id, "u2");
+    EXPECT_EQ(test_support::record_entries(), 2U);
+
+    EXPECT_EQ(word_of(signin_forget(keyring_context())), "true");
+    const auto seen = panel_->requests();
+    ASSERT_EQ(seen.size(), 3U);
+    EXPECT_EQ(seen[2]["body"], R"({"everywhere":true,"refreshToken":"fedcba9876543210"})");
+    EXPECT_EQ(test_support::record_entries(), 1U);
+    EXPECT_EQ(word_of(signin_state(true, keyring_context())), R"({"signed_in":false})");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "support/env_guard.hpp"
 #include "support/fake_panel.hpp"
+#include "support/keyring_tools.hpp"
 #include "support/memory_store.hpp"
 #include "support/temp_folder.hpp"
 
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -80,3 +82,37 @@ protected:
     test_support::EnvGuard switch_on_{"TOLVI_SHARED_SIGNIN", std::nullopt};
 };
 inline test_support::FakePanel* SigninFixture::panel_ = nullptr;
+
+// The login keyring holds a record of its own and is locked, as a screen lock leaves it, and the
+// tests put the valid record into the unlocked session collection. A suite of this fixture runs
+// on a keyring of its own (CMakeLists.txt), since nothing unlocks the login keyring again without a prompt.
+class LockedLoginFixture : public SigninFixture {
+protected:
+    static inline const std::string kReadAndWritePassOver =
+        "[tolvi-signin] read: locked entries passed over: 1\n[tolvi-signin] write: locked entries passed over: 1\n";
+
+    static void SetUpTestSuite() {
+        SigninFixture::SetUpTestSuite();
+        if (std::getenv("TL_KEYRING") != nullptr) {
+            test_support::plant_record(
+                R"({"v":1,"user_id":"stale","refresh_token":"fedcba9876543210","updated_at":9})");
+            test_support::lock_login_keyring();
+        }
+    }
+    void SetUp() override {
+        if (std::getenv("TL_KEYRING") == nullptr) {
+            GTEST_SKIP() << "needs the private keyring of run_with_keyring.sh";
+        }
+        SigninFixture::SetUp();
+    }
+    shared_signin::SigninContext keyring_context() const {
+        auto built = context();
+        built.store = shared_signin::store_config();
+        return built;
+    }
+    // The record in the keyring now, as a plain reader sees it.
+    static std::optional<shared_signin::SharedRecord> kept_record() {
+        const auto read = shared_signin::read_shared_record(shared_signin::store_config(), platform::Unlock::never);
+        return read ? *read : std::nullopt;
+    }
+};

@@ -145,5 +145,23 @@ TEST_F(StartupSignin, OffDoesNothingButSayItIsOff) {
     EXPECT_EQ(last_signout_seen.load(), 0);
 }
 
+class LockedLogin : public LockedLoginFixture {};
+
+TEST_F(LockedLogin, TheStartRenewsTheUnlockedRecord) {
+    test_support::plant_record(kRecord, "", "session");
+    panel_->script({{"/api/auth/refresh", {{{"status", 200}, {"json", kRefreshed}}}},
+                    {"/api/sso/ticket", {{{"status", 200}, {"json", kTicket}}}}});
+    std::optional<OwnSigninReason> reason;
+    const std::string log = run_and_log([&] { reason = startup_signin(keyring_context()); });
+    EXPECT_FALSE(reason.has_value()) << reason_word(*reason);
+    EXPECT_EQ(log, kReadAndWritePassOver + "[tolvi-signin] start: shared session \u2192 ticket hand-off\n");
+    const auto record = kept_record();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->user_id, "u1");
+    EXPECT_EQ(record->refresh_token, kNewToken);
+    EXPECT_EQ(test_support::record_entries(), 2U);
+    EXPECT_EQ(panel_->requests().size(), 2U);
+}
+
 }  // namespace
 }  // namespace signin

@@ -17,33 +17,38 @@ public:
     bool fail_write = false;
     bool fail_remove = false;
 
-    [[nodiscard]] std::expected<std::vector<std::string>, std::string> read(const platform::CredentialKey& key,
-                                                                            platform::Unlock) override {
+    [[nodiscard]] std::expected<platform::StoredSecrets, std::string> read(const platform::CredentialKey& key,
+                                                                           platform::Unlock) override {
         std::lock_guard lock(mutex_);
         if (fail_read) {
             return std::unexpected(std::string("read failed"));
         }
         const auto found = secrets_.find(name(key));
-        return found == secrets_.end() ? std::vector<std::string>() : std::vector<std::string>{found->second};
+        if (found == secrets_.end()) {
+            return platform::StoredSecrets{};
+        }
+        return platform::StoredSecrets{{found->second}, {}};
     }
 
-    [[nodiscard]] std::expected<void, std::string> write(const platform::CredentialKey& key, std::string_view,
-                                                         const std::string& secret) override {
+    [[nodiscard]] std::expected<platform::LeftEntries, std::string> write(const platform::CredentialKey& key,
+                                                                          std::string_view,
+                                                                          const std::string& secret) override {
         std::lock_guard lock(mutex_);
         if (fail_write) {
             return std::unexpected(std::string("write failed"));
         }
         secrets_[name(key)] = secret;
-        return {};
+        return platform::LeftEntries{};
     }
 
-    [[nodiscard]] std::expected<void, std::string> remove(const platform::CredentialKey& key) override {
+    [[nodiscard]] std::expected<platform::LeftEntries, std::string> remove(
+        const platform::CredentialKey& key) override {
         std::lock_guard lock(mutex_);
         if (fail_remove) {
             return std::unexpected(std::string("remove failed"));
         }
         secrets_.erase(name(key));
-        return {};
+        return platform::LeftEntries{};
     }
 
     // The stored text, or nothing.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <limits>
 
 namespace shared_signin {
@@ -27,6 +28,27 @@ bool valid_refresh_token(std::string_view token) {
 
 platform::CredentialKey key_of(const StoreConfig& config) {
     return {config.service, config.account};
+}
+
+// Says what a store call left in place; the store's reason never carries a secret.
+void log_left(std::string_view step, const platform::LeftEntries& left) {
+    if (left.locked > 0) {
+        std::fprintf(stderr, "[tolvi-signin] %.*s: locked entries passed over: %zu\n", static_cast<int>(step.size()),
+                     step.data(), left.locked);
+    }
+    if (left.stale > 0) {
+        std::fprintf(stderr, "[tolvi-signin] %.*s: stale entries left for the next write: %zu (%s)\n",
+                     static_cast<int>(step.size()), step.data(), left.stale, left.stale_reason.c_str());
+    }
+}
+
+[[nodiscard]] std::expected<void, std::string> logged(std::string_view step,
+                                                      const std::expected<platform::LeftEntries, std::string>& done) {
+    if (!done) {
+        return base::error_of(done);
+    }
+    log_left(step, *done);
+    return {};
 }
 
 // Reads the record's members as nlohmann's events arrive, so that a repeated
@@ -217,13 +239,14 @@ std::optional<SharedRecord> parse_shared_record(std::string_view text) {
 
 std::expected<std::optional<SharedRecord>, std::string> read_shared_record(const StoreConfig& config,
                                                                            platform::Unlock unlock) {
-    auto secrets = config.backend->read(key_of(config), unlock);
-    if (!secrets) {
-        return base::error_of(std::move(secrets));
+    auto stored = config.backend->read(key_of(config), unlock);
+    if (!stored) {
+        return base::error_of(std::move(stored));
     }
+    log_left("read", stored->left);
     // Another tool may have left a record of its own beside ours; the newest is the sign-in.
     std::optional<SharedRecord> newest;
-    for (const std::string& text : *secrets) {
+    for (const std::string& text : stored->secrets) {
         auto record = parse_shared_record(text);
         if (record && (!newest || record->updated_at > newest->updated_at)) {
             newest = std::move(record);
@@ -233,11 +256,11 @@ std::expected<std::optional<SharedRecord>, std::string> read_shared_record(const
 }
 
 std::expected<void, std::string> write_shared_record(const StoreConfig& config, const std::string& text) {
-    return config.backend->write(key_of(config), kLabel, text);
+    return logged("write", config.backend->write(key_of(config), kLabel, text));
 }
 
 std::expected<void, std::string> delete_shared_record(const StoreConfig& config) {
-    return config.backend->remove(key_of(config));
+    return logged("delete", config.backend->remove(key_of(config)));
 }
 
 }  // namespace shared_signin

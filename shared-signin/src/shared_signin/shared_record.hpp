@@ -44,12 +44,14 @@ std::string shared_record_json(const SharedRecord& record);
 std::optional<SharedRecord> parse_shared_record(std::string_view text);
 
 // A valid record, nothing when none is stored or the stored one is unusable, or the store's error.
-// Of several stored records the valid one of the latest updated_at is read.
+// Of several stored records the valid one of the latest updated_at is read; entries in a
+// locked collection are passed over (and logged) while unlocked ones are found.
 [[nodiscard]] std::expected<std::optional<SharedRecord>, std::string> read_shared_record(
     const StoreConfig& config, platform::Unlock unlock = platform::Unlock::may_prompt);
-// Leaves the one entry holding the text, whichever tool stored the entries found.
+// Leaves one unlocked entry holding the text, whichever tool stored the entries found. Once the
+// text is stored the write has succeeded: a stale entry that will not go is logged and left.
 [[nodiscard]] std::expected<void, std::string> write_shared_record(const StoreConfig& config, const std::string& text);
-// An entry that does not exist counts as deleted.
+// Deletes every unlocked entry; one that does not exist counts as deleted.
 [[nodiscard]] std::expected<void, std::string> delete_shared_record(const StoreConfig& config);
 
 }  // namespace shared_signin

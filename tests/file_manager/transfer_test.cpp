@@ -75,7 +75,7 @@ TEST_F(FmCopy, FollowsLinksKeepsModesAndTimes) {
     const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, tool.c_str(), times, 0), 0);
 
-    ASSERT_EQ(fm::copy_path_recursive(path("src"), path("dst"), fm::Partial::keep), path("dst"));
+    ASSERT_EQ(fm::copy_path_recursive(path("src"), path("dst")), path("dst"));
     EXPECT_EQ(read("dst/link.txt"), "real");
     EXPECT_FALSE(std::filesystem::is_symlink(path("dst/link.txt")));
     EXPECT_EQ(read("dst/dirlink/inside"), "in");
@@ -84,7 +84,7 @@ TEST_F(FmCopy, FollowsLinksKeepsModesAndTimes) {
     EXPECT_EQ(info.st_mode & 07777, 0755u);  // never setuid
     EXPECT_EQ(info.st_mtim.tv_sec, 1'000'000'000);
     // An existing file is never replaced.
-    EXPECT_EQ(fm::copy_path_recursive(path("src/real.txt"), path("dst/tool"), fm::Partial::keep), path("dst/tool (2)"));
+    EXPECT_EQ(fm::copy_path_recursive(path("src/real.txt"), path("dst/tool")), path("dst/tool (2)"));
     EXPECT_EQ(read("dst/tool"), "#!/bin/sh\n");
 }
 
@@ -93,7 +93,7 @@ TEST_F(FmCopy, LinkLoopsAndSpecialFilesEndTheCopy) {
     link("loop/up", path("loop"));
     link("loop/up2", path("loop"));
     auto looped = std::async(std::launch::async,
-                             [&] { return fm::copy_path_recursive(path("loop"), path("out"), fm::Partial::keep); });
+                             [&] { return fm::copy_path_recursive(path("loop"), path("out")); });
     ASSERT_EQ(looped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(looped.get(), std::unexpected("Too many levels of symbolic links (os error 40)"));
     EXPECT_FALSE(exists("out"));
@@ -108,11 +108,11 @@ TEST_F(FmCopy, LinkLoopsAndSpecialFilesEndTheCopy) {
 
     write("special/a.txt", "a");
     const auto pipe = fifo("special/pipe");
-    EXPECT_EQ(fm::copy_path_recursive(path("special"), path("s2"), fm::Partial::keep),
+    EXPECT_EQ(fm::copy_path_recursive(path("special"), path("s2")),
               std::unexpected("cannot copy a special file"));
     EXPECT_FALSE(pipe->fed()) << "the copy waited for a writer";
     EXPECT_FALSE(exists("s2/pipe"));
-    EXPECT_EQ(fm::copy_path_recursive("/dev/zero", path("zero"), fm::Partial::keep),
+    EXPECT_EQ(fm::copy_path_recursive("/dev/zero", path("zero")),
               std::unexpected("cannot copy a special file"));
     EXPECT_FALSE(exists("zero"));
 }
@@ -184,7 +184,7 @@ TEST_F(FmCopy, ANameTakenAtCreationGivesWayToTheNextFreeName) {
 
 TEST_F(FmCopy, AFailedFileCopyLeavesNoPartialTarget) {
     // A regular file that fails on its first read.
-    const auto failed = fm::copy_path_recursive("/proc/self/mem", path("mem"), fm::Partial::keep);
+    const auto failed = fm::copy_path_recursive("/proc/self/mem", path("mem"));
     EXPECT_EQ(failed, std::unexpected("Input/output error (os error 5)"));
     EXPECT_FALSE(exists("mem"));
 }

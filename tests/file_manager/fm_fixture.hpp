@@ -37,12 +37,25 @@ inline void remove_from_trash(const std::string& name) {
     std::filesystem::remove(trash_path("info", name + ".trashinfo"));
 }
 
+inline constexpr uid_t kNobody = 65534;
+
+// Gives a tree to the user nobody, who runs the checks of as_nobody. Without root, the tree stays
+// the caller's, who then runs those checks as itself.
+inline void give_to_nobody(const std::string& top) {
+    if (::geteuid() != 0) {
+        return;
+    }
+    EXPECT_EQ(::lchown(top.c_str(), kNobody, kNobody), 0) << top;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        EXPECT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+    }
+}
+
 // Runs check in a child process as the user nobody and hands back the text it answers; nothing
 // when this process cannot drop to that user. As root a permission test would prove nothing, since
 // root reads every folder whatever its mode.
 template <class Check>
 std::optional<std::string> as_nobody(Check check) {
-    constexpr uid_t kNobody = 65534;
     if (::geteuid() != 0) {
         return check();
     }
@@ -81,11 +94,11 @@ std::optional<std::string> as_nobody(Check check) {
 // not mount (mounted() is false).
 class Tmpfs {
 public:
-    explicit Tmpfs(const std::string& folder) : folder_(folder) {
+    explicit Tmpfs(const std::string& folder, const std::string& size = "16m") : folder_(folder) {
         static const bool own_namespace = ::unshare(CLONE_NEWNS) == 0 &&
                                           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         std::filesystem::create_directories(folder);
-        mounted_ = own_namespace && ::mount("tl-fm-test", folder.c_str(), "tmpfs", 0, "size=16m,mode=0755") == 0;
+        mounted_ = own_namespace && ::mount("tl-fm-test", folder.c_str(), "tmpfs", 0, ("size=" + size + ",mode=0755").c_str()) == 0;
     }
     Tmpfs(const Tmpfs&) = delete;
     Tmpfs& operator=(const Tmpfs&) = delete;

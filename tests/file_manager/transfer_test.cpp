@@ -1,20 +1,28 @@
 #include "file_manager/transfer.hpp"
 
 #include "file_manager/copy_tree.hpp"
+#include "base/unique_fd.hpp"
 #include "fm_fixture.hpp"
 
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <thread>
 
 namespace {
 
 using nlohmann::json;
 
 using FmCopy = FileTree;
+using FmMove = FileTree;
 
 TEST_F(FmCopy, IntoItselfIsRefusedByTextAndByRealPath) {
     write("t/Data/file", "x");
@@ -57,6 +65,10 @@ TEST_F(FmCopy, SourcesInOrderUntilTheFirstFailure) {
     EXPECT_EQ(fm::fm_copy({a, "/"}, path("out"), kFileManagerPanel), std::unexpected("bad source"));
     EXPECT_EQ(read("out/a.txt"), "a");
     EXPECT_EQ(fm::fm_copy({path("in/..")}, path("out"), kFileManagerPanel), std::unexpected("bad source"));
+    EXPECT_EQ(fm::fm_copy({path("in/.")}, path("out"), kFileManagerPanel), std::unexpected("bad source"));
+    EXPECT_EQ(fm::fm_copy({path("in/./")}, path("out"), kFileManagerPanel), std::unexpected("bad source"));
+    // Nothing but the first copy, under no made-up name.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("out")), {}), 1);
     EXPECT_EQ(fm::fm_copy({path("in/missing")}, path("out"), kFileManagerPanel),
               std::unexpected("No such file or directory (os error 2)"));
     // Into the folder that holds it: a numbered duplicate.
@@ -156,6 +168,72 @@ TEST_F(FmCopy, FoldersKeepTheirPermissionBits) {
     }
 }
 
+mode_t mode_of(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST_F(FmCopy, AFailedCopyLeavesTheSourceModes) {
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    const std::string copies = folder("copies");
+    ASSERT_EQ(::chmod(copies.c_str(), 0777), 0);
+    const mode_t old_mask = ::umask(022);
+    // The user's own folder that the user may not read.
+    const std::string closed = folder("closed");
+    give_to_nobody(closed);
+    ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
+    const auto answer = as_nobody([&] {
+        const auto copied = fm::fm_copy({closed}, copies, kFileManagerPanel);
+        return copied ? copied->dump() : copied.error();
+    });
+    ASSERT_TRUE(answer) << "cannot run a check as the user nobody here";
+    EXPECT_EQ(*answer, "Permission denied (os error 13)");
+    EXPECT_TRUE(!exists("copies/closed") || mode_of(path("copies/closed")) == 0) << std::oct << mode_of(path("copies/closed"));
+
+    // A failure inside a read-only folder.
+    write("ro/inner/a.txt", "a");
+    const auto pipe = fifo("ro/inner/pipe");
+    ASSERT_EQ(::chmod(path("ro/inner").c_str(), 0750), 0);
+    ASSERT_EQ(::chmod(path("ro").c_str(), 0555), 0);
+    EXPECT_EQ(fm::fm_copy({path("ro")}, copies, kFileManagerPanel), std::unexpected("cannot copy a special file"));
+    EXPECT_EQ(mode_of(path("copies/ro")), 0555u);
+    EXPECT_EQ(mode_of(path("copies/ro/inner")), 0750u);
+    ::umask(old_mask);
+    for (const std::string top : {"ro", "copies/ro"}) {
+        ::chmod(path(top).c_str(), 0700);
+        ::chmod(path(top + "/inner").c_str(), 0700);
+    }
+    ::chmod(closed.c_str(), 0700);
+}
+
+TEST_F(FmCopy, AChainOfLinksWithoutACycleCopies) {
+    // Each folder links to the next: sixty links one after another, none of them back.
+    constexpr int kLinks = 60;
+    for (int i = 0; i <= kLinks; ++i) {
+        write("chain/c" + std::to_string(i) + "/n", std::to_string(i));
+        if (i < kLinks) {
+            link("chain/c" + std::to_string(i) + "/next", "../c" + std::to_string(i + 1));
+        }
+    }
+    EXPECT_EQ(fm::fm_copy({path("chain/c0")}, folder("out"), kFileManagerPanel), json({{"done", 1}}));
+    std::string last = "out/c0";
+    for (int i = 0; i < kLinks; ++i) {
+        last += "/next";
+    }
+    EXPECT_EQ(read(last + "/n"), std::to_string(kLinks));
+    EXPECT_FALSE(std::filesystem::is_symlink(path("out/c0/next")));
+
+    // One link that takes more than forty steps to resolve answers the loop text and leaves nothing.
+    write("long/a", "a");
+    link("long/z41", "a");
+    for (int i = 40; i >= 0; --i) {
+        link("long/z" + std::to_string(i), "z" + std::to_string(i + 1));
+    }
+    EXPECT_EQ(fm::fm_copy({path("long")}, path("out"), kFileManagerPanel),
+              std::unexpected("Too many levels of symbolic links (os error 40)"));
+    EXPECT_FALSE(exists("out/long"));
+}
+
 TEST_F(FmCopy, ALinkToAFolderAboveIsALoopWithNothingWritten) {
     write("p/big", std::string(1 << 20, 'x'));
     write("p/src/file", "x");
@@ -182,6 +260,16 @@ TEST_F(FmCopy, ANameTakenAtCreationGivesWayToTheNextFreeName) {
     EXPECT_EQ(read("race/dest/file (2).txt"), "a file");
 }
 
+TEST_F(FmMove, ANameTakenAtTheRenameGivesWayToTheNextFreeName) {
+    // Within one file system the rename meets the name that a dangling link holds.
+    write("race/file.txt", "a file");
+    link("race/dest/file.txt", path("race/elsewhere"));
+    EXPECT_EQ(fm::fm_move({path("race/file.txt")}, path("race/dest"), kFileManagerPanel), json({{"done", 1}}));
+    EXPECT_TRUE(std::filesystem::is_symlink(path("race/dest/file.txt")));
+    EXPECT_EQ(read("race/dest/file (2).txt"), "a file");
+    EXPECT_FALSE(exists("race/file.txt"));
+}
+
 TEST_F(FmCopy, AFailedFileCopyLeavesNoPartialTarget) {
     // A regular file that fails on its first read.
     const auto failed = fm::copy_path_recursive("/proc/self/mem", path("mem"));
@@ -189,7 +277,6 @@ TEST_F(FmCopy, AFailedFileCopyLeavesNoPartialTarget) {
     EXPECT_FALSE(exists("mem"));
 }
 
-using FmMove = FileTree;
 
 TEST_F(FmMove, RenamesWithoutReplacing) {
     const std::string a = write("m/a.txt", "moved");
@@ -254,73 +341,165 @@ int copies_below(const std::string& folder, const std::string& data) {
     return found;
 }
 
-TEST_F(FmMove, EveryOutcomeLeavesOneCopy) {
-    const Tmpfs other(path("other"));
-    if (!other.mounted()) {
-        GTEST_SKIP() << "no tmpfs can be mounted here";
+enum class Place { here, elsewhere, mounted_item };
+
+struct MoveRow {
+    const char* name;
+    Place from;
+    Place to;
+    bool read_only_holder = false;
+    bool as_nobody = false;
+    // A named pipe beside the data, which no copy takes.
+    bool with_pipe = false;
+    // Written after the source's path.
+    const char* suffix = "";
+    // The folder holding the source takes new names but lets none go (root only).
+    bool append_only_holder = false;
+    // {"done": 1}, or the start of the failure text; "@" stands for the path of the copy.
+    std::string answer = {};
+    int copies_at_dest = 0;
+    int copies_at_source = 1;
+};
+
+void PrintTo(const MoveRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class FmMoveOutcome : public FileTree, public ::testing::WithParamInterface<MoveRow> {};
+
+bool set_append_only(const std::string& folder, bool on) {
+    const base::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    if (fd.get() < 0 || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) {
+        return false;
+    }
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    return ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+TEST_P(FmMoveOutcome, LeavesOneWholeCopy) {
+    const MoveRow& c = GetParam();
+    const bool needs_mount = c.from != Place::here || c.to != Place::here;
+    std::optional<Tmpfs> other;
+    if (needs_mount) {
+        other.emplace(path("other"));
+        if (!other->mounted()) {
+            GTEST_SKIP() << c.name << " needs another file system, and no tmpfs can be mounted here";
+        }
+    }
+    if (c.append_only_holder && ::geteuid() != 0) {
+        GTEST_SKIP() << c.name << " needs root to make a folder append-only";
     }
     ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
-    const std::string here = folder("here");
-    const std::string elsewhere = path("other");
-    const std::string stamp = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-    const struct {
-        const char* name;
-        std::string from;
-        std::string to;
-        bool read_only_holder;
-        bool as_nobody;
-        // A named pipe beside the data, which no copy takes.
-        bool with_pipe;
-        // {"done": 1}, or the start of the failure text.
-        std::string answer;
-    } cases[] = {
-        {"across file systems", here, elsewhere, false, false, false, ""},
-        {"from a read-only folder", here, here, true, true, false, "Permission denied (os error 13)"},
-        {"from a file system without a trash", elsewhere, here, false, false, false, ""},
-        {"a trash that fails", here, elsewhere, true, true, false, "Error during a `trash` operation: "},
-        {"no trash and the source stays", elsewhere, here, true, true, false, "Permission denied (os error 13)"},
-        {"a copy that fails part way", here, elsewhere, false, false, true, "cannot copy a special file"},
+    const auto place = [&](Place at) { return at == Place::elsewhere ? path("other") : folder("here"); };
+    const std::string holder = place(c.from) + "/from";
+    const std::string dest = place(c.to) + "/to";
+    const std::string item = "item-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::string data = std::string("the one copy of ") + c.name;
+    std::filesystem::create_directories(holder + "/" + item);
+    std::optional<Tmpfs> mounted_item;
+    if (c.from == Place::mounted_item) {
+        mounted_item.emplace(holder + "/" + item);
+        ASSERT_TRUE(mounted_item->mounted());
+    }
+    std::filesystem::create_directories(holder + "/" + item + "/sub");
+    std::ofstream(holder + "/" + item + "/sub/data") << data;
+    if (c.with_pipe) {
+        ASSERT_EQ(::mkfifo((holder + "/" + item + "/pipe").c_str(), 0644), 0);
+    }
+    if (c.as_nobody) {
+        give_to_nobody(holder + "/" + item);
+    }
+    std::filesystem::create_directories(dest);
+    ASSERT_EQ(::chmod(dest.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(holder.c_str(), c.read_only_holder ? 0555 : 0755), 0);
+    if (c.append_only_holder) {
+        ASSERT_TRUE(set_append_only(holder, true));
+    }
+    const auto move = [&] {
+        const auto moved = fm::fm_move({holder + "/" + item + c.suffix}, dest, kFileManagerPanel);
+        return moved ? moved->dump() : moved.error();
     };
-    int index = 0;
-    for (const auto& c : cases) {
-        const std::string holder = c.from + "/" + std::to_string(index) + "-from";
-        const std::string dest = c.to + "/" + std::to_string(index) + "-to";
-        ++index;
-        const std::string item = "item-" + stamp;
-        const std::string data = std::string("the one copy of ") + c.name;
-        std::filesystem::create_directories(holder + "/" + item + "/sub");
-        std::ofstream(holder + "/" + item + "/sub/data") << data;
-        if (c.with_pipe) {
-            ASSERT_EQ(::mkfifo((holder + "/" + item + "/pipe").c_str(), 0644), 0);
+    const auto answer = c.as_nobody ? as_nobody(move) : std::optional<std::string>(move());
+    ::chmod(holder.c_str(), 0755);
+    if (c.append_only_holder) {
+        EXPECT_TRUE(set_append_only(holder, false));
+    }
+    ASSERT_TRUE(answer) << "cannot run a check as the user nobody here";
+    if (c.answer.empty()) {
+        EXPECT_EQ(*answer, R"({"done":1})");
+    } else {
+        std::string expected = c.answer;
+        if (const auto at = expected.find('@'); at != std::string::npos) {
+            expected.replace(at, 1, dest + "/" + item);
         }
-        std::filesystem::create_directories(dest);
-        ASSERT_EQ(::chmod(dest.c_str(), 0777), 0);
-        ASSERT_EQ(::chmod(holder.c_str(), c.read_only_holder ? 0555 : 0755), 0);
-        const auto move = [&] {
-            const auto moved = fm::fm_move({holder + "/" + item}, dest, kFileManagerPanel);
-            return moved ? moved->dump() : moved.error();
-        };
-        const auto answer = c.as_nobody ? as_nobody(move) : std::optional<std::string>(move());
-        ::chmod(holder.c_str(), 0755);
-        if (!answer) {
-            ADD_FAILURE() << c.name << ": cannot run a check as the user nobody here";
-            continue;
-        }
-        if (c.answer.empty()) {
-            EXPECT_EQ(*answer, R"({"done":1})") << c.name;
-        } else {
-            EXPECT_TRUE(answer->starts_with(c.answer)) << c.name << ": " << *answer;
-        }
-        const bool moved = c.answer.empty();
-        EXPECT_EQ(copies_below(dest, data), moved ? 1 : 0) << c.name;
-        EXPECT_EQ(copies_below(holder, data), moved ? 0 : 1) << c.name;
-        EXPECT_EQ(std::filesystem::exists(dest + "/" + item), moved) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(dest + "/" + item + " (2)")) << c.name;
-        if (moved && c.from == here) {
-            EXPECT_TRUE(std::filesystem::exists(trash_path("files", item))) << c.name;
-            remove_from_trash(item);
-        }
+        EXPECT_TRUE(answer->starts_with(expected)) << *answer;
+    }
+    EXPECT_EQ(copies_below(dest, data), c.copies_at_dest);
+    EXPECT_EQ(copies_below(holder, data), c.copies_at_source);
+    EXPECT_EQ(std::filesystem::exists(dest + "/" + item), c.copies_at_dest == 1);
+    EXPECT_FALSE(std::filesystem::exists(dest + "/" + item + " (2)"));
+    if (c.copies_at_dest == 1 && c.from == Place::here) {
+        EXPECT_TRUE(std::filesystem::exists(trash_path("files", item)));
+        remove_from_trash(item);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FmMoveOutcome,
+    ::testing::Values(
+        MoveRow{.name = "across file systems", .from = Place::here, .to = Place::elsewhere, .copies_at_dest = 1,
+                .copies_at_source = 0},
+        MoveRow{.name = "from a read-only folder",
+                .from = Place::here,
+                .to = Place::here,
+                .read_only_holder = true,
+                .as_nobody = true,
+                .answer = "Permission denied (os error 13)"},
+        MoveRow{.name = "from a file system without a trash", .from = Place::elsewhere, .to = Place::here,
+                .copies_at_dest = 1, .copies_at_source = 0},
+        MoveRow{.name = "a trash that fails",
+                .from = Place::here,
+                .to = Place::elsewhere,
+                .read_only_holder = true,
+                .as_nobody = true,
+                .answer = "Error during a `trash` operation: "},
+        MoveRow{.name = "no trash and the source stays",
+                .from = Place::elsewhere,
+                .to = Place::here,
+                .read_only_holder = true,
+                .as_nobody = true,
+                .answer = "Permission denied (os error 13)"},
+        MoveRow{.name = "a copy that fails part way",
+                .from = Place::here,
+                .to = Place::elsewhere,
+                .with_pipe = true,
+                .answer = "cannot copy a special file"},
+        MoveRow{.name = "a folder named by its dot",
+                .from = Place::here,
+                .to = Place::here,
+                .suffix = "/.",
+                .answer = "bad source"},
+        MoveRow{.name = "a folder named by its dot to another file system",
+                .from = Place::elsewhere,
+                .to = Place::here,
+                .suffix = "/.",
+                .answer = "bad source"},
+        MoveRow{.name = "a mount point",
+                .from = Place::mounted_item,
+                .to = Place::elsewhere,
+                .answer = "Device or resource busy (os error 16)"},
+        MoveRow{.name = "a source that can only partly be removed",
+                .from = Place::elsewhere,
+                .to = Place::here,
+                .append_only_holder = true,
+                .answer = "moved to @, but the source was only partly removed: Operation not permitted (os error 1)",
+                .copies_at_dest = 1,
+                .copies_at_source = 0}),
+    [](const ::testing::TestParamInfo<MoveRow>& row) {
+        std::string name = row.param.name;
+        std::ranges::replace_if(name, [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) == 0; }, '_');
+        return name;
+    });
 
 }  // namespace

@@ -98,7 +98,8 @@ public:
         static const bool own_namespace = ::unshare(CLONE_NEWNS) == 0 &&
                                           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         std::filesystem::create_directories(folder);
-        mounted_ = own_namespace && ::mount("tl-fm-test", folder.c_str(), "tmpfs", 0, ("size=" + size + ",mode=0755").c_str()) == 0;
+        mounted_ = own_namespace &&
+                   ::mount("tl-fm-test", folder.c_str(), "tmpfs", 0, ("size=" + size + ",mode=0755").c_str()) == 0;
     }
     Tmpfs(const Tmpfs&) = delete;
     Tmpfs& operator=(const Tmpfs&) = delete;

@@ -1,10 +1,11 @@
 #include "file_manager/transfer.hpp"
 
-#include "file_manager/copy_tree.hpp"
 #include "base/unique_fd.hpp"
+#include "file_manager/copy_tree.hpp"
 #include "fm_fixture.hpp"
 
 #include <linux/fs.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -104,8 +105,7 @@ TEST_F(FmCopy, LinkLoopsAndSpecialFilesEndTheCopy) {
     write("loop/file", "x");
     link("loop/up", path("loop"));
     link("loop/up2", path("loop"));
-    auto looped = std::async(std::launch::async,
-                             [&] { return fm::copy_path_recursive(path("loop"), path("out")); });
+    auto looped = std::async(std::launch::async, [&] { return fm::copy_path_recursive(path("loop"), path("out")); });
     ASSERT_EQ(looped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(looped.get(), std::unexpected("Too many levels of symbolic links (os error 40)"));
     EXPECT_FALSE(exists("out"));
@@ -120,12 +120,10 @@ TEST_F(FmCopy, LinkLoopsAndSpecialFilesEndTheCopy) {
 
     write("special/a.txt", "a");
     const auto pipe = fifo("special/pipe");
-    EXPECT_EQ(fm::copy_path_recursive(path("special"), path("s2")),
-              std::unexpected("cannot copy a special file"));
+    EXPECT_EQ(fm::copy_path_recursive(path("special"), path("s2")), std::unexpected("cannot copy a special file"));
     EXPECT_FALSE(pipe->fed()) << "the copy waited for a writer";
     EXPECT_FALSE(exists("s2/pipe"));
-    EXPECT_EQ(fm::copy_path_recursive("/dev/zero", path("zero")),
-              std::unexpected("cannot copy a special file"));
+    EXPECT_EQ(fm::copy_path_recursive("/dev/zero", path("zero")), std::unexpected("cannot copy a special file"));
     EXPECT_FALSE(exists("zero"));
 }
 
@@ -188,7 +186,8 @@ TEST_F(FmCopy, AFailedCopyLeavesTheSourceModes) {
     });
     ASSERT_TRUE(answer) << "cannot run a check as the user nobody here";
     EXPECT_EQ(*answer, "Permission denied (os error 13)");
-    EXPECT_TRUE(!exists("copies/closed") || mode_of(path("copies/closed")) == 0) << std::oct << mode_of(path("copies/closed"));
+    EXPECT_TRUE(!exists("copies/closed") || mode_of(path("copies/closed")) == 0)
+        << std::oct << mode_of(path("copies/closed"));
 
     // A failure inside a read-only folder.
     write("ro/inner/a.txt", "a");
@@ -277,7 +276,6 @@ TEST_F(FmCopy, AFailedFileCopyLeavesNoPartialTarget) {
     EXPECT_FALSE(exists("mem"));
 }
 
-
 TEST_F(FmMove, RenamesWithoutReplacing) {
     const std::string a = write("m/a.txt", "moved");
     write("m/dest/a.txt", "already there");
@@ -339,6 +337,141 @@ int copies_below(const std::string& folder, const std::string& data) {
         found += text == data ? 1 : 0;
     }
     return found;
+}
+
+TEST_F(FmMove, AcrossFileSystemsKeepsWhatARenameKeeps) {
+    const Tmpfs other(path("other"));
+    if (!other.mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    const std::string tree = path("other/tree");
+    const auto at = [&](const std::string& relative) { return tree + "/" + relative; };
+    const auto made = [&](const std::string& relative, mode_t mode, const std::string& text = {}) {
+        std::filesystem::create_directories(std::filesystem::path(at(relative)).parent_path());
+        if (text.empty() && (mode & S_IFDIR) != 0) {
+            std::filesystem::create_directory(at(relative));
+        } else {
+            std::ofstream(at(relative)) << text;
+        }
+        EXPECT_EQ(::chmod(at(relative).c_str(), mode & 07777), 0) << relative;
+    };
+    // Another user's private folder and file; under root they belong to nobody.
+    made("own/pf", S_IFDIR | 0700);
+    made("own/pf/secret", 0600, "secret");
+    made("own/alone", 0600, "alone");
+    give_to_nobody(at("own"));
+    made("sticky", S_IFDIR | 01777);
+    made("shared", S_IFDIR | 02775);
+    made("shared/tool", 0755, "#!/bin/sh\n");
+    made("shared/doc", 0664, "doc");
+    made("big/file", 0644, std::string(1 << 20, 'b'));
+    ASSERT_EQ(::symlink("../big", at("shared/big-link").c_str()), 0);
+    made("links/one", 0644, "one inode");
+    ASSERT_EQ(::link(at("links/one").c_str(), at("links/two").c_str()), 0);
+    const std::string sparse = at("sparse");
+    {
+        const base::UniqueFd fd(::open(sparse.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        ASSERT_EQ(::pwrite(fd.get(), "data", 4, off_t{512} << 20), 4);
+        ASSERT_EQ(::ftruncate(fd.get(), off_t{1100} << 20), 0);
+    }
+    const bool attributes = ::setxattr(sparse.c_str(), "user.note", "kept", 4, 0) == 0;
+    const timespec times[2] = {{1'000'000'000, 1}, {1'100'000'000, 2}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, at("shared/doc").c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, at("own/pf").c_str(), times, 0), 0);
+    struct stat source_sparse {};
+    ASSERT_EQ(::stat(sparse.c_str(), &source_sparse), 0);
+    const std::string dest = folder("dest");
+    ASSERT_EQ(::chmod(dest.c_str(), 0755), 0);
+
+    const mode_t old_mask = ::umask(077);
+    const auto moved = fm::fm_move({tree}, dest, kFileManagerPanel);
+    ::umask(old_mask);
+    ASSERT_EQ(moved, json({{"done", 1}}));
+    EXPECT_FALSE(std::filesystem::exists(tree));
+
+    const uid_t owner = ::geteuid() == 0 ? kNobody : ::geteuid();
+    const struct {
+        const char* path;
+        mode_t mode;
+        bool other_users;
+    } kept[] = {
+        {"own/pf", 0700, true},      {"own/pf/secret", 0600, true}, {"own/alone", 0600, true},
+        {"sticky", 01777, false},    {"shared", 02775, false},      {"shared/tool", 0755, false},
+        {"shared/doc", 0664, false}, {"links/one", 0644, false},    {"sparse", 0644, false},
+    };
+    for (const auto& c : kept) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(path(std::string("dest/tree/") + c.path).c_str(), &info), 0) << c.path;
+        EXPECT_EQ(info.st_mode & 07777, c.mode) << c.path;
+        EXPECT_EQ(info.st_uid, c.other_users ? owner : ::geteuid()) << c.path;
+    }
+    EXPECT_EQ(as_nobody([&] { return read("dest/tree/own/pf/secret") + read("dest/tree/own/alone"); }), "secretalone");
+
+    EXPECT_TRUE(std::filesystem::is_symlink(path("dest/tree/shared/big-link")));
+    EXPECT_EQ(std::filesystem::read_symlink(path("dest/tree/shared/big-link")), "../big");
+
+    struct stat one {};
+    struct stat two {};
+    ASSERT_EQ(::stat(path("dest/tree/links/one").c_str(), &one), 0);
+    ASSERT_EQ(::stat(path("dest/tree/links/two").c_str(), &two), 0);
+    EXPECT_EQ(one.st_ino, two.st_ino);
+    EXPECT_EQ(one.st_nlink, 2u);
+
+    struct stat copied_sparse {};
+    ASSERT_EQ(::stat(path("dest/tree/sparse").c_str(), &copied_sparse), 0);
+    EXPECT_EQ(copied_sparse.st_size, source_sparse.st_size);
+    EXPECT_LE(copied_sparse.st_blocks, source_sparse.st_blocks + 64) << "the holes were filled";
+    {
+        std::ifstream in(path("dest/tree/sparse"), std::ios::binary);
+        in.seekg(std::streamoff{512} << 20);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        EXPECT_EQ(head, "data");
+    }
+    if (attributes) {
+        std::array<char, 16> value{};
+        EXPECT_EQ(::getxattr(path("dest/tree/sparse").c_str(), "user.note", value.data(), value.size()), 4);
+        EXPECT_EQ(std::string(value.data()), "kept");
+    }
+
+    for (const std::string timed : {"shared/doc", "own/pf"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(path("dest/tree/" + timed).c_str(), &info), 0);
+        EXPECT_EQ(info.st_atim.tv_sec, 1'000'000'000) << timed;
+        EXPECT_EQ(info.st_mtim.tv_sec, 1'100'000'000) << timed;
+        EXPECT_EQ(info.st_mtim.tv_nsec, 2) << timed;
+    }
+    // The copy command keeps its own rules: the caller's files, links followed.
+    EXPECT_EQ(fm::fm_copy({path("dest/tree/own")}, folder("copies"), kFileManagerPanel), json({{"done", 1}}));
+    struct stat copied {};
+    ASSERT_EQ(::stat(path("copies/own/alone").c_str(), &copied), 0);
+    EXPECT_EQ(copied.st_uid, ::geteuid());
+}
+
+TEST_F(FmMove, ASourceThatVanishesOnceCopiedLeavesTheCopy) {
+    const Tmpfs other(path("other"), "64m");
+    if (!other.mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    std::string data(40 << 20, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>(i * 131 / 7);
+    }
+    const std::string source = path("other/big.bin");
+    std::ofstream(source, std::ios::binary) << data;
+    const std::string dest = folder("dest");
+    // Another program takes the source away as soon as the copy begins.
+    const base::UniqueFd watch(::inotify_init1(IN_CLOEXEC));
+    ASSERT_GE(::inotify_add_watch(watch.get(), dest.c_str(), IN_CREATE), 0);
+    auto taken = std::async(std::launch::async, [&] {
+        std::array<char, 4096> events{};
+        return ::read(watch.get(), events.data(), events.size()) > 0 && ::unlink(source.c_str()) == 0;
+    });
+    EXPECT_EQ(fm::fm_move({source}, dest, kFileManagerPanel), json({{"done", 1}}));
+    EXPECT_TRUE(taken.get()) << "the source was removed before the other program came";
+    EXPECT_TRUE(read("dest/big.bin") == data) << "the copy is not whole";
+    EXPECT_FALSE(std::filesystem::exists(source));
 }
 
 enum class Place { here, elsewhere, mounted_item };
@@ -448,7 +581,10 @@ TEST_P(FmMoveOutcome, LeavesOneWholeCopy) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, FmMoveOutcome,
     ::testing::Values(
-        MoveRow{.name = "across file systems", .from = Place::here, .to = Place::elsewhere, .copies_at_dest = 1,
+        MoveRow{.name = "across file systems",
+                .from = Place::here,
+                .to = Place::elsewhere,
+                .copies_at_dest = 1,
                 .copies_at_source = 0},
         MoveRow{.name = "from a read-only folder",
                 .from = Place::here,
@@ -456,8 +592,11 @@ INSTANTIATE_TEST_SUITE_P(
                 .read_only_holder = true,
                 .as_nobody = true,
                 .answer = "Permission denied (os error 13)"},
-        MoveRow{.name = "from a file system without a trash", .from = Place::elsewhere, .to = Place::here,
-                .copies_at_dest = 1, .copies_at_source = 0},
+        MoveRow{.name = "from a file system without a trash",
+                .from = Place::elsewhere,
+                .to = Place::here,
+                .copies_at_dest = 1,
+                .copies_at_source = 0},
         MoveRow{.name = "a trash that fails",
                 .from = Place::here,
                 .to = Place::elsewhere,
@@ -498,7 +637,8 @@ INSTANTIATE_TEST_SUITE_P(
                 .copies_at_source = 0}),
     [](const ::testing::TestParamInfo<MoveRow>& row) {
         std::string name = row.param.name;
-        std::ranges::replace_if(name, [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) == 0; }, '_');
+        std::ranges::replace_if(
+            name, [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) == 0; }, '_');
         return name;
     });
 

@@ -152,8 +152,8 @@ bool copy_attributes(int from, int to) {
     }
     for (std::size_t at = 0; at < names->size(); at += std::strlen(names->c_str() + at) + 1) {
         const char* name = names->c_str() + at;
-        const auto value =
-            read_grown([&](char* buffer, std::size_t size) { return ::fgetxattr(from, name, buffer, size); });
+        const auto value = read_grown(
+            [&](char* buffer, std::size_t size) { return ::fgetxattr(from, name, buffer, size); });
         if (!value) {
             // Removed since the listing.
             if (value.error() == ENODATA) {
@@ -203,7 +203,8 @@ struct Opened {
     }
     Opened opened{*info, {}, {}};
     if (S_ISLNK(info->stx_mode)) {
-        auto text = read_grown([&](char* buffer, std::size_t size) { return ::readlinkat(folder, name, buffer, size); });
+        auto text = read_grown(
+            [&](char* buffer, std::size_t size) { return ::readlinkat(folder, name, buffer, size); });
         if (!text) {
             return change_failure(text.error());
         }
@@ -214,7 +215,8 @@ struct Opened {
     if (!S_ISREG(info->stx_mode) && !is_folder(*info)) {
         return special_file();
     }
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (is_folder(*info) ? O_DIRECTORY : 0) | (move ? O_NOFOLLOW : 0);
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (is_folder(*info) ? O_DIRECTORY : 0) |
+                      (move ? O_NOFOLLOW : 0);
     opened.fd.reset(::openat(folder, name, flags));
     if (opened.fd.get() < 0) {
         return change_failure(errno);
@@ -341,8 +343,7 @@ struct TreeCopy::State {
 
     // Makes the copy of an opened item at name in folder, never replacing one. Files and folders
     // are made private and get their modes once filled.
-    [[nodiscard]] std::expected<base::UniqueFd, ChangeFailure> make(int folder, const char* name,
-                                                                    const Opened& from) {
+    [[nodiscard]] std::expected<base::UniqueFd, ChangeFailure> make(int folder, const char* name, const Opened& from) {
         const mode_t permissions = move() ? 0 : from.info.stx_mode & 0777;
         if (S_ISLNK(from.info.stx_mode)) {
             if (::symlinkat(from.link_text.c_str(), folder, name) != 0) {
@@ -375,8 +376,7 @@ struct TreeCopy::State {
                              : copy_bytes(from.fd.get(), fd, 0, std::numeric_limits<off_t>::max());
         int why = errno;
         if (filled) {
-            const std::array<timespec, 2> write_time{timespec{0, UTIME_OMIT},
-                                                     access_and_write_times(from.info)[1]};
+            const std::array<timespec, 2> write_time{timespec{0, UTIME_OMIT}, access_and_write_times(from.info)[1]};
             auto kept = move() ? keep_what_a_rename_keeps(from.fd.get(), from.info, fd)
                                : (::futimens(fd, write_time.data()) == 0 ? Done() : Done(change_failure(errno)));
             filled = kept.has_value();
@@ -648,18 +648,17 @@ TreeCopy::Left TreeCopy::left_at_source() const {
     }
     std::size_t found = state.copied.contains(id_of(*top)) ? 1 : 0;
     if (found == 1 && is_folder(*top)) {
-        const base::UniqueFd folder(
-            ::open(state.source_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        const auto walked = folder.get() < 0 ? Done(change_failure(errno))
-                                             : walk_below(
-                                                   folder.get(),
-                                                   [&](int, const std::string&, const Info& info) {
-                                                       const bool kept = state.copied.contains(id_of(info));
-                                                       found += kept ? 1 : 0;
-                                                       return std::expected<bool, ChangeFailure>(kept &&
-                                                                                                 is_folder(info));
-                                                   },
-                                                   [](int, const std::string&) { return Done(); });
+        const base::UniqueFd folder(::open(state.source_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const auto walked = folder.get() < 0
+                                ? Done(change_failure(errno))
+                                : walk_below(
+                                      folder.get(),
+                                      [&](int, const std::string&, const Info& info) {
+                                          const bool kept = state.copied.contains(id_of(info));
+                                          found += kept ? 1 : 0;
+                                          return std::expected<bool, ChangeFailure>(kept && is_folder(info));
+                                      },
+                                      [](int, const std::string&) { return Done(); });
         if (!walked) {
             return Left::some;
         }

@@ -339,6 +339,16 @@ int copies_below(const std::string& folder, const std::string& data) {
     return found;
 }
 
+bool set_append_only(const std::string& folder, bool on) {
+    const base::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    if (fd.get() < 0 || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) {
+        return false;
+    }
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    return ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
+}
+
 TEST_F(FmMove, AcrossFileSystemsKeepsWhatARenameKeeps) {
     const Tmpfs other(path("other"));
     if (!other.mounted()) {
@@ -474,6 +484,37 @@ TEST_F(FmMove, ASourceThatVanishesOnceCopiedLeavesTheCopy) {
     EXPECT_FALSE(std::filesystem::exists(source));
 }
 
+TEST_F(FmMove, TheRollbackRemovesOnlyWhatTheMoveMade) {
+    const Tmpfs other(path("other"), "64m");
+    if (!other.mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make a folder append-only";
+    }
+    // The source lets nothing go, so the move takes its copy back.
+    const std::string item = path("other/item");
+    write("other/item/big", std::string(40 << 20, 'b'));
+    ASSERT_TRUE(set_append_only(item, true));
+    const std::string dest = folder("dest");
+    // Another program puts a file of its own into the copy while the copy runs.
+    const base::UniqueFd watch(::inotify_init1(IN_CLOEXEC));
+    ASSERT_GE(::inotify_add_watch(watch.get(), dest.c_str(), IN_CREATE), 0);
+    auto added = std::async(std::launch::async, [&] {
+        std::array<char, 4096> events{};
+        return ::read(watch.get(), events.data(), events.size()) > 0 &&
+               static_cast<bool>(std::ofstream(dest + "/item/theirs") << "theirs");
+    });
+    const auto moved = fm::fm_move({item}, dest, kFileManagerPanel);
+    const bool theirs = added.get();
+    EXPECT_TRUE(set_append_only(item, false));
+    ASSERT_TRUE(theirs) << "the copy was taken back before the other program came";
+    EXPECT_EQ(moved, std::unexpected("Operation not permitted (os error 1)"));
+    EXPECT_EQ(read("dest/item/theirs"), "theirs");
+    EXPECT_FALSE(exists("dest/item/big"));
+    EXPECT_EQ(read("other/item/big").size(), std::size_t{40} << 20);
+}
+
 enum class Place { here, elsewhere, mounted_item };
 
 struct MoveRow {
@@ -499,16 +540,6 @@ void PrintTo(const MoveRow& row, std::ostream* out) {
 }
 
 class FmMoveOutcome : public FileTree, public ::testing::WithParamInterface<MoveRow> {};
-
-bool set_append_only(const std::string& folder, bool on) {
-    const base::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    int flags = 0;
-    if (fd.get() < 0 || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) {
-        return false;
-    }
-    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
-    return ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
-}
 
 TEST_P(FmMoveOutcome, LeavesOneWholeCopy) {
     const MoveRow& c = GetParam();

@@ -88,19 +88,13 @@ std::optional<std::string> as_nobody(Check check) {
     return text;
 }
 
-// A tmpfs mounted at a folder for the test's scope: another file system, and one whose trash the
-// desktop refuses as a system mount. It lives in a mount namespace of this process's own, so
-// nothing outside sees it and it goes when the process ends. Not mounted where this process may
-// not mount (mounted() is false).
+// A tmpfs mounted at a folder for the test's scope (or a bind mount, through bind): another file system, and one whose
+// trash the desktop refuses as a system mount. It lives in a mount namespace of this process's own, so nothing outside
+// sees it and it goes when the process ends. Not mounted where this process may not mount (mounted() is false).
 class Tmpfs {
 public:
-    explicit Tmpfs(const std::string& folder, const std::string& size = "16m") : folder_(folder) {
-        static const bool own_namespace = ::unshare(CLONE_NEWNS) == 0 &&
-                                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        std::filesystem::create_directories(folder);
-        mounted_ = own_namespace &&
-                   ::mount("tl-fm-test", folder.c_str(), "tmpfs", 0, ("size=" + size + ",mode=0755").c_str()) == 0;
-    }
+    explicit Tmpfs(const std::string& folder, const std::string& size = "16m")
+        : Tmpfs(folder, "tl-fm-test", "tmpfs", 0, "size=" + size + ",mode=0755") {}
     Tmpfs(const Tmpfs&) = delete;
     Tmpfs& operator=(const Tmpfs&) = delete;
     ~Tmpfs() {
@@ -109,9 +103,24 @@ public:
         }
     }
 
+    // The folder source seen again at folder, on the same file system.
+    static std::unique_ptr<Tmpfs> bind(const std::string& source, const std::string& folder) {
+        return std::unique_ptr<Tmpfs>(new Tmpfs(folder, source.c_str(), nullptr, MS_BIND, {}));
+    }
+
     bool mounted() const { return mounted_; }
 
 private:
+    Tmpfs(const std::string& folder, const char* source, const char* type, unsigned long flags,
+          const std::string& options)
+        : folder_(folder) {
+        static const bool own_namespace = ::unshare(CLONE_NEWNS) == 0 &&
+                                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        std::filesystem::create_directories(folder);
+        mounted_ = own_namespace &&
+                   ::mount(source, folder.c_str(), type, flags, options.empty() ? nullptr : options.c_str()) == 0;
+    }
+
     std::string folder_;
     bool mounted_ = false;
 };

@@ -377,6 +377,8 @@ TEST_F(FmMove, AcrossFileSystemsKeepsWhatARenameKeeps) {
     made("shared/doc", 0664, "doc");
     made("big/file", 0644, std::string(1 << 20, 'b'));
     ASSERT_EQ(::symlink("../big", at("shared/big-link").c_str()), 0);
+    const std::string top_link = path("other/top-link");
+    ASSERT_EQ(::symlink("tree/big", top_link.c_str()), 0);
     made("links/one", 0644, "one inode");
     ASSERT_EQ(::link(at("links/one").c_str(), at("links/two").c_str()), 0);
     const std::string sparse = at("sparse");
@@ -395,10 +397,11 @@ TEST_F(FmMove, AcrossFileSystemsKeepsWhatARenameKeeps) {
     ASSERT_EQ(::chmod(dest.c_str(), 0755), 0);
 
     const mode_t old_mask = ::umask(077);
-    const auto moved = fm::fm_move({tree}, dest, kFileManagerPanel);
+    const auto moved = fm::fm_move({tree, top_link}, dest, kFileManagerPanel);
     ::umask(old_mask);
-    ASSERT_EQ(moved, json({{"done", 1}}));
+    ASSERT_EQ(moved, json({{"done", 2}}));
     EXPECT_FALSE(std::filesystem::exists(tree));
+    EXPECT_FALSE(std::filesystem::is_symlink(top_link));
 
     const uid_t owner = ::geteuid() == 0 ? kNobody : ::geteuid();
     const struct {
@@ -420,6 +423,7 @@ TEST_F(FmMove, AcrossFileSystemsKeepsWhatARenameKeeps) {
 
     EXPECT_TRUE(std::filesystem::is_symlink(path("dest/tree/shared/big-link")));
     EXPECT_EQ(std::filesystem::read_symlink(path("dest/tree/shared/big-link")), "../big");
+    EXPECT_EQ(std::filesystem::read_symlink(path("dest/top-link")), "tree/big");
 
     struct stat one {};
     struct stat two {};
@@ -515,7 +519,7 @@ TEST_F(FmMove, TheRollbackRemovesOnlyWhatTheMoveMade) {
     EXPECT_EQ(read("other/item/big").size(), std::size_t{40} << 20);
 }
 
-enum class Place { here, elsewhere, mounted_item };
+enum class Place { here, elsewhere, mounted_item, bound_item };
 
 struct MoveRow {
     const char* name;
@@ -525,6 +529,10 @@ struct MoveRow {
     bool as_nobody = false;
     // A named pipe beside the data, which no copy takes.
     bool with_pipe = false;
+    // A file system mounted inside the source.
+    bool mount_inside = false;
+    // A file of this many MiB beside the data.
+    int filler_mib = 0;
     // Written after the source's path.
     const char* suffix = "";
     // The folder holding the source takes new names but lets none go (root only).
@@ -543,7 +551,7 @@ class FmMoveOutcome : public FileTree, public ::testing::WithParamInterface<Move
 
 TEST_P(FmMoveOutcome, LeavesOneWholeCopy) {
     const MoveRow& c = GetParam();
-    const bool needs_mount = c.from != Place::here || c.to != Place::here;
+    const bool needs_mount = c.from != Place::here || c.to != Place::here || c.mount_inside;
     std::optional<Tmpfs> other;
     if (needs_mount) {
         other.emplace(path("other"));
@@ -561,10 +569,18 @@ TEST_P(FmMoveOutcome, LeavesOneWholeCopy) {
     const std::string item = "item-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     const std::string data = std::string("the one copy of ") + c.name;
     std::filesystem::create_directories(holder + "/" + item);
-    std::optional<Tmpfs> mounted_item;
+    std::unique_ptr<Tmpfs> mounted_item;
     if (c.from == Place::mounted_item) {
-        mounted_item.emplace(holder + "/" + item);
-        ASSERT_TRUE(mounted_item->mounted());
+        mounted_item = std::make_unique<Tmpfs>(holder + "/" + item);
+    } else if (c.from == Place::bound_item) {
+        mounted_item = Tmpfs::bind(folder("bound"), holder + "/" + item);
+    } else if (c.mount_inside) {
+        mounted_item = std::make_unique<Tmpfs>(holder + "/" + item + "/mnt");
+        std::ofstream(holder + "/" + item + "/mnt/mounted") << "mounted";
+    }
+    ASSERT_TRUE(!mounted_item || mounted_item->mounted());
+    if (c.filler_mib > 0) {
+        std::ofstream(holder + "/" + item + "/filler") << std::string(std::size_t(c.filler_mib) << 20, 'f');
     }
     std::filesystem::create_directories(holder + "/" + item + "/sub");
     std::ofstream(holder + "/" + item + "/sub/data") << data;
@@ -659,6 +675,20 @@ INSTANTIATE_TEST_SUITE_P(
                 .from = Place::mounted_item,
                 .to = Place::elsewhere,
                 .answer = "Device or resource busy (os error 16)"},
+        MoveRow{.name = "a bind mount",
+                .from = Place::bound_item,
+                .to = Place::elsewhere,
+                .answer = "Device or resource busy (os error 16)"},
+        MoveRow{.name = "a folder holding a mount point",
+                .from = Place::here,
+                .to = Place::elsewhere,
+                .mount_inside = true,
+                .answer = "Device or resource busy (os error 16)"},
+        MoveRow{.name = "onto a full file system",
+                .from = Place::here,
+                .to = Place::elsewhere,
+                .filler_mib = 20,
+                .answer = "No space left on device (os error 28)"},
         MoveRow{.name = "a source that can only partly be removed",
                 .from = Place::elsewhere,
                 .to = Place::here,

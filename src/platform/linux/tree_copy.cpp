@@ -398,6 +398,7 @@ struct TreeCopy::State {
         return {};
     }
 
+    // A link gets its owner and times; the kernel keeps no user attributes on links.
     [[nodiscard]] Done finish_link(const Opened& from, int folder, const char* name) {
         const auto times = access_and_write_times(from.info);
         if (::fchownat(folder, name, from.info.stx_uid, from.info.stx_gid, AT_SYMLINK_NOFOLLOW) != 0 ||

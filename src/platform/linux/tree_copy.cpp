@@ -301,7 +301,7 @@ using Leave = std::function<Done(int folder, const std::string& name)>;
 struct Level {
     Opened source;
     base::UniqueFd target;
-    // Of the copy below the top item, empty for the top item.
+    // The path of the copy below the top item; empty for the top item itself.
     std::string relative;
     std::vector<FolderEntry> entries;
     std::size_t next = 0;
@@ -388,10 +388,9 @@ struct TreeCopy::State {
             why = errno;
         }
         if (!filled) {
-            if (auto info = stat_at(folder, name, AT_SYMLINK_NOFOLLOW)) {
-                made.erase(id_of(*info));
+            if (auto info = stat_at(folder, name, AT_SYMLINK_NOFOLLOW); info && made.erase(id_of(*info)) > 0) {
+                ::unlinkat(folder, name, 0);
             }
-            ::unlinkat(folder, name, 0);
             return change_failure(why);
         }
         note_copied(from.info);

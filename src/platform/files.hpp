@@ -85,8 +85,8 @@ private:
 
 // Removes a file, a link or a folder with everything below it, never following links; a folder
 // owned by this user is made writable for the user first, as a read-only copy must go too.
-// Nothing is touched when the folder holding the item is not writable. A failure after the
-// first removal is partly done.
+// Nothing is touched when the folder holding the item is not writable; a later failure may leave
+// part of the item.
 [[nodiscard]] std::expected<void, ChangeFailure> remove_tree(const std::string& path);
 
 // Reads at most max_bytes from the start of a file without waiting on a pipe or device.

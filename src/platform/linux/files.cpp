@@ -214,22 +214,21 @@ std::expected<void, ChangeFailure> remove_tree(const std::string& path) {
         bool emptied = false;
     };
     std::vector<Pending> pending{{path}};
-    bool removed_some = false;
     while (!pending.empty()) {
         const Pending item = pending.back();
         pending.pop_back();
         struct stat info {};
         if (!item.emptied && ::lstat(item.path.c_str(), &info) != 0) {
-            return change_failure(errno, removed_some);
+            return change_failure(errno);
         }
         if (!item.emptied && S_ISDIR(info.st_mode)) {
             if ((info.st_mode & S_IRWXU) != S_IRWXU && info.st_uid == ::geteuid() &&
                 ::chmod(item.path.c_str(), (info.st_mode & 07777) | S_IRWXU) != 0) {
-                return change_failure(errno, removed_some);
+                return change_failure(errno);
             }
             auto entries = read_folder(item.path);
             if (!entries) {
-                return std::unexpected(ChangeFailure(std::move(entries.error()), {}, removed_some));
+                return std::unexpected(ChangeFailure(std::move(entries.error())));
             }
             pending.push_back({item.path, true});
             for (auto& entry : *entries) {
@@ -238,9 +237,8 @@ std::expected<void, ChangeFailure> remove_tree(const std::string& path) {
             continue;
         }
         if ((item.emptied ? ::rmdir(item.path.c_str()) : ::unlink(item.path.c_str())) != 0) {
-            return change_failure(errno, removed_some);
+            return change_failure(errno);
         }
-        removed_some = true;
     }
     return {};
 }

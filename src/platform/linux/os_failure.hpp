@@ -14,9 +14,9 @@ inline std::unexpected<std::string> failure(int errnum) {
     return std::unexpected(base::os_error_text(errnum));
 }
 
-inline std::unexpected<ChangeFailure> change_failure(int errnum, bool partly_done = false) {
+inline std::unexpected<ChangeFailure> change_failure(int errnum) {
     return std::unexpected(
-        ChangeFailure(base::os_error_text(errnum), std::error_code(errnum, std::generic_category()), partly_done));
+        ChangeFailure(base::os_error_text(errnum), std::error_code(errnum, std::generic_category())));
 }
 
 }  // namespace platform::linux_files

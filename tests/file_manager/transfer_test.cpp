@@ -537,6 +537,8 @@ struct MoveRow {
     const char* suffix = "";
     // The folder holding the source takes new names but lets none go (root only).
     bool append_only_holder = false;
+    // The data belongs to a group that the user who moves it is not in (root only).
+    bool foreign_group = false;
     // {"done": 1}, or the start of the failure text; "@" stands for the path of the copy.
     std::string answer = {};
     int copies_at_dest = 0;
@@ -559,8 +561,8 @@ TEST_P(FmMoveOutcome, LeavesOneWholeCopy) {
             GTEST_SKIP() << c.name << " needs another file system, and no tmpfs can be mounted here";
         }
     }
-    if (c.append_only_holder && ::geteuid() != 0) {
-        GTEST_SKIP() << c.name << " needs root to make a folder append-only";
+    if ((c.append_only_holder || c.foreign_group) && ::geteuid() != 0) {
+        GTEST_SKIP() << c.name << " needs root to set a folder or a file up this way";
     }
     ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
     const auto place = [&](Place at) { return at == Place::elsewhere ? path("other") : folder("here"); };
@@ -589,6 +591,9 @@ TEST_P(FmMoveOutcome, LeavesOneWholeCopy) {
     }
     if (c.as_nobody) {
         give_to_nobody(holder + "/" + item);
+    }
+    if (c.foreign_group) {
+        ASSERT_EQ(::chown((holder + "/" + item + "/sub/data").c_str(), kNobody, 0), 0);
     }
     std::filesystem::create_directories(dest);
     ASSERT_EQ(::chmod(dest.c_str(), 0777), 0);
@@ -675,6 +680,12 @@ INSTANTIATE_TEST_SUITE_P(
                 .from = Place::mounted_item,
                 .to = Place::elsewhere,
                 .answer = "Device or resource busy (os error 16)"},
+        MoveRow{.name = "a group the mover cannot give",
+                .from = Place::here,
+                .to = Place::elsewhere,
+                .as_nobody = true,
+                .foreign_group = true,
+                .answer = "Operation not permitted (os error 1)"},
         MoveRow{.name = "a bind mount",
                 .from = Place::bound_item,
                 .to = Place::elsewhere,

@@ -1,21 +1,29 @@
 #pragma once
 
+#include "platform/tree_copy.hpp"
+
 #include <expected>
 #include <string>
 
 namespace fm {
 
-// What a failed copy leaves: what was copied before the failure, or nothing.
-enum class Partial { keep, remove };
+// A copy whose top item is made at a free name and not yet filled.
+struct StartedCopy {
+    platform::TreeCopy copy;
+    std::string path;
+};
 
-// Copies a file, or a folder with everything below it depth first in reading order, following
-// links and never replacing an item, to the first free name for target, and answers that name.
-// The top item is made exclusively: where another item takes the name first, the next free one
-// is used. Each folder gets its source's permission bits (never setuid, setgid or sticky) as far
-// as the umask allows. The first failure ends the copy. A link back to the copied folder, to one
-// above it or to a folder of the copy itself is a loop: the copy ends with the link-loop error and
-// removes what it wrote.
+// Opens the source and makes its top item at the first free name for target, never replacing an
+// item: where another item takes the name first, the next free one is used. For a folder, the
+// missing folders above the target are made first.
+[[nodiscard]] std::expected<StartedCopy, std::string> start_copy(const std::string& source, const std::string& target,
+                                                                 platform::CopyRules rules);
+
+// Copies a file, or a folder with everything below it depth first in reading order, by the copy
+// command's rules, to the first free name for target, and answers that name. The first failure
+// ends the copy and what was copied before it stays, except after a loop or any other failure
+// with the link-loop error, which leaves nothing written.
 [[nodiscard]] std::expected<std::string, std::string> copy_path_recursive(const std::string& source,
-                                                                          const std::string& target, Partial partial);
+                                                                          const std::string& target);
 
 }  // namespace fm

@@ -34,7 +34,7 @@ std::string free_target_name(const std::string& path) {
     return path;
 }
 
-std::expected<std::string, std::string> create_at_free_name(
+std::expected<std::string, platform::ChangeFailure> create_at_free_name(
     const std::string& path,
     const std::function<std::expected<void, platform::ChangeFailure>(const std::string&)>& create) {
     for (int n = 1; n <= kLastNumber; ++n) {
@@ -47,12 +47,12 @@ std::expected<std::string, std::string> create_at_free_name(
             return candidate;
         }
         if (created.error().reason != std::errc::file_exists) {
-            return platform::text_of(std::move(created));
+            return std::unexpected(std::move(created).error());
         }
     }
     // Every name is taken: the creation fails on the path itself.
     if (auto created = create(path); !created) {
-        return platform::text_of(std::move(created));
+        return std::unexpected(std::move(created).error());
     }
     return path;
 }

@@ -13,9 +13,9 @@ namespace fm {
 std::string free_target_name(const std::string& path);
 
 // Creates an item with create, which never replaces one, at the first free name for path, and
-// answers that name. A name that another item takes between the test and the creation is passed
-// over for the next free one.
-[[nodiscard]] std::expected<std::string, std::string> create_at_free_name(
+// answers that name. A name that is taken at the creation (by another process since the test, or
+// by a link that leads nowhere) is passed over for the next free one.
+[[nodiscard]] std::expected<std::string, platform::ChangeFailure> create_at_free_name(
     const std::string& path,
     const std::function<std::expected<void, platform::ChangeFailure>(const std::string&)>& create);
 

@@ -47,22 +47,53 @@ std::optional<std::string> canonical_form(const std::string& path) {
     return joined;
 }
 
+// The answers of a move that keeps its copy while part of the source is still there.
+std::unexpected<std::string> kept_after_removal(const std::string& copy, const std::string& why) {
+    return std::unexpected("moved to " + copy + ", but the source was only partly removed: " + why);
+}
+
+std::unexpected<std::string> kept_after_failed_copy(const std::string& copy, const std::string& why) {
+    return std::unexpected("the unfinished copy at " + copy + " is kept, as the source is no longer whole: " + why);
+}
+
 // Sends the source of a finished copy away: to the trash, or where its file system keeps none,
-// removed as mv does. Where that fails the copy goes again, so the move leaves things as they
-// were; a removal that failed part way keeps the copy, which then holds all there is.
-[[nodiscard]] std::expected<void, std::string> let_go_of_source(const std::string& source, const std::string& copy) {
+// removed as mv does. Where that fails with the source whole, the copy goes again, so the move
+// leaves things as they were; a source that is gone in part or in whole, by this removal or by
+// another program, leaves the copy as all there is.
+[[nodiscard]] std::expected<void, std::string> let_go_of_source(const std::string& source, StartedCopy& moved) {
     auto gone = platform::move_to_trash({source});
     if (!gone && gone.error().reason == std::errc::not_supported) {
         gone = platform::remove_tree(source);
-        if (!gone && gone.error().partly_done) {
-            return platform::text_of(std::move(gone));
+    }
+    if (gone) {
+        return {};
+    }
+    switch (moved.copy.left_at_source()) {
+    case platform::TreeCopy::Left::none:
+        return {};
+    case platform::TreeCopy::Left::some:
+        return kept_after_removal(moved.path, gone.error().text);
+    case platform::TreeCopy::Left::all:
+        break;
+    }
+    base::log_dropped("fm_move: remove the copy", platform::as_text(moved.copy.undo()));
+    return platform::text_of(std::move(gone));
+}
+
+// The move between file systems: a copy that keeps what a rename keeps, then the source goes.
+[[nodiscard]] std::expected<void, std::string> move_by_copy(const std::string& source, const std::string& target) {
+    auto started = start_copy(source, target, platform::CopyRules::move);
+    if (!started) {
+        return base::error_of(std::move(started));
+    }
+    if (auto copied = started->copy.run(); !copied) {
+        if (started->copy.left_at_source() != platform::TreeCopy::Left::all) {
+            return kept_after_failed_copy(started->path, copied.error().text);
         }
+        base::log_dropped("fm_move: remove the unfinished copy", platform::as_text(started->copy.undo()));
+        return platform::text_of(std::move(copied));
     }
-    if (!gone) {
-        base::log_dropped("fm_move: remove the copy", platform::as_text(platform::remove_tree(copy)));
-        return platform::text_of(std::move(gone));
-    }
-    return {};
+    return let_go_of_source(source, *started);
 }
 
 [[nodiscard]] std::expected<nlohmann::json, std::string> transfer(Transfer kind,
@@ -72,8 +103,10 @@ std::optional<std::string> canonical_form(const std::string& path) {
         return base::error_of(std::move(checked));
     }
     for (const auto& source : sources) {
+        // "a/." and "a/.." stand for a folder known only by its place: its copy would take a
+        // made-up name, and a move would empty it and fail to remove it.
         const auto name = last_component(source);
-        if (!name) {
+        if (!name || !ends_in_a_name(source)) {
             return std::unexpected(std::string(kBadSource));
         }
         if (lies_in_source(dest, source)) {
@@ -81,23 +114,21 @@ std::optional<std::string> canonical_form(const std::string& path) {
                                                           : "cannot move a folder into itself");
         }
         const std::string wanted = join_path(dest, *name);
-        if (kind == Transfer::move) {
-            auto renamed = platform::rename_no_replace(source, free_target_name(wanted));
-            if (renamed) {
-                continue;
+        if (kind == Transfer::copy) {
+            if (auto copied = copy_path_recursive(source, wanted); !copied) {
+                return base::error_of(std::move(copied));
             }
-            // Only another file system needs a copy; any other failure leaves everything as it was.
-            if (renamed.error().reason != std::errc::cross_device_link) {
-                return platform::text_of(std::move(renamed));
-            }
+            continue;
         }
-        auto copied = copy_path_recursive(source, wanted, kind == Transfer::copy ? Partial::keep : Partial::remove);
-        if (!copied) {
-            return base::error_of(std::move(copied));
+        auto renamed = create_at_free_name(
+            wanted, [&](const std::string& target) { return platform::rename_no_replace(source, target); });
+        // Only another file system needs a copy; any other failure leaves everything as it was.
+        if (!renamed && renamed.error().reason != std::errc::cross_device_link) {
+            return platform::text_of(std::move(renamed));
         }
-        if (kind == Transfer::move) {
-            if (auto let_go = let_go_of_source(source, *copied); !let_go) {
-                return base::error_of(std::move(let_go));
+        if (!renamed) {
+            if (auto moved = move_by_copy(source, wanted); !moved) {
+                return base::error_of(std::move(moved));
             }
         }
     }

@@ -20,7 +20,9 @@ bool lies_in_source(const std::string& dest, const std::string& source);
                                                                  const std::string& dest,
                                                                  std::string_view panel_url = built_in_panel_url());
 
-// The same, renaming each source; where renaming fails, copying it and sending it to the trash.
+// The same, renaming each source to a free name; on another file system, copying it with what a
+// rename keeps and then sending it to the trash. A failure leaves one whole copy: the source where
+// it is whole, else the copy, whose place the failure text names.
 [[nodiscard]] std::expected<nlohmann::json, std::string> fm_move(const std::vector<std::string>& sources,
                                                                  const std::string& dest,
                                                                  std::string_view panel_url = built_in_panel_url());

@@ -7,16 +7,14 @@
 
 namespace platform {
 
-// A change to the file system that failed: the text that reaches the user, the system's reason for
-// the callers that take another road on it (another file system, a name taken meanwhile, no trash
-// there), and whether part of the change was already made when it failed.
+// A change to the file system that failed: the text that reaches the user, and the system's reason
+// for the callers that take another road on it (another file system, a name taken meanwhile, no
+// trash there, a link loop).
 struct ChangeFailure {
-    explicit ChangeFailure(std::string message, std::error_code why = {}, bool some_done = false)
-        : text(std::move(message)), reason(why), partly_done(some_done) {}
+    explicit ChangeFailure(std::string message, std::error_code why = {}) : text(std::move(message)), reason(why) {}
 
     std::string text;
     std::error_code reason;
-    bool partly_done;
 };
 
 // The text of a failed change, handed on as the caller's own error.

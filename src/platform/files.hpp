@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/unique_fd.hpp"
 #include "platform/change_failure.hpp"
 
 #include <sys/types.h>
@@ -48,6 +49,8 @@ struct FolderEntry {
 class FolderReading {
 public:
     [[nodiscard]] static std::expected<FolderReading, std::string> open(const std::string& path);
+    // The folder open at folder_fd, read through a descriptor of its own, so the caller's stays as it is.
+    [[nodiscard]] static std::expected<FolderReading, std::string> open_at(int folder_fd);
     FolderReading(FolderReading&& other) noexcept;
     FolderReading& operator=(FolderReading&& other) noexcept;
     FolderReading(const FolderReading&) = delete;
@@ -62,11 +65,13 @@ public:
 
 private:
     explicit FolderReading(void* dir) : dir_(dir) {}
+    [[nodiscard]] static std::expected<FolderReading, std::string> open_folder(base::UniqueFd fd);
     void* dir_ = nullptr;
 };
 
 // Every entry of a folder, read to the end; the folder is closed before the answer.
 [[nodiscard]] std::expected<std::vector<FolderEntry>, std::string> read_folder(const std::string& path);
+[[nodiscard]] std::expected<std::vector<FolderEntry>, std::string> read_folder_at(int folder_fd);
 
 // Creates an empty file where nothing exists; a link at the name is never followed.
 [[nodiscard]] std::expected<void, std::string> create_new_file(const std::string& path);
@@ -74,29 +79,15 @@ private:
 // Creates the folder and every missing folder above it; an existing folder is fine.
 [[nodiscard]] std::expected<void, std::string> make_folders(const std::string& path);
 
-// Creates one folder where nothing exists, with the permission bits as far as the umask allows.
-[[nodiscard]] std::expected<void, ChangeFailure> make_new_folder(const std::string& path, std::uint32_t permissions);
-
-// Sets the permission bits (never setuid, setgid or sticky), following links.
-[[nodiscard]] std::expected<void, std::string> set_permissions(const std::string& path, std::uint32_t permissions);
-
 // Renames, never replacing an item that exists at the target. Two file systems fail with the
 // reason std::errc::cross_device_link.
 [[nodiscard]] std::expected<void, ChangeFailure> rename_no_replace(const std::string& from, const std::string& to);
 
 // Removes a file, a link or a folder with everything below it, never following links; a folder
 // owned by this user is made writable for the user first, as a read-only copy must go too.
-// Nothing is touched when the folder holding the item is not writable. A failure after the
-// first removal is partly done.
+// Nothing is touched when the folder holding the item is not writable; a later failure may leave
+// part of the item.
 [[nodiscard]] std::expected<void, ChangeFailure> remove_tree(const std::string& path);
-
-// The answer when a copy meets something that is neither a regular file, a folder nor a link.
-inline constexpr std::string_view kSpecialFileRefusal = "cannot copy a special file";
-
-// Copies one regular file (following links) to a target that must not exist yet, with its
-// permission bits (never setuid, setgid or sticky) and last-write time. A partly written target
-// is removed when the copy fails; a target that exists fails with std::errc::file_exists.
-[[nodiscard]] std::expected<void, ChangeFailure> copy_file_no_replace(const std::string& from, const std::string& to);
 
 // Reads at most max_bytes from the start of a file without waiting on a pipe or device.
 [[nodiscard]] std::expected<std::string, std::string> read_head(const std::string& path, std::uint64_t max_bytes);

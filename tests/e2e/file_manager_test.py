@@ -2,6 +2,8 @@
 
 import json
 import os
+import shutil
+import tempfile
 import unittest
 
 from shell_session import ShellSession
@@ -57,6 +59,29 @@ class FileManagerTest(unittest.TestCase):
         self.assertEqual(self.call("fm_rename", {"path": f"{self.work}/New folder", "name": "a/b"}),
                          {"ok": False, "e": "invalid name"})
         self.assertEqual(self.value("fm_roots", {})["places"][0], {"id": "home", "path": self.shell.home})
+
+    def test_a_move_to_another_file_system_keeps_what_a_rename_keeps(self):
+        if os.stat(self.work).st_dev == os.stat("/dev/shm").st_dev:
+            self.skipTest("/dev/shm is not another file system here")
+        dest = tempfile.mkdtemp(dir="/dev/shm")
+        self.addCleanup(shutil.rmtree, dest, True)
+        tree = os.path.join(self.work, "moved")
+        os.makedirs(f"{tree}/shared")
+        os.chmod(f"{tree}/shared", 0o2775)
+        os.symlink("../far", f"{tree}/shared/link")
+        with open(f"{tree}/one", "w") as one:
+            one.write("one")
+        os.link(f"{tree}/one", f"{tree}/two")
+
+        self.assertEqual(self.call("fm_move", {"sources": [f"{tree}/."], "dest": dest}),
+                         {"ok": False, "e": "bad source"})
+        self.assertEqual(os.listdir(dest), [])
+        self.assertEqual(self.value("fm_move", {"sources": [tree], "dest": dest}), {"done": 1})
+        moved = os.path.join(dest, "moved")
+        self.assertEqual(os.readlink(f"{moved}/shared/link"), "../far")
+        self.assertEqual(os.stat(f"{moved}/shared").st_mode & 0o7777, 0o2775)
+        self.assertEqual(os.stat(f"{moved}/one").st_ino, os.stat(f"{moved}/two").st_ino)
+        self.assertFalse(os.path.exists(tree))
 
 
 if __name__ == "__main__":

@@ -37,12 +37,25 @@ inline void remove_from_trash(const std::string& name) {
     std::filesystem::remove(trash_path("info", name + ".trashinfo"));
 }
 
+inline constexpr uid_t kNobody = 65534;
+
+// Gives a tree to the user nobody, who runs the checks of as_nobody. Without root, the tree stays
+// the caller's, who then runs those checks as itself.
+inline void give_to_nobody(const std::string& top) {
+    if (::geteuid() != 0) {
+        return;
+    }
+    EXPECT_EQ(::lchown(top.c_str(), kNobody, kNobody), 0) << top;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        EXPECT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+    }
+}
+
 // Runs check in a child process as the user nobody and hands back the text it answers; nothing
 // when this process cannot drop to that user. As root a permission test would prove nothing, since
 // root reads every folder whatever its mode.
 template <class Check>
 std::optional<std::string> as_nobody(Check check) {
-    constexpr uid_t kNobody = 65534;
     if (::geteuid() != 0) {
         return check();
     }
@@ -75,18 +88,13 @@ std::optional<std::string> as_nobody(Check check) {
     return text;
 }
 
-// A tmpfs mounted at a folder for the test's scope: another file system, and one whose trash the
-// desktop refuses as a system mount. It lives in a mount namespace of this process's own, so
-// nothing outside sees it and it goes when the process ends. Not mounted where this process may
-// not mount (mounted() is false).
+// A tmpfs mounted at a folder for the test's scope (or a bind mount, through bind): another file system, and one whose
+// trash the desktop refuses as a system mount. It lives in a mount namespace of this process's own, so nothing outside
+// sees it and it goes when the process ends. Not mounted where this process may not mount (mounted() is false).
 class Tmpfs {
 public:
-    explicit Tmpfs(const std::string& folder) : folder_(folder) {
-        static const bool own_namespace = ::unshare(CLONE_NEWNS) == 0 &&
-                                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        std::filesystem::create_directories(folder);
-        mounted_ = own_namespace && ::mount("tl-fm-test", folder.c_str(), "tmpfs", 0, "size=16m,mode=0755") == 0;
-    }
+    explicit Tmpfs(const std::string& folder, const std::string& size = "16m")
+        : Tmpfs(folder, "tl-fm-test", "tmpfs", 0, "size=" + size + ",mode=0755") {}
     Tmpfs(const Tmpfs&) = delete;
     Tmpfs& operator=(const Tmpfs&) = delete;
     ~Tmpfs() {
@@ -95,9 +103,24 @@ public:
         }
     }
 
+    // The folder source seen again at folder, on the same file system.
+    static std::unique_ptr<Tmpfs> bind(const std::string& source, const std::string& folder) {
+        return std::unique_ptr<Tmpfs>(new Tmpfs(folder, source.c_str(), nullptr, MS_BIND, {}));
+    }
+
     bool mounted() const { return mounted_; }
 
 private:
+    Tmpfs(const std::string& folder, const char* source, const char* type, unsigned long flags,
+          const std::string& options)
+        : folder_(folder) {
+        static const bool own_namespace = ::unshare(CLONE_NEWNS) == 0 &&
+                                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        std::filesystem::create_directories(folder);
+        mounted_ = own_namespace &&
+                   ::mount(source, folder.c_str(), type, flags, options.empty() ? nullptr : options.c_str()) == 0;
+    }
+
     std::string folder_;
     bool mounted_ = false;
 };

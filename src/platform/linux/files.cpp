@@ -3,7 +3,7 @@
 #include "base/expected.hpp"
 #include "base/os_error.hpp"
 #include "base/unique_fd.hpp"
-#include "platform/linux/text_file.hpp"
+#include "platform/linux/os_failure.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,14 +20,8 @@
 namespace platform {
 namespace {
 
-std::unexpected<std::string> failure(int errnum) {
-    return std::unexpected(base::os_error_text(errnum));
-}
-
-std::unexpected<ChangeFailure> change_failure(int errnum, bool partly_done = false) {
-    return std::unexpected(
-        ChangeFailure(base::os_error_text(errnum), std::error_code(errnum, std::generic_category()), partly_done));
-}
+using linux_files::change_failure;
+using linux_files::failure;
 
 [[nodiscard]] std::expected<FileMetadata, std::string> metadata_at(int dir_fd, const char* path, int flags) {
     struct statx info {};
@@ -58,44 +52,6 @@ bool is_dot_or_dot_dot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// Copies until the end of the source; copy_file_range first, plain reads where the kernel
-// cannot copy between these two files.
-bool copy_contents(int from, int to) {
-    bool plain = false;
-    for (;;) {
-        if (!plain) {
-            const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-            if (copied > 0) {
-                continue;
-            }
-            if (copied == 0) {
-                return true;
-            }
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM) {
-                return false;
-            }
-            plain = true;
-        }
-        std::array<char, 65536> buffer{};
-        const ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got == 0) {
-            return true;
-        }
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (!linux_files::write_all(to, std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
-            return false;
-        }
-    }
-}
-
 }  // namespace
 
 std::expected<FileMetadata, std::string> own_metadata(const std::string& path) {
@@ -107,7 +63,10 @@ std::expected<FileMetadata, std::string> target_metadata(const std::string& path
 }
 
 std::expected<FolderReading, std::string> FolderReading::open(const std::string& path) {
-    base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return open_folder(base::UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+}
+
+std::expected<FolderReading, std::string> FolderReading::open_folder(base::UniqueFd fd) {
     if (fd.get() < 0) {
         return failure(errno);
     }
@@ -117,6 +76,10 @@ std::expected<FolderReading, std::string> FolderReading::open(const std::string&
     }
     fd.release();
     return FolderReading(dir);
+}
+
+std::expected<FolderReading, std::string> FolderReading::open_at(int folder_fd) {
+    return open_folder(base::UniqueFd(::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
 }
 
 FolderReading::FolderReading(FolderReading&& other) noexcept : dir_(std::exchange(other.dir_, nullptr)) {}
@@ -165,8 +128,9 @@ std::expected<FileMetadata, std::string> FolderReading::own_metadata_of(const st
     return metadata_at(::dirfd(as_dir(dir_)), name.c_str(), AT_SYMLINK_NOFOLLOW);
 }
 
-std::expected<std::vector<FolderEntry>, std::string> read_folder(const std::string& path) {
-    auto reading = FolderReading::open(path);
+namespace {
+
+std::expected<std::vector<FolderEntry>, std::string> read_all(std::expected<FolderReading, std::string> reading) {
     if (!reading) {
         return base::error_of(std::move(reading));
     }
@@ -175,6 +139,16 @@ std::expected<std::vector<FolderEntry>, std::string> read_folder(const std::stri
         entries.push_back(std::move(*entry));
     }
     return entries;
+}
+
+}  // namespace
+
+std::expected<std::vector<FolderEntry>, std::string> read_folder(const std::string& path) {
+    return read_all(FolderReading::open(path));
+}
+
+std::expected<std::vector<FolderEntry>, std::string> read_folder_at(int folder_fd) {
+    return read_all(FolderReading::open_at(folder_fd));
 }
 
 std::expected<void, std::string> create_new_file(const std::string& path) {
@@ -201,20 +175,6 @@ std::expected<void, std::string> make_folders(const std::string& path) {
             continue;
         }
         return failure(saved);
-    }
-    return {};
-}
-
-std::expected<void, ChangeFailure> make_new_folder(const std::string& path, std::uint32_t permissions) {
-    if (::mkdir(path.c_str(), permissions & 0777) != 0) {
-        return change_failure(errno);
-    }
-    return {};
-}
-
-std::expected<void, std::string> set_permissions(const std::string& path, std::uint32_t permissions) {
-    if (::chmod(path.c_str(), permissions & 0777) != 0) {
-        return failure(errno);
     }
     return {};
 }
@@ -254,22 +214,21 @@ std::expected<void, ChangeFailure> remove_tree(const std::string& path) {
         bool emptied = false;
     };
     std::vector<Pending> pending{{path}};
-    bool removed_some = false;
     while (!pending.empty()) {
         const Pending item = pending.back();
         pending.pop_back();
         struct stat info {};
         if (!item.emptied && ::lstat(item.path.c_str(), &info) != 0) {
-            return change_failure(errno, removed_some);
+            return change_failure(errno);
         }
         if (!item.emptied && S_ISDIR(info.st_mode)) {
             if ((info.st_mode & S_IRWXU) != S_IRWXU && info.st_uid == ::geteuid() &&
                 ::chmod(item.path.c_str(), (info.st_mode & 07777) | S_IRWXU) != 0) {
-                return change_failure(errno, removed_some);
+                return change_failure(errno);
             }
             auto entries = read_folder(item.path);
             if (!entries) {
-                return std::unexpected(ChangeFailure(std::move(entries.error()), {}, removed_some));
+                return std::unexpected(ChangeFailure(std::move(entries.error())));
             }
             pending.push_back({item.path, true});
             for (auto& entry : *entries) {
@@ -278,48 +237,8 @@ std::expected<void, ChangeFailure> remove_tree(const std::string& path) {
             continue;
         }
         if ((item.emptied ? ::rmdir(item.path.c_str()) : ::unlink(item.path.c_str())) != 0) {
-            return change_failure(errno, removed_some);
+            return change_failure(errno);
         }
-        removed_some = true;
-    }
-    return {};
-}
-
-std::expected<void, ChangeFailure> copy_file_no_replace(const std::string& from, const std::string& to) {
-    const auto special = [] { return std::unexpected(ChangeFailure(std::string(kSpecialFileRefusal))); };
-    // Kinds are checked before opening: opening a device may already do something.
-    struct stat info {};
-    if (::stat(from.c_str(), &info) != 0) {
-        return change_failure(errno);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return special();
-    }
-    const base::UniqueFd source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (source.get() < 0) {
-        return change_failure(errno);
-    }
-    if (::fstat(source.get(), &info) != 0) {
-        return change_failure(errno);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return special();
-    }
-    const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777);
-    if (target < 0) {
-        return change_failure(errno);
-    }
-    const std::array<timespec, 2> times{timespec{0, UTIME_OMIT}, info.st_mtim};
-    bool copied = copy_contents(source.get(), target) && ::futimens(target, times.data()) == 0;
-    int saved = errno;
-    // A failed close may mean the data never reached the disk.
-    if (::close(target) != 0 && copied) {
-        copied = false;
-        saved = errno;
-    }
-    if (!copied) {
-        ::unlink(to.c_str());
-        return change_failure(saved);
     }
     return {};
 }

@@ -140,6 +140,8 @@ class LifecycleTest(unittest.TestCase):
                 with ShellSession(PROGRAM, env=env, session_bus=False) as shell:
                     shell.wait(lambda: shell.visible_windows(), 60, "the first window")
                     self.assertIn("session bus: no answer within 3000 ms; starting a bus of our own\n", shell.stderr())
+                    # The bridge finds the accessibility bus that setup installs, on the bus of our own too.
+                    self.assertNotIn("AT-SPI", shell.stderr())
                     buses = [pid for pid, name in children(shell.shell.pid).items() if name == "dbus-daemon"]
                     self.assertEqual(len(buses), 1, children(shell.shell.pid))
                     shell.shell.send_signal(signal.SIGTERM)

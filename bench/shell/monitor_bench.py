@@ -149,6 +149,7 @@ def measure(program, bare):
                 report["processes_large"] = process_count()
                 report["idle_large"] = idle_cpu({"ours": session, "bare": bare_session}, btop)
                 report["memory_large"] = memory_mib(session.shell.pid)
+                report["memory_bare_large"] = memory_mib(bare_session.shell.pid)
         finally:
             end_children(children)
     return report
@@ -175,10 +176,12 @@ def print_report(r):
         pss, distinct, own, _ = figures
         return f"PSS {pss:7.1f}  distinct {distinct:7.1f}" + ("" if own is None else f" (own {own:7.1f})")
 
-    print(f"  bare window       {memory(bare)}")
-    for count, key in (("processes_small", "memory_small"), ("processes_large", "memory_large")):
+    for count, key, bare_key in (("processes_small", "memory_small", "memory_bare"),
+                                 ("processes_large", "memory_large", "memory_bare_large")):
+        bare = r[bare_key]
         print(f"  {r[count]:5} processes   {memory(r[key])}  ratio to the bare window: PSS {r[key][0] / bare[0]:.2f}, "
               f"distinct {r[key][1] / bare[1]:.2f}")
+        print(f"  bare window beside it {memory(bare)}")
     print(f"With {r['processes_large']} processes, in the real window")
     print(f"  first rows after start  {r['first_rows'] * 1000:7.0f} ms")
     for target, times in r["switches"].items():

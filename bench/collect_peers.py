@@ -1,9 +1,10 @@
-"""Collection CPU per process per refresh at a steady refresh, beside btop (headless under a
-pseudo terminal, with a temporary config at the same update_ms) and top over the same process
-table, at about 300 and about 3000 processes; beside it, the share of processes whose I/O
-counters were kept without a read, and the wall time of the whole sysmon_processes answer at
-the same refresh. Runs are interleaved, and each figure is the median of its rounds. It only
-reports.
+"""CPU per process per refresh of the whole sysmon_processes answer (the table's refresh and
+the answer built from it, as the page gets it) at a steady refresh, beside the whole programs
+btop (headless under a pseudo terminal, with a temporary config at the same update_ms) and top
+over the same process table, at about 300 and about 3000 processes; beside it, the refresh of
+the table alone, the share of processes whose I/O counters were kept without a read, and the
+wall time of the whole answer. Runs are interleaved, and each figure is the median of its
+rounds. It only reports.
 
     python3 collect_peers.py <bench_collect>
 """
@@ -142,30 +143,33 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     program = os.path.abspath(sys.argv[1])
-    print(f"Collection CPU per process per refresh at a steady {INTERVAL_MS} ms refresh "
-          f"(us; median of {ROUNDS} interleaved rounds of {SECONDS} s)")
+    print(f"CPU per process per refresh of the whole answer at a steady {INTERVAL_MS} ms refresh, "
+          f"against whole programs (us; median of {ROUNDS} interleaved rounds of {SECONDS} s)")
     for target in TARGETS:
         children = start_children(max(0, target - process_count()))
         try:
-            figures = {"ours": [], "btop": [], "top": [], "carried": [], "answer_ms": []}
+            figures = {"answer": [], "table": [], "btop": [], "top": [], "carried": [], "answer_ms": []}
             for _ in range(ROUNDS):
                 micros, carried, _ = ours(program)
-                figures["ours"].append(micros)
+                figures["table"].append(micros)
                 figures["carried"].append(carried)
-                figures["answer_ms"].append(ours(program, "answer")[2])
+                micros, _, wall_ms = ours(program, "answer")
+                figures["answer"].append(micros)
+                figures["answer_ms"].append(wall_ms)
                 b = btop()
                 if b is not None:
                     figures["btop"].append(b)
                 figures["top"].append(top())
             count = process_count()
             med = {k: statistics.median(v) for k, v in figures.items() if v}
-            line = f"  {count:5} processes  ours {med['ours']:6.2f}"
+            line = f"  {count:5} processes  ours {med['answer']:6.2f}"
             for peer in ("btop", "top"):
                 if peer in med:
-                    line += f"  {peer} {med[peer]:6.2f} (ours/{peer} {med['ours'] / med[peer]:.2f})"
+                    line += f"  {peer} {med[peer]:6.2f} (ours/{peer} {med['answer'] / med[peer]:.2f})"
             print(line)
-            print(f"    I/O counters kept without a read: {med['carried'] * 100:.1f} % of processes; "
-                  f"whole answer {med['answer_ms']:.2f} ms wall per refresh")
+            print(f"    the table's refresh alone {med['table']:.2f} us (the answer adds "
+                  f"{(med['answer'] / med['table'] - 1) * 100:.0f} %); whole answer {med['answer_ms']:.2f} ms wall "
+                  f"per refresh; I/O counters kept without a read: {med['carried'] * 100:.1f} % of processes")
             refreshes = 20
             calls = syscalls_per_process([program, "50", str(refreshes)], 60)
             if calls is not None:

@@ -1,7 +1,8 @@
 """What a user of the System Monitor feels, measured in the real program's WebKitGTK window
 beside peers in the same run: idle CPU of the whole process tree over 60 s at the normal speed
 and paused, beside btop at the same interval and a bare WebKitGTK window that changes one text a
-second (the least a live web view costs); PSS after 60 s beside the bare window, and beside it the
+second (the least a live web view costs), each over the same time window, as the bare window runs
+beside the program throughout; PSS after 60 s beside the bare window's at the same moment, and the
 tree's resident pages each counted once (resident_pages.py), which other programs do not move;
 and, with about 3000 processes, the first rows after start, view switches, the page's stalls
 while it samples, and idle CPU and PSS again. It only reports.
@@ -72,16 +73,19 @@ def tree_cpu(root):
     return figures
 
 
-def idle_cpu(session, btop=None, seconds=IDLE_SECONDS):
-    """Percent of one core of the program's tree, of each of its processes, and of btop when
-    given, over the same window."""
-    ours_before, btop_before, started = tree_cpu(session.shell.pid), btop.cpu() if btop else 0, time.monotonic()
+def idle_cpu(sessions, btop, seconds=IDLE_SECONDS):
+    """{name: (percent of one core of the session's tree, {process: percent})} and btop's percent,
+    all over the same window."""
+    before = {name: tree_cpu(session.shell.pid) for name, session in sessions.items()}
+    btop_before, started = btop.cpu(), time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - started
-    ours_after = tree_cpu(session.shell.pid)
-    parts = {name: (seconds_now - ours_before.get((pid, name), 0)) / elapsed * 100
-             for (pid, name), seconds_now in ours_after.items()}
-    return sum(parts.values()), (btop.cpu() - btop_before) / elapsed * 100 if btop else None, parts
+    trees = {}
+    for name, session in sessions.items():
+        parts = {process: (seconds_now - before[name].get((pid, process), 0)) / elapsed * 100
+                 for (pid, process), seconds_now in tree_cpu(session.shell.pid).items()}
+        trees[name] = (sum(parts.values()), parts)
+    return trees, (btop.cpu() - btop_before) / elapsed * 100
 
 
 def settle(session):
@@ -105,17 +109,23 @@ def memory_mib(root):
 
 
 def measure(program, bare):
+    """Every idle and memory figure of the program is taken in the same window as btop's and the
+    bare window's, which runs beside the program from the start."""
     report = {}
-    with BtopPeer(1000) as btop:
+    with BtopPeer(1000) as btop, ShellSession(bare, env=WEBVIEW_ENV) as bare_session:
+        bare_session.wait(lambda: bare_session.visible_windows(BARE_CLASS), 60, "the bare window")
+        bare_session.page(BARE_PAGE).evaluate(TICKER)
         with ShellSession(program, env=WEBVIEW_ENV) as session:
             page = settle(session)
             time.sleep(SETTLE_SECONDS)
+            both = {"ours": session, "bare": bare_session}
             report["processes_small"] = process_count()
-            report["idle_small"] = idle_cpu(session, btop)
+            report["idle_small"] = idle_cpu(both, btop)
             report["memory_small"] = memory_mib(session.shell.pid)
+            report["memory_bare"] = memory_mib(bare_session.shell.pid)
             page.evaluate("document.querySelector('#cmdbar button[data-cmd=\"pause\"]').click(), true")
             time.sleep(5)
-            report["paused"] = idle_cpu(session, btop)
+            report["paused"] = idle_cpu(both, btop)
 
         children = start_children(max(0, TARGET - process_count()))
         try:
@@ -137,31 +147,27 @@ def measure(program, bare):
                 promise(page, SWITCH.format(page="processes"))
                 time.sleep(SETTLE_SECONDS)
                 report["processes_large"] = process_count()
-                report["idle_large"] = idle_cpu(session, btop)
+                report["idle_large"] = idle_cpu({"ours": session, "bare": bare_session}, btop)
                 report["memory_large"] = memory_mib(session.shell.pid)
+                report["memory_bare_large"] = memory_mib(bare_session.shell.pid)
         finally:
             end_children(children)
-
-    with ShellSession(bare, env=WEBVIEW_ENV) as session:
-        session.wait(lambda: session.visible_windows(BARE_CLASS), 60, "the bare window")
-        time.sleep(IDLE_SECONDS)
-        report["memory_bare"] = memory_mib(session.shell.pid)
-        session.page(BARE_PAGE).evaluate(TICKER)
-        time.sleep(SETTLE_SECONDS)
-        report["idle_bare"] = idle_cpu(session)
     return report
 
 
 def print_report(r):
-    print(f"Idle CPU of the whole tree over {IDLE_SECONDS} s (% of one core), btop at 1 s beside it")
+    print(f"Idle CPU of the whole tree over {IDLE_SECONDS} s (% of one core), btop at 1 s and the bare window "
+          f"that changes one text a second in the same window")
     for label, key, count in (("normal", "idle_small", "processes_small"), ("paused", "paused", "processes_small"),
                               ("normal", "idle_large", "processes_large")):
-        ours, peer, parts = r[key]
+        trees, peer = r[key]
+        ours, parts = trees["ours"]
+        bare, bare_parts = trees["bare"]
         shares = ", ".join(f"{name} {share:.2f}" for name, share in parts.items())
-        print(f"  {label}, {r[count]:5} processes  ours {ours:5.2f}  btop {peer:5.2f}  ratio {ours / peer:.2f}  ({shares})")
-    bare, _, parts = r["idle_bare"]
-    shares = ", ".join(f"{name} {share:.2f}" for name, share in parts.items())
-    print(f"  a bare window that changes one text a second  {bare:5.2f}  ({shares})")
+        bare_shares = ", ".join(f"{name} {share:.2f}" for name, share in bare_parts.items())
+        print(f"  {label}, {r[count]:5} processes  ours {ours:5.2f}  btop {peer:5.2f}  ratio {ours / peer:.2f}"
+              f"  bare window {bare:5.2f}  ratio {ours / bare:.2f}")
+        print(f"    ours: {shares}; bare window: {bare_shares}")
     bare = r["memory_bare"]
     print(f"Memory of the tree after {IDLE_SECONDS} s (MiB): PSS, and resident pages each counted once "
           f"(from {bare[3]}), with the part that only the tree maps")
@@ -170,10 +176,12 @@ def print_report(r):
         pss, distinct, own, _ = figures
         return f"PSS {pss:7.1f}  distinct {distinct:7.1f}" + ("" if own is None else f" (own {own:7.1f})")
 
-    print(f"  bare window       {memory(bare)}")
-    for count, key in (("processes_small", "memory_small"), ("processes_large", "memory_large")):
+    for count, key, bare_key in (("processes_small", "memory_small", "memory_bare"),
+                                 ("processes_large", "memory_large", "memory_bare_large")):
+        bare = r[bare_key]
         print(f"  {r[count]:5} processes   {memory(r[key])}  ratio to the bare window: PSS {r[key][0] / bare[0]:.2f}, "
               f"distinct {r[key][1] / bare[1]:.2f}")
+        print(f"  bare window beside it {memory(bare)}")
     print(f"With {r['processes_large']} processes, in the real window")
     print(f"  first rows after start  {r['first_rows'] * 1000:7.0f} ms")
     for target, times in r["switches"].items():

@@ -2,6 +2,7 @@
 
 import ctypes
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -15,6 +16,18 @@ PROGRAM = os.environ["TL_PROGRAM"]
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PR_SET_CHILD_SUBREAPER = 36
 ROWS = "document.querySelectorAll('tbody tr').length"
+
+# A setup whose package tools take a moment, and a build of two steps that never end, run by ninja
+# as the real build's compilers are.
+STAND_IN_SETUP = '#!/bin/sh\ntouch "$HOME/setup.started"\nsleep 2\ntouch "$HOME/setup.done"\n'
+STAND_IN_BUILD = """#!/bin/sh
+touch "$HOME/build.started"
+mkdir -p "$HOME/build"
+printf 'rule wait\\n  command = sleep 300\\nbuild a: wait\\nbuild b: wait\\n' >"$HOME/build/build.ninja"
+exec ninja -C "$HOME/build" -j 2 >/dev/null
+"""
+# An X server that is started and never tells its display number.
+HUNG_XVFB = '#!/bin/sh\necho $$ >"$HOME/xvfb.pid"\nexec sleep 300\n'
 
 # An nvidia-smi that never answers, so the GPU sampler is always waiting for one.
 SLOW_NVIDIA_SMI = '#!/bin/sh\necho $$ >> "$HOME/nvidia-smi.pids"\nexec sleep 120\n'
@@ -127,6 +140,8 @@ class LifecycleTest(unittest.TestCase):
                 with ShellSession(PROGRAM, env=env, session_bus=False) as shell:
                     shell.wait(lambda: shell.visible_windows(), 60, "the first window")
                     self.assertIn("session bus: no answer within 3000 ms; starting a bus of our own\n", shell.stderr())
+                    # The bridge finds the accessibility bus that setup installs, on the bus of our own too.
+                    self.assertNotIn("AT-SPI", shell.stderr())
                     buses = [pid for pid, name in children(shell.shell.pid).items() if name == "dbus-daemon"]
                     self.assertEqual(len(buses), 1, children(shell.shell.pid))
                     shell.shell.send_signal(signal.SIGTERM)
@@ -222,6 +237,77 @@ class LifecycleTest(unittest.TestCase):
             except TimeoutError:
                 pass
             return {"processes": live_descendants(os.getpid()), "files": os.listdir(temporary)}
+        finally:
+            for pid in live_descendants(os.getpid()):
+                os.kill(pid, signal.SIGKILL)
+            reap_orphans()
+
+    def test_scripts_run_stopped_before_the_program_runs_ends_what_it_started(self):
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1)
+        stops = {
+            "SIGTERM to the command": lambda run: os.kill(run.pid, signal.SIGTERM),
+            "Ctrl-C to its group": lambda run: os.killpg(run.pid, signal.SIGINT),
+        }
+        # moment: (scripts of a stand-in clone, or None for this clone's, whether the moment has
+        # come, the marks that must be left when it ends).
+        moments = {
+            # Setup's package tools are left to finish; nothing is built after them.
+            "setup": ({"setup": STAND_IN_SETUP, "build": STAND_IN_BUILD},
+                      lambda home: os.path.exists(os.path.join(home, "setup.started")), ["setup.done", "setup.started"]),
+            # The build's ninja and its compilers end with it.
+            "the build": ({"setup": "#!/bin/sh\nexit 0\n", "build": STAND_IN_BUILD},
+                          lambda home: sum(name == "sleep" for name in live_descendants(os.getpid()).values()) == 2,
+                          ["build.started"]),
+            # An X server that never tells its display number.
+            "Xvfb's start": (None, lambda home: os.path.exists(os.path.join(home, "xvfb.pid")), ["xvfb.pid"]),
+        }
+        for moment, (scripts, come, marks) in moments.items():
+            for name, stop in stops.items():
+                with self.subTest(moment=moment, stop=name), tempfile.TemporaryDirectory() as home:
+                    left = self.stop_before_the_program(home, scripts, come, stop)
+                    self.assertEqual(left["code"], 0, left["stderr"])
+                    self.assertEqual(left["processes"], {}, "left running")
+                    self.assertEqual(left["files"], [], "left in the temporary folder")
+                    self.assertEqual(left["marks"], marks)
+
+    def stop_before_the_program(self, home, scripts, come, stop):
+        """Starts scripts/run with no display, from a clone of stand-in scripts when given, stops it
+        once come(home) holds, and answers its exit code and what it left behind."""
+        with open(os.path.join(home, "Xvfb"), "w") as tool:
+            tool.write(HUNG_XVFB)
+        os.chmod(os.path.join(home, "Xvfb"), 0o755)
+        command = os.path.join(ROOT, "scripts", "run")
+        if scripts is not None:
+            clone = os.path.join(home, "clone")
+            os.makedirs(os.path.join(clone, "scripts"))
+            shutil.copy(command, os.path.join(clone, "scripts", "run"))
+            for script, text in scripts.items():
+                path = os.path.join(clone, "scripts", script)
+                with open(path, "w") as file:
+                    file.write(text)
+                os.chmod(path, 0o755)
+            command = os.path.join(clone, "scripts", "run")
+        temporary = os.path.join(home, "tmp")
+        os.mkdir(temporary)
+        env = {"PATH": home + ":" + os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "TMPDIR": temporary,
+               "LANG": "C.UTF-8"}
+        if scripts is None:
+            env["TL_RUN_PROGRAM"] = PROGRAM
+        with open(os.path.join(home, "stderr.txt"), "wb") as log:
+            run = subprocess.Popen([command], env=env, stdout=subprocess.DEVNULL, stderr=log, start_new_session=True)
+        try:
+            wait_for(lambda: come(home), 30, "the moment to stop at")
+            stop(run)
+            code = run.wait(30)
+            try:
+                wait_for(lambda: not live_descendants(os.getpid()), 5, "the helpers to end")
+            except TimeoutError:
+                pass
+            with open(os.path.join(home, "stderr.txt")) as log:
+                stderr = log.read()[-2000:]
+            marks = sorted(entry for entry in os.listdir(home) if "." in entry and entry != "stderr.txt")
+            return {"code": code, "stderr": stderr, "processes": live_descendants(os.getpid()),
+                    "files": os.listdir(temporary), "marks": marks}
         finally:
             for pid in live_descendants(os.getpid()):
                 os.kill(pid, signal.SIGKILL)

@@ -13,9 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -253,10 +255,12 @@ public:
         pids_.push_back(pid);
         return pid;
     }
-    // One that writes `bytes` to a fresh part of a file on every SIGUSR1, then answers one
-    // byte on the returned pipe. Storage writes are counted where pages of a disk's file system
-    // are dirtied (not on tmpfs), so the file is an unnamed one in the working folder.
-    std::pair<pid_t, int> start_writer(std::size_t bytes) {
+    // One that writes the next of `sizes` on every SIGUSR1, then answers one byte on the
+    // returned pipe. Storage writes are counted where pages of a disk's file system are
+    // dirtied (not on tmpfs), so the file is an unnamed one in the working folder. Each write
+    // goes to a part of the file far from the others, so that no page or large folio that an
+    // earlier write dirtied is written again (a page dirty already is not counted twice).
+    std::pair<pid_t, int> start_writer(const std::vector<std::size_t>& sizes) {
         int answer[2];
         if (::pipe(answer) != 0) {
             return {-1, -1};
@@ -268,16 +272,22 @@ public:
         ::sigprocmask(SIG_BLOCK, &usr1, &before);
         const pid_t pid = ::fork();
         if (pid == 0) {
+            constexpr off_t kApart = off_t{16} << 20;
             const int file = ::open(".", O_TMPFILE | O_WRONLY, 0600);
-            const std::string block(bytes, 'x');
-            for (off_t at = 0;; at += static_cast<off_t>(bytes)) {
+            for (std::size_t round = 0; round < sizes.size(); ++round) {
                 int signal = 0;
                 ::sigwait(&usr1, &signal);
-                const bool wrote = file >= 0 && ::pwrite(file, block.data(), bytes, at) == static_cast<ssize_t>(bytes);
+                const std::string block(sizes[round], 'x');
+                const bool wrote = file >= 0 &&
+                                   ::pwrite(file, block.data(), block.size(), static_cast<off_t>(round) * kApart) ==
+                                       static_cast<ssize_t>(block.size());
                 const char done = wrote ? 'y' : 'n';
                 if (::write(answer[1], &done, 1) != 1) {
                     ::_exit(1);
                 }
+            }
+            for (;;) {
+                ::pause();
             }
         }
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -340,10 +350,13 @@ TEST(ProcessTableOnThisMachine, HeldFilesTellAnEndedProcessFromAZombie) {
 
 TEST(ProcessTableOnThisMachine, IoIsKeptUnreadOnlyForAProcessOfOneThreadThatHasNotRun) {
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    // The kernel counts whole pages, or whole folios, where they are dirtied: what a refresh
+    // shows is at least what was written, however many pages that took.
+    const std::vector<std::size_t> sizes = {2 * page, 1, 2 * page + 1, page - 1, 3 * page + page / 2};
     Children children;
     const auto sleeper = static_cast<std::uint32_t>(children.start());
     const auto threaded = static_cast<std::uint32_t>(children.start_threaded());
-    const auto [writer_pid, answers] = children.start_writer(2 * page);
+    const auto [writer_pid, answers] = children.start_writer(sizes);
     ASSERT_GE(answers, 0);
     const auto writer = static_cast<std::uint32_t>(writer_pid);
     sysmon::TableSources live;
@@ -353,6 +366,10 @@ TEST(ProcessTableOnThisMachine, IoIsKeptUnreadOnlyForAProcessOfOneThreadThatHasN
         const auto* of_threaded = find_in(table, threaded);
         ASSERT_NE(of_threaded, nullptr);
         EXPECT_FALSE(of_threaded->io_carried);
+    };
+    const auto written_since = [&](std::uint32_t pid) {
+        const auto* entry = find_in(table, pid);
+        return entry->io_current.write_bytes - entry->io_previous.write_bytes;
     };
     // Once the children have settled into their waits, neither runs between two refreshes.
     refresh();
@@ -365,9 +382,10 @@ TEST(ProcessTableOnThisMachine, IoIsKeptUnreadOnlyForAProcessOfOneThreadThatHasN
     }
     ASSERT_TRUE(find_in(table, sleeper)->io_carried);
     ASSERT_TRUE(find_in(table, writer)->io_carried);
-    EXPECT_EQ(find_in(table, writer)->io_current.write_bytes, find_in(table, writer)->io_previous.write_bytes);
+    EXPECT_EQ(written_since(writer), 0u);
 
-    for (int round = 0; round < 3; ++round) {
+    for (const std::size_t size : sizes) {
+        SCOPED_TRACE(testing::Message() << size << " bytes written");
         ::kill(writer_pid, SIGUSR1);
         char done = 0;
         ASSERT_EQ(::read(answers, &done, 1), 1);
@@ -375,9 +393,10 @@ TEST(ProcessTableOnThisMachine, IoIsKeptUnreadOnlyForAProcessOfOneThreadThatHasN
         refresh();
         const auto* written = find_in(table, writer);
         EXPECT_FALSE(written->io_carried);
-        EXPECT_EQ(written->io_current.write_bytes - written->io_previous.write_bytes, 2 * page);
+        EXPECT_GE(written_since(writer), size);
         EXPECT_EQ(written->io_current.read_bytes, written->io_previous.read_bytes);
         EXPECT_TRUE(find_in(table, sleeper)->io_carried);
+        EXPECT_EQ(written_since(sleeper), 0u);
     }
     ::close(answers);
 }

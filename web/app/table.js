@@ -72,9 +72,17 @@
   const numCell = (v, f, h) => ({ v, f, cls: h === undefined ? "num" : "num heat", heat: h });
   const spanCell = (inner, v, title) => ({ v, inner, title });
   const made = (sig, make) => ({ sig, make });
+  // The way a text reads, from its first letter: a text of no letter (a number, a time)
+  // reads left to right, its most significant part first, in a Persian table too. A text
+  // that does not fit is cut at the end of its own way, so its beginning stays in view.
+  const RTL_LETTER = /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufefc]/;
+  function readingDir(text) {
+    const letter = /\p{L}/u.exec(text);
+    return letter && RTL_LETTER.test(letter[0]) ? "rtl" : "ltr";
+  }
   // A name that reads its own way and, when the line is short, is cut at its own end
   // while what stands beside it in the line stays whole.
-  const nameSpan = (name) => el("span", { class: "iso", dir: "auto", text: name });
+  const nameSpan = (name) => el("span", { class: "iso", dir: readingDir(name), text: name });
   const lineCell = (props, ...kids) => el("td", props, el("div", { class: "line" }, ...kids));
   const statusKey = (status) => (typeof status === "string" && own(S.en, "st_" + status) ? status : "other");
   const statusText = (status) => t("st_" + statusKey(status));
@@ -131,8 +139,6 @@
     if (c.inner) {
       const span = document.createElement("span");
       span.className = c.inner;
-      // Names and descriptions come in any script: each reads, and is cut, its own way.
-      span.dir = "auto";
       span.appendChild(text);
       node.appendChild(span);
     } else {
@@ -151,8 +157,14 @@
     if (c.title != null) node.title = c.title;
     if (c.heat !== undefined) node.setAttribute("style", heatStyle(c));
     const text = c.inner ? node.firstChild.firstChild : node.firstChild;
-    text.data = cellText(c);
+    setText(text, c, cellText(c));
     return { td: node, text };
+  }
+  // A cell's text, read and cut its own way: in its span, or in the cell itself. A row that
+  // spans the table (a section, "no rows") reads as the page does.
+  function setText(text, c, data) {
+    text.data = data;
+    if (!c.span) text.parentNode.dir = readingDir(data);
   }
   const makeCell = (c) => fillCell(frameCell(c), c);
   // Brings one cell from the description was to c; answers the new parts.
@@ -165,7 +177,7 @@
     }
     if (c.v !== was.v || c.f !== was.f) {
       const text = cellText(c);
-      if (text !== part.text.data) part.text.data = text;
+      if (text !== part.text.data) setText(part.text, c, text);
     }
     if (c.cls !== was.cls) setAttr(part.td, "class", c.cls);
     if (c.title !== was.title) setAttr(part.td, "title", c.title);
@@ -230,17 +242,48 @@
   const bodies = new WeakMap();
   // A table with a column of no set width (the name) keeps that column at least
   // NAME_MIN wide: in a narrow window the set widths shrink, each in proportion,
-  // before the name gives way.
+  // before the name gives way. A table of class "sideways" (Details, whose many
+  // columns would be cut to a few characters) shrinks no column below its head's
+  // width; where they do not fit, it grows wider than its page, which scrolls it
+  // sideways with its heads.
   const NAME_MIN = 180;
-  function fitWidths(table, cols) {
+  function fitWidths(table, page, cols) {
     if (cols.every((c) => c.width)) return cols;
     const fixed = cols.reduce((sum, c) => sum + (c.width ?? 0), 0);
-    const width = Math.floor(table.getBoundingClientRect().width);
+    const width = roomOf(table);
     const room = width - NAME_MIN;
+    const sideways = table.classList.contains("sideways");
+    let fitted = cols;
     // A table that is not laid out (its page hidden) has no width to fit.
-    if (!fixed || !width || room >= fixed) return cols;
-    const share = Math.max(0, room) / fixed;
-    return cols.map((c) => (c.width ? { ...c, width: Math.floor(c.width * share) } : c));
+    if (fixed && width && room < fixed) {
+      const share = Math.max(0, room) / fixed;
+      const [sortKey] = st.sort[page];
+      fitted = cols.map((c) => (c.width ? { ...c, width: Math.max(Math.floor(c.width * share), sideways ? headWidth(table, c, c.key === sortKey) : 0) } : c));
+    }
+    if (sideways) {
+      const wide = fitted.reduce((sum, c) => sum + (c.width ?? NAME_MIN), 0);
+      const minWidth = width && wide > width ? wide + "px" : "";
+      if (table.style.minWidth !== minWidth) table.style.minWidth = minWidth;
+    }
+    return fitted;
+  }
+  // The width of the table's page inside its padding; the table's own width would follow
+  // the width it was given.
+  function roomOf(table) {
+    const box = table.parentElement;
+    const style = getComputedStyle(box);
+    return Math.floor(box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight));
+  }
+  // What a head needs to be read whole: its text in the heads' font, the sort arrow and the
+  // cell's padding (as .grid th and .arrow set them).
+  const HEAD_PADDING = 16;
+  const ARROW_WIDTH = 14;
+  let measure = null;
+  function headWidth(table, c, sorted) {
+    const th = table.tHead?.rows[0]?.cells[0] ?? table;
+    measure ??= document.createElement("canvas").getContext("2d");
+    measure.font = getComputedStyle(th).font;
+    return Math.ceil(measure.measureText(t(c.text)).width) + HEAD_PADDING + (sorted ? ARROW_WIDTH : 0) + 1;
   }
   function makeHead(page, cols) {
     const [key, dir] = st.sort[page];
@@ -265,7 +308,7 @@
   const DRAW_MARGIN = 12;
   const UNSCROLLED_ROWS = 80;
   function fillTable(table, page, given, rows) {
-    const cols = fitWidths(table, given);
+    const cols = fitWidths(table, page, given);
     // The totals change at every sample; they are set in place, so the heads
     // (and the table's layout) are made again only when the columns change.
     const headSig = JSON.stringify([L, page, st.sort[page], cols.map((c) => ({ ...c, total: c.total != null }))]);
@@ -295,6 +338,7 @@
     setTotals(table, cols);
     body.width = cols.length;
     body.given = given;
+    body.page = page;
     const seen = new Set();
     body.list = rows.map((r) => {
       let id = r.id;
@@ -448,7 +492,7 @@
   function refitColumns(table, body) {
     const group = table.querySelector("colgroup");
     if (!body.given || !group) return;
-    fitWidths(table, body.given).forEach((c, i) => {
+    fitWidths(table, body.page, body.given).forEach((c, i) => {
       if (group.children[i]) group.children[i].style.width = c.width ? c.width + "px" : "";
     });
   }

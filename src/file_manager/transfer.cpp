@@ -67,8 +67,9 @@ std::optional<std::string> canonical_form(const std::string& path) {
 
 [[nodiscard]] std::expected<nlohmann::json, std::string> transfer(Transfer kind,
                                                                   const std::vector<std::string>& sources,
-                                                                  const std::string& dest, std::string_view panel_url) {
-    if (auto checked = admit(panel_url, sources, dest); !checked) {
+                                                                  const std::string& dest,
+                                                                  std::string_view panel_start_url) {
+    if (auto checked = admit(panel_start_url, sources, dest); !checked) {
         return base::error_of(std::move(checked));
     }
     for (const auto& source : sources) {
@@ -117,13 +118,13 @@ bool lies_in_source(const std::string& dest, const std::string& source) {
 }
 
 std::expected<nlohmann::json, std::string> fm_copy(const std::vector<std::string>& sources, const std::string& dest,
-                                                   std::string_view panel_url) {
-    return transfer(Transfer::copy, sources, dest, panel_url);
+                                                   std::string_view panel_start_url) {
+    return transfer(Transfer::copy, sources, dest, panel_start_url);
 }
 
 std::expected<nlohmann::json, std::string> fm_move(const std::vector<std::string>& sources, const std::string& dest,
-                                                   std::string_view panel_url) {
-    return transfer(Transfer::move, sources, dest, panel_url);
+                                                   std::string_view panel_start_url) {
+    return transfer(Transfer::move, sources, dest, panel_start_url);
 }
 
 }  // namespace fm

@@ -16,13 +16,13 @@ bool lies_in_source(const std::string& dest, const std::string& source);
 
 // {"done": n} after copying each source into dest under a free name, in order; the first
 // refusal or failure ends the command.
-[[nodiscard]] std::expected<nlohmann::json, std::string> fm_copy(const std::vector<std::string>& sources,
-                                                                 const std::string& dest,
-                                                                 std::string_view panel_url = built_in_panel_url());
+[[nodiscard]] std::expected<nlohmann::json, std::string> fm_copy(
+    const std::vector<std::string>& sources, const std::string& dest,
+    std::string_view panel_start_url = context::panel_start_url());
 
 // The same, renaming each source; where renaming fails, copying it and sending it to the trash.
-[[nodiscard]] std::expected<nlohmann::json, std::string> fm_move(const std::vector<std::string>& sources,
-                                                                 const std::string& dest,
-                                                                 std::string_view panel_url = built_in_panel_url());
+[[nodiscard]] std::expected<nlohmann::json, std::string> fm_move(
+    const std::vector<std::string>& sources, const std::string& dest,
+    std::string_view panel_start_url = context::panel_start_url());
 
 }  // namespace fm

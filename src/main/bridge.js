@@ -131,7 +131,7 @@
       }
       // An opaque origin is never the same as another one.
       if (startUrl.origin === "null" || startUrl.origin !== hereUrl.origin) return "";
-      var segment = /^\/app\/([^\/]+)/.exec(startUrl.pathname);
+      var segment = /^\/app\/([^/]+)/.exec(startUrl.pathname);
       if (!segment) return "";
       var ownPath = "/app/" + segment[1];
       if (ownPath === "/app/browser") return "";

@@ -10,6 +10,9 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { ESLint } from "eslint";
 import * as prettier from "prettier";
+import assetList from "./asset_list.js";
+
+const { assetTable } = assetList;
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
@@ -21,16 +24,11 @@ const PLAIN_FILES = ["web/index.html", "web/splash.html", "web/style.css", "src/
 // Stands on its own line between two parts of a joined script; the formatter keeps it there.
 const PART = "// @part ";
 
-// The joined scripts of web/assets.txt: each key listed with "+=" lines, with its parts in order.
+// The joined scripts of web/assets.txt: each key with more than one part, with its parts in order.
 function joinedScripts() {
-  const keys = new Map();
-  for (const line of fs.readFileSync(path.join(ROOT, "web/assets.txt"), "utf8").split("\n")) {
-    const m = /^(\/\S*)\s*(\+?)=\s*(\S+)\s*$/.exec(line);
-    if (!m) continue;
-    if (m[2]) keys.get(m[1]).push("web/" + m[3]);
-    else keys.set(m[1], ["web/" + m[3]]);
-  }
-  return [...keys].filter(([, parts]) => parts.length > 1);
+  return [...assetTable(path.join(ROOT, "web"))]
+    .filter(([, parts]) => parts.length > 1)
+    .map(([key, parts]) => [key, parts.map((part) => "web/" + part)]);
 }
 
 const read = (file) => fs.readFileSync(path.join(ROOT, file), "utf8");

@@ -8,8 +8,9 @@ function(tl_add_gtest name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} tl_test_spawn_seam GTest::gtest GTest::gmock GTest::gtest_main)
   # Shared test helpers are reached as "support/<helper>.hpp".
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # The panel origin is a build setting that only the tests name on its own.
   target_compile_definitions(${name} PRIVATE
-    TL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    TL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TL_BINARY_DIR="${PROJECT_BINARY_DIR}" TL_PANEL_ORIGIN="${TL_PANEL_ORIGIN}")
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

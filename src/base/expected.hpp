@@ -10,7 +10,7 @@ namespace base {
 
 // The error of a failed result, handed on as the caller's own:
 //
-//   auto gate = require_system_monitor_app();
+//   auto gate = context::require_panel_app(kPanelApp, panel_start_url);
 //   if (!gate) {
 //       return base::error_of(gate);
 //   }

@@ -11,8 +11,6 @@ namespace base {
 // The lock was broken by an exception that left a locked section.
 struct Poisoned {};
 
-enum class TryLockFailure { poisoned, held };
-
 // A value behind one blocking lock. An exception that leaves a locked
 // section may have left the value half changed, so the lock is then broken
 // for good and every later lock() answers Poisoned.
@@ -58,17 +56,6 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         if (is_poisoned()) {
             return std::unexpected(Poisoned{});
-        }
-        return Locked(*this, std::move(lock));
-    }
-
-    [[nodiscard]] std::expected<Locked, TryLockFailure> try_lock() {
-        std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-        if (!lock.owns_lock()) {
-            return std::unexpected(TryLockFailure::held);
-        }
-        if (is_poisoned()) {
-            return std::unexpected(TryLockFailure::poisoned);
         }
         return Locked(*this, std::move(lock));
     }

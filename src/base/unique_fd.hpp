@@ -25,7 +25,7 @@ public:
     int get() const noexcept { return fd_; }
 
     // Gives the descriptor up to a new owner (fdopendir's stream, say), which closes it.
-    int release() noexcept { return std::exchange(fd_, -1); }
+    [[nodiscard]] int release() noexcept { return std::exchange(fd_, -1); }
 
     void reset(int fd = -1) noexcept {
         if (fd_ >= 0) {

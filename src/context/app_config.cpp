@@ -4,10 +4,6 @@
 
 namespace context {
 
-std::string_view panel_origin() {
-    return TL_PANEL_ORIGIN;
-}
-
 std::string_view second_origin() {
     return TL_SECOND_ORIGIN;
 }

@@ -136,7 +136,6 @@ std::span<const std::uint8_t, kWindowIconBytes> window_icon();
 
 // Build settings; the shipped program never reads them from the environment.
 std::string_view panel_start_url();
-std::string_view panel_origin();
 std::string_view second_origin();
 std::string_view maker_domain();
 

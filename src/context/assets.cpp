@@ -39,14 +39,6 @@ std::optional<Asset> find_asset(std::string_view path) {
     return find_in_pack(generated::asset_pack(), path);
 }
 
-std::vector<std::string_view> asset_keys() {
-    std::vector<std::string_view> keys;
-    for (const AssetEntry& entry : generated::asset_pack().entries) {
-        keys.push_back(entry.key);
-    }
-    return keys;
-}
-
 std::string_view global_script_hash() {
     return generated::asset_pack().global_script_hash;
 }

@@ -19,7 +19,6 @@ struct Asset {
 // The asset under exactly this key ("/index.html"), decompressed afresh; nothing
 // for an unknown key or a body that does not decode to its recorded size.
 std::optional<Asset> find_asset(std::string_view path);
-std::vector<std::string_view> asset_keys();
 
 // "'sha256-<base64>'" of the plain page script.
 std::string_view global_script_hash();

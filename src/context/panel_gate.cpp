@@ -2,14 +2,13 @@
 
 namespace context {
 
-bool names_panel_app(std::string_view app_path, std::string_view panel_start_url) {
-    return panel_start_url.find(app_path) != std::string_view::npos;
+bool names_panel_app(const PanelApp& app, std::string_view panel_start_url) {
+    return panel_start_url.find(app.path) != std::string_view::npos;
 }
 
-std::expected<void, std::string> require_panel_app(std::string_view app_path, std::string_view refusal,
-                                                   std::string_view panel_start_url) {
-    if (!names_panel_app(app_path, panel_start_url)) {
-        return std::unexpected(std::string(refusal));
+std::expected<void, std::string> require_panel_app(const PanelApp& app, std::string_view panel_start_url) {
+    if (!names_panel_app(app, panel_start_url)) {
+        return std::unexpected(std::string(app.refusal));
     }
     return {};
 }

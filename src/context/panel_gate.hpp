@@ -8,14 +8,20 @@
 
 namespace context {
 
-// True when the panel address names the panel app at `app_path` ("app/terminal"). A
-// subsystem's commands answer, and its state is registered, only in that app's build.
-bool names_panel_app(std::string_view app_path, std::string_view panel_start_url = context::panel_start_url());
+// A panel app as its gate knows it: the path that names it in the panel address
+// ("app/terminal") and the text its commands refuse with in any other app's build.
+struct PanelApp {
+    std::string_view path;
+    std::string_view refusal;
+};
 
-// The one gate of a panel app's commands: the app's own refusal text unless the panel address
-// names the app. Every subsystem's gate is this with its path and text; its bodies take the
-// address last, defaulting to the built-in one, so that tests can name another app.
+// True when the panel address names the app. A subsystem's state is registered only then.
+bool names_panel_app(const PanelApp& app, std::string_view panel_start_url = context::panel_start_url());
+
+// The one gate of a panel app's commands: the app's refusal unless the panel address names the
+// app. Every gated body takes the address last, defaulting to the built-in one, so that tests can
+// name another app without another build.
 [[nodiscard]] std::expected<void, std::string> require_panel_app(
-    std::string_view app_path, std::string_view refusal, std::string_view panel_start_url = context::panel_start_url());
+    const PanelApp& app, std::string_view panel_start_url = context::panel_start_url());
 
 }  // namespace context

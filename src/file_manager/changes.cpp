@@ -21,9 +21,9 @@ constexpr std::string_view kForbiddenInName = "\\:*?\"<>|";
 
 // Makes a new file or folder at the first free name for path, and answers where.
 [[nodiscard]] std::expected<nlohmann::json, std::string> make_at_free_name(
-    const std::string& path, std::string_view panel_url,
+    const std::string& path, std::string_view panel_start_url,
     std::expected<void, std::string> (*make)(const std::string& target)) {
-    if (auto checked = admit(panel_url, {path}); !checked) {
+    if (auto checked = admit(panel_start_url, {path}); !checked) {
         return base::error_of(std::move(checked));
     }
     // "/" or "a/.." would give the new item a made-up name beside the folder they stand for.
@@ -39,17 +39,17 @@ constexpr std::string_view kForbiddenInName = "\\:*?\"<>|";
 
 }  // namespace
 
-std::expected<nlohmann::json, std::string> fm_new_file(const std::string& path, std::string_view panel_url) {
-    return make_at_free_name(path, panel_url, platform::create_new_file);
+std::expected<nlohmann::json, std::string> fm_new_file(const std::string& path, std::string_view panel_start_url) {
+    return make_at_free_name(path, panel_start_url, platform::create_new_file);
 }
 
-std::expected<nlohmann::json, std::string> fm_mkdir(const std::string& path, std::string_view panel_url) {
-    return make_at_free_name(path, panel_url, platform::make_folders);
+std::expected<nlohmann::json, std::string> fm_mkdir(const std::string& path, std::string_view panel_start_url) {
+    return make_at_free_name(path, panel_start_url, platform::make_folders);
 }
 
 std::expected<nlohmann::json, std::string> fm_rename(const std::string& path, const std::string& name,
-                                                     std::string_view panel_url) {
-    if (auto checked = admit(panel_url, {path, name}); !checked) {
+                                                     std::string_view panel_start_url) {
+    if (auto checked = admit(panel_start_url, {path, name}); !checked) {
         return base::error_of(std::move(checked));
     }
     if (name.empty() || name.find('/') != std::string::npos ||
@@ -66,8 +66,9 @@ std::expected<nlohmann::json, std::string> fm_rename(const std::string& path, co
     return path_answer(target);
 }
 
-std::expected<nlohmann::json, std::string> fm_trash(const std::vector<std::string>& paths, std::string_view panel_url) {
-    if (auto checked = admit(panel_url, paths); !checked) {
+std::expected<nlohmann::json, std::string> fm_trash(const std::vector<std::string>& paths,
+                                                    std::string_view panel_start_url) {
+    if (auto checked = admit(panel_start_url, paths); !checked) {
         return base::error_of(std::move(checked));
     }
     // "." or "a/.." would send the folder they stand for to the trash, which no page asked for.
@@ -80,8 +81,8 @@ std::expected<nlohmann::json, std::string> fm_trash(const std::vector<std::strin
     return nlohmann::json{{"done", paths.size()}};
 }
 
-std::expected<nlohmann::json, std::string> fm_open(const std::string& path, std::string_view panel_url) {
-    if (auto checked = admit(panel_url, {path}); !checked) {
+std::expected<nlohmann::json, std::string> fm_open(const std::string& path, std::string_view panel_start_url) {
+    if (auto checked = admit(panel_start_url, {path}); !checked) {
         return base::error_of(std::move(checked));
     }
     if (auto started = platform::open_file(path); !started) {

@@ -18,32 +18,35 @@ using framework::CommandCall;
 
 // Each entry reads the arguments, then the body applies the gate to the built-in panel address.
 // The commands whose body takes the path alone.
-using PathBody = std::expected<nlohmann::json, std::string> (*)(const std::string& path, std::string_view panel_url);
+using PathBody = std::expected<nlohmann::json, std::string> (*)(const std::string& path,
+                                                                std::string_view panel_start_url);
 
 template <PathBody Body>
 void entry_on_path(CommandCall& call) {
     CommandArgs args(call);
     const auto path = args.text("path");
-    args.answer([&] { return Body(path, built_in_panel_url()); });
+    args.answer([&] { return Body(path, context::panel_start_url()); });
 }
 
-// Bodies with limits of their own past the panel address, called with their default limits.
+// Bodies with limits of their own before the panel address, called with their default limits.
 constexpr PathBody preview_body = [](const std::string& path, std::string_view panel) {
-    return fm_preview(path, panel);
+    return fm_preview(path, {}, panel);
 };
-constexpr PathBody props_body = [](const std::string& path, std::string_view panel) { return fm_props(path, panel); };
+constexpr PathBody props_body = [](const std::string& path, std::string_view panel) {
+    return fm_props(path, {}, panel);
+};
 
 // The commands that take a list of sources and a destination folder.
 using TransferBody = std::expected<nlohmann::json, std::string> (*)(const std::vector<std::string>& sources,
                                                                     const std::string& dest,
-                                                                    std::string_view panel_url);
+                                                                    std::string_view panel_start_url);
 
 template <TransferBody Body>
 void entry_on_sources(CommandCall& call) {
     CommandArgs args(call);
     const auto sources = args.text_list("sources");
     const auto dest = args.text("dest");
-    args.answer([&] { return Body(sources, dest, built_in_panel_url()); });
+    args.answer([&] { return Body(sources, dest, context::panel_start_url()); });
 }
 
 void entry_rename(CommandCall& call) {

@@ -44,10 +44,6 @@ std::vector<nlohmann::json> list_entries(platform::FolderReading& reading, std::
     return entries;
 }
 
-bool listing_order(const nlohmann::json& a, const nlohmann::json& b) {
-    return sort_key(a) < sort_key(b);
-}
-
 void sort_listing(std::vector<nlohmann::json>& entries) {
     // The keys are made once per entry, not once per comparison.
     std::vector<std::pair<SortKey, nlohmann::json*>> keyed;
@@ -64,8 +60,8 @@ void sort_listing(std::vector<nlohmann::json>& entries) {
     entries = std::move(sorted);
 }
 
-std::expected<nlohmann::json, std::string> fm_list(const std::string& path, std::string_view panel_url) {
-    if (auto checked = admit(panel_url, {path}); !checked) {
+std::expected<nlohmann::json, std::string> fm_list(const std::string& path, std::string_view panel_start_url) {
+    if (auto checked = admit(panel_start_url, {path}); !checked) {
         return base::error_of(std::move(checked));
     }
     auto reading = platform::FolderReading::open(path);

@@ -16,14 +16,12 @@ namespace fm {
 // described are left out.
 std::vector<nlohmann::json> list_entries(platform::FolderReading& reading, std::string_view folder);
 
-// Folders first, then names by their Unicode lower case compared as UTF-8 bytes.
-bool listing_order(const nlohmann::json& a, const nlohmann::json& b);
-
-// Sorts with a stable sort, so entries whose keys tie keep the reading order.
+// Folders first, then names by their Unicode lower case compared as UTF-8 bytes. A stable sort,
+// so entries whose keys tie keep the reading order.
 void sort_listing(std::vector<nlohmann::json>& entries);
 
 // {"entries", "parent", "path"} of one folder.
-[[nodiscard]] std::expected<nlohmann::json, std::string> fm_list(const std::string& path,
-                                                                 std::string_view panel_url = built_in_panel_url());
+[[nodiscard]] std::expected<nlohmann::json, std::string> fm_list(
+    const std::string& path, std::string_view panel_start_url = context::panel_start_url());
 
 }  // namespace fm

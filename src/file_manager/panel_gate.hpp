@@ -1,6 +1,6 @@
 #pragma once
 
-#include "context/app_config.hpp"
+#include "context/panel_gate.hpp"
 
 #include <expected>
 #include <initializer_list>
@@ -10,11 +10,9 @@
 
 namespace fm {
 
-inline constexpr std::string_view kGateRefusal = "file commands are only available in the File Manager app";
-
-// The gate of every file command, on the built-in panel address unless a test names another.
-[[nodiscard]] std::expected<void, std::string> require_file_manager_app(
-    std::string_view panel_start_url = context::panel_start_url());
+// The file commands answer only in the File Manager app's build.
+inline constexpr context::PanelApp kPanelApp{"app/file-manager",
+                                             "file commands are only available in the File Manager app"};
 
 // The gate, then the NUL test of every page-sent path or name, before any of them reaches a system
 // call (which would cut the text at the NUL and act on another item).
@@ -22,8 +20,5 @@ inline constexpr std::string_view kGateRefusal = "file commands are only availab
                                                      std::initializer_list<std::string_view> texts);
 [[nodiscard]] std::expected<void, std::string> admit(std::string_view panel_start_url,
                                                      const std::vector<std::string>& texts, std::string_view more = {});
-
-// The built-in panel address of this build.
-std::string_view built_in_panel_url();
 
 }  // namespace fm

@@ -46,9 +46,9 @@ std::optional<std::string_view> media_type(std::string_view extension) {
 
 }  // namespace
 
-std::expected<nlohmann::json, std::string> fm_preview(const std::string& path, std::string_view panel_url,
-                                                      const PreviewLimits& limits) {
-    if (auto checked = admit(panel_url, {path}); !checked) {
+std::expected<nlohmann::json, std::string> fm_preview(const std::string& path, const PreviewLimits& limits,
+                                                      std::string_view panel_start_url) {
+    if (auto checked = admit(panel_start_url, {path}); !checked) {
         return base::error_of(std::move(checked));
     }
     const auto metadata = platform::target_metadata(path);

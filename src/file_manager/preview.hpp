@@ -22,8 +22,8 @@ struct PreviewLimits {
 // {"kind": "media", "mime", "data"} | {"kind": "big"} | {"kind": "binary"} |
 // {"kind": "text", "text", "truncated"}, decided by the extension and the first bytes. Nothing
 // is read beyond the limits, and a pipe or device is answered "binary" without being opened.
-[[nodiscard]] std::expected<nlohmann::json, std::string> fm_preview(const std::string& path,
-                                                                    std::string_view panel_url = built_in_panel_url(),
-                                                                    const PreviewLimits& limits = {});
+[[nodiscard]] std::expected<nlohmann::json, std::string> fm_preview(
+    const std::string& path, const PreviewLimits& limits = {},
+    std::string_view panel_start_url = context::panel_start_url());
 
 }  // namespace fm

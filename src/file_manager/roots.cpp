@@ -42,8 +42,8 @@ bool is_existing_folder(const std::string& path) {
 
 }  // namespace
 
-std::expected<nlohmann::json, std::string> fm_roots(std::string_view panel_url) {
-    if (auto gate = require_file_manager_app(panel_url); !gate) {
+std::expected<nlohmann::json, std::string> fm_roots(std::string_view panel_start_url) {
+    if (auto gate = context::require_panel_app(kPanelApp, panel_start_url); !gate) {
         return base::error_of(std::move(gate));
     }
     std::string home = platform::home_env().value_or(std::string());

@@ -12,6 +12,7 @@ namespace fm {
 
 // {"drives", "places", "sep"}: home always, then the user folders that exist; the root, then the
 // mounted user volumes that can be read.
-[[nodiscard]] std::expected<nlohmann::json, std::string> fm_roots(std::string_view panel_url = built_in_panel_url());
+[[nodiscard]] std::expected<nlohmann::json, std::string> fm_roots(
+    std::string_view panel_start_url = context::panel_start_url());
 
 }  // namespace fm

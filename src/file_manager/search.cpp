@@ -57,9 +57,9 @@ Contents count_contents(const std::string& folder, std::uint64_t cap) {
 }  // namespace
 
 std::expected<nlohmann::json, std::string> fm_search(const std::string& root, const std::string& query,
-                                                     std::optional<std::uint64_t> limit, std::string_view panel_url,
-                                                     const WalkCaps& caps) {
-    if (auto checked = admit(panel_url, {root}); !checked) {
+                                                     std::optional<std::uint64_t> limit, const WalkCaps& caps,
+                                                     std::string_view panel_start_url) {
+    if (auto checked = admit(panel_start_url, {root}); !checked) {
         return base::error_of(std::move(checked));
     }
     const std::uint64_t max_matches = limit.value_or(kDefaultSearchLimit);
@@ -99,9 +99,9 @@ std::expected<nlohmann::json, std::string> fm_search(const std::string& root, co
     return nlohmann::json{{"complete", complete}, {"entries", std::move(matches)}};
 }
 
-std::expected<nlohmann::json, std::string> fm_props(const std::string& path, std::string_view panel_url,
-                                                    const WalkCaps& caps) {
-    if (auto checked = admit(panel_url, {path}); !checked) {
+std::expected<nlohmann::json, std::string> fm_props(const std::string& path, const WalkCaps& caps,
+                                                    std::string_view panel_start_url) {
+    if (auto checked = admit(panel_start_url, {path}); !checked) {
         return base::error_of(std::move(checked));
     }
     auto entry = file_entry(path);

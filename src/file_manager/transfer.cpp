@@ -98,8 +98,9 @@ std::unexpected<std::string> kept_after_failed_copy(const std::string& copy, con
 
 [[nodiscard]] std::expected<nlohmann::json, std::string> transfer(Transfer kind,
                                                                   const std::vector<std::string>& sources,
-                                                                  const std::string& dest, std::string_view panel_url) {
-    if (auto checked = admit(panel_url, sources, dest); !checked) {
+                                                                  const std::string& dest,
+                                                                  std::string_view panel_start_url) {
+    if (auto checked = admit(panel_start_url, sources, dest); !checked) {
         return base::error_of(std::move(checked));
     }
     for (const auto& source : sources) {
@@ -148,13 +149,13 @@ bool lies_in_source(const std::string& dest, const std::string& source) {
 }
 
 std::expected<nlohmann::json, std::string> fm_copy(const std::vector<std::string>& sources, const std::string& dest,
-                                                   std::string_view panel_url) {
-    return transfer(Transfer::copy, sources, dest, panel_url);
+                                                   std::string_view panel_start_url) {
+    return transfer(Transfer::copy, sources, dest, panel_start_url);
 }
 
 std::expected<nlohmann::json, std::string> fm_move(const std::vector<std::string>& sources, const std::string& dest,
-                                                   std::string_view panel_url) {
-    return transfer(Transfer::move, sources, dest, panel_url);
+                                                   std::string_view panel_start_url) {
+    return transfer(Transfer::move, sources, dest, panel_start_url);
 }
 
 }  // namespace fm

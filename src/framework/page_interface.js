@@ -64,19 +64,22 @@
         reject(text(e && e.message ? e.message : e));
         return;
       }
-      applyFunction(thenOf, resolved(post(stringify(fields))), [function (reply) {
-        var answer;
-        try {
-          answer = parse(reply);
-        } catch (e) {
-          reject("the command answer could not be read");
-          return;
-        }
-        if (answer && answer.ok === true) resolve(answer.v);
-        else reject(answer && typeof answer.e === "string" ? answer.e : "the command answer could not be read");
-      }, function (error) {
-        reject(text(error && error.message ? error.message : error));
-      }]);
+      applyFunction(thenOf, resolved(post(stringify(fields))), [
+        function (reply) {
+          var answer;
+          try {
+            answer = parse(reply);
+          } catch (e) {
+            reject("the command answer could not be read");
+            return;
+          }
+          if (answer && answer.ok === true) resolve(answer.v);
+          else reject(answer && typeof answer.e === "string" ? answer.e : "the command answer could not be read");
+        },
+        function (error) {
+          reject(text(error && error.message ? error.message : error));
+        },
+      ]);
     });
   }
 

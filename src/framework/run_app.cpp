@@ -1,6 +1,5 @@
 #include "framework/run_app.hpp"
 
-#include "framework/core_plugins.hpp"
 #include "framework/end_signals.hpp"
 #include "framework/gtk_host.hpp"
 #include "framework/main_thread.hpp"
@@ -55,11 +54,9 @@ std::string run_app(AppSettings settings) {
     // The process ends with _exit below, so what runs keeps living until then.
     auto* running = new Running;
     running->setup = std::move(settings.setup);
-    CommandRoad road{std::move(settings.access), std::move(settings.dispatcher),
-                     core_plugins(std::move(settings.identity))};
     running->host = std::make_unique<GtkHost>(
         running->app, create_web_context(settings.languages, settings.data_folder, std::move(settings.assets)),
-        std::move(settings.invoke_key), std::move(page_interface), std::move(road));
+        std::move(settings.invoke_key), std::move(page_interface), std::move(settings.road));
     running->app.set_host(running->host.get());
     // From here SIGTERM and SIGINT reach the loop as events, so the program ends as when its last window closes.
     hand_end_signals_to_loop([running] {

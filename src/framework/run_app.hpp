@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/app.hpp"
-#include "framework/app_identity.hpp"
 #include "framework/call_router.hpp"
 #include "framework/local_assets.hpp"
 
@@ -17,9 +16,9 @@ struct AppSettings {
     std::string invoke_key;
     // The page interface script; its "@INVOKE_KEY@" is replaced by the key.
     std::string page_interface;
-    AppIdentity identity;
-    AccessCheck access;
-    CommandHandler dispatcher;
+    // The road every page call takes: the access check, the dispatcher and the framework's own
+    // commands.
+    CommandRoad road;
     AssetSource assets;
     // Runs once on the event loop's thread when the loop is ready.
     std::function<std::expected<void, std::string>(App&)> setup;

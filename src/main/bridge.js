@@ -23,8 +23,7 @@
       } catch (e) {
         return false;
       }
-      return host === makerDomain || host.endsWith("." + makerDomain) ||
-        host === "localhost" || host === "127.0.0.1";
+      return host === makerDomain || host.endsWith("." + makerDomain) || host === "localhost" || host === "127.0.0.1";
     }
 
     // Answers a promise, or null when the global interface cannot call.
@@ -54,7 +53,15 @@
         probe = "done";
         return;
       }
-      answer.then(function (value) { available = !!value; }, function () { available = false; })
+      answer
+        .then(
+          function (value) {
+            available = !!value;
+          },
+          function () {
+            available = false;
+          },
+        )
         .then(function () {
           probe = "done";
           if (available) then();
@@ -77,7 +84,9 @@
           if (!text) return;
           var lang = typeof data.lang === "string" ? data.lang : "fa-IR";
           var rate = typeof data.rate === "number" && data.rate > 0 && data.rate <= 2 ? data.rate : 1.0;
-          afterProbe(function () { ignore(call("tts_speak", { text: text, lang: lang, rate: rate })); });
+          afterProbe(function () {
+            ignore(call("tts_speak", { text: text, lang: lang, rate: rate }));
+          });
         } else if (data.type === "tolvi.tts.stop") {
           if (probe === "done" && available) ignore(call("tts_stop", {}));
         } else if (data.type === "tolvi.tts.ping") {
@@ -122,7 +131,7 @@
       }
       // An opaque origin is never the same as another one.
       if (startUrl.origin === "null" || startUrl.origin !== hereUrl.origin) return "";
-      var segment = /^\/app\/([^\/]+)/.exec(startUrl.pathname);
+      var segment = /^\/app\/([^/]+)/.exec(startUrl.pathname);
       if (!segment) return "";
       var ownPath = "/app/" + segment[1];
       if (ownPath === "/app/browser") return "";
@@ -153,8 +162,13 @@
       var now = Date.now();
       var record = JSON.parse(window.sessionStorage.getItem(bounceKey));
       count = 0;
-      if (record && typeof record === "object" && typeof record.t === "number" &&
-          now - record.t < bounceWindowMs && typeof record.n === "number") {
+      if (
+        record &&
+        typeof record === "object" &&
+        typeof record.t === "number" &&
+        now - record.t < bounceWindowMs &&
+        typeof record.n === "number"
+      ) {
         count = record.n | 0;
       }
       if (count >= bounceLimit) return;
@@ -184,10 +198,14 @@
       var api = window.__TL_API__;
       var ipc = window.__TL_IPC__;
       if (api && api.core && typeof api.core.invoke === "function") {
-        return function (cmd, args) { return api.core.invoke(cmd, args); };
+        return function (cmd, args) {
+          return api.core.invoke(cmd, args);
+        };
       }
       if (ipc && typeof ipc.invoke === "function") {
-        return function (cmd, args) { return ipc.invoke(cmd, args); };
+        return function (cmd, args) {
+          return ipc.invoke(cmd, args);
+        };
       }
       return null;
     }
@@ -199,8 +217,10 @@
     var sliceBytes = 32768;
     var progressMs = 500;
     var sizeSlack = 4096;
-    var addressPattern = new RegExp("^https://([A-Za-z0-9-]+\\.)*" +
-      familyDomain.replace(/[.*+?^${}()|[\]\\]/g, "\\$&") + "/", "i");
+    var addressPattern = new RegExp(
+      "^https://([A-Za-z0-9-]+\\.)*" + familyDomain.replace(/[.*+?^${}()|[\]\\]/g, "\\$&") + "/",
+      "i",
+    );
 
     function reply(fields) {
       var message = { tolviQuarnReply: 1 };
@@ -260,8 +280,10 @@
       // The shell checks the bytes against the total it is given, so it gets one only when the
       // length is that of the bytes that arrive: a response of the page's own origin without a
       // compression. Another origin's compression cannot be seen unless it exposes it.
-      var length = response.type === "basic" && !response.headers.get("Content-Encoding") ?
-        Number(response.headers.get("Content-Length")) : 0;
+      var length =
+        response.type === "basic" && !response.headers.get("Content-Encoding")
+          ? Number(response.headers.get("Content-Length"))
+          : 0;
       var announced = length > 0 ? length : 0;
       var total = announced || job.size;
       await call("tolvi_quarn_begin", { filename: job.filename, total: announced || null });
@@ -293,8 +315,13 @@
         received += step.value.length;
         var now = Date.now();
         if (now - lastTime >= progressMs) {
-          reply({ op: "progress", key: job.key, received: received, total: total,
-                  rate: Math.floor((received - lastReceived) * 1000 / (now - lastTime)) });
+          reply({
+            op: "progress",
+            key: job.key,
+            received: received,
+            total: total,
+            rate: Math.floor(((received - lastReceived) * 1000) / (now - lastTime)),
+          });
           lastTime = now;
           lastReceived = received;
         }
@@ -326,10 +353,19 @@
         var exit = answer && typeof answer === "object" ? answer.exit : undefined;
         if (exit === 0) {
           var installed = answer.path;
-          reply({ op: "state", key: job.key, state: "installed",
-                  path: typeof installed === "string" && installed ? installed : "" });
+          reply({
+            op: "state",
+            key: job.key,
+            state: "installed",
+            path: typeof installed === "string" && installed ? installed : "",
+          });
         } else {
-          reply({ op: "state", key: job.key, state: "failed", reason: "installer exit " + (exit == null ? "?" : exit) });
+          reply({
+            op: "state",
+            key: job.key,
+            state: "failed",
+            reason: "installer exit " + (exit == null ? "?" : exit),
+          });
         }
       } catch (error) {
         await fail(job, error);
@@ -365,7 +401,11 @@
         return;
       }
       // A job that throws still ends with its reply, and the queue goes on to the next one.
-      queue = queue.then(function () { return run(job); }).catch(function () {});
+      queue = queue
+        .then(function () {
+          return run(job);
+        })
+        .catch(function () {});
     }
 
     var handlers = {
@@ -373,19 +413,25 @@
         reply({ op: "hello", ok: true });
       },
       installed: function (data) {
-        call("tolvi_quarn_installed", {}).then(function (apps) {
-          reply({ op: "installed", id: data.id, apps: apps == null ? [] : apps });
-        }, function () {
-          reply({ op: "installed", id: data.id, apps: [] });
-        });
+        call("tolvi_quarn_installed", {}).then(
+          function (apps) {
+            reply({ op: "installed", id: data.id, apps: apps == null ? [] : apps });
+          },
+          function () {
+            reply({ op: "installed", id: data.id, apps: [] });
+          },
+        );
       },
       launch: function (data) {
         var target = data.path == null ? "" : String(data.path);
-        call("tolvi_quarn_launch", { path: target }).then(function () {
-          reply({ op: "launched", id: data.id });
-        }, function (error) {
-          reply({ op: "launched", id: data.id, error: errorText(error) });
-        });
+        call("tolvi_quarn_launch", { path: target }).then(
+          function () {
+            reply({ op: "launched", id: data.id });
+          },
+          function (error) {
+            reply({ op: "launched", id: data.id, error: errorText(error) });
+          },
+        );
       },
       cancel: function (data) {
         var list = jobsOf(data.key);
@@ -428,7 +474,9 @@
         for (var i = 0; i < marks.length; i++) {
           if (marks[i].getAttribute("content") === "manual") return;
         }
-        var later = function () { window.setTimeout(announce, 120); };
+        var later = function () {
+          window.setTimeout(announce, 120);
+        };
         // A hidden web view paints no frames, so the frame callback would never
         // come; the main window stays hidden until this very signal arrives.
         if (document.hidden || typeof window.requestAnimationFrame !== "function") {

@@ -32,6 +32,14 @@ namespace {
     return {};
 }
 
+framework::AppIdentity app_identity() {
+    return framework::AppIdentity{
+        .name = std::string(context::kProductName),
+        .version = std::string(context::kVersionText),
+        .identifier = std::string(context::kIdentifier),
+    };
+}
+
 }  // namespace
 
 const std::expected<void, std::string>& start_command_tables() {
@@ -55,14 +63,6 @@ std::optional<std::string> check_caller_access(std::string_view key, const frame
     }
     return context::check_command_access(key, caller.window_label, caller.webview_label,
                                          context::PageOrigin{caller.local, caller.page_url});
-}
-
-framework::AppIdentity app_identity() {
-    return framework::AppIdentity{
-        .name = std::string(context::kProductName),
-        .version = std::string(context::kVersionText),
-        .identifier = std::string(context::kIdentifier),
-    };
 }
 
 framework::AssetSource app_assets() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "framework/app_identity.hpp"
 #include "framework/call_router.hpp"
 #include "framework/local_assets.hpp"
 
@@ -19,8 +18,6 @@ const std::expected<void, std::string>& start_command_tables();
 
 // The access check of this build's tables; refuses every call when the tables did not start.
 std::optional<std::string> check_caller_access(std::string_view key, const framework::Caller& caller);
-
-framework::AppIdentity app_identity();
 
 // The asset table as the framework serves it.
 framework::AssetSource app_assets();

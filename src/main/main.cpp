@@ -4,7 +4,6 @@
 #include "framework/program_identity.hpp"
 #include "framework/run_app.hpp"
 #include "main/app_title.hpp"
-#include "main/command_dispatcher.hpp"
 #include "main/command_road.hpp"
 #include "main/context_thread.hpp"
 #include "main/fatal_exit.hpp"
@@ -56,9 +55,7 @@ int main(int argc, char** argv) {
     const std::string error = framework::run_app(framework::AppSettings{
         .invoke_key = base::new_invoke_key(),
         .page_interface = std::string(context::page_script("page_interface.js")),
-        .identity = shell::app_identity(),
-        .access = shell::check_caller_access,
-        .dispatcher = shell::command_dispatcher,
+        .road = shell::command_road(),
         .assets = shell::app_assets(),
         .setup = [args = std::move(args)](framework::App& app) { return shell::setup_hook(app, args); },
         .languages = shell::preferred_web_languages(),

@@ -1,7 +1,5 @@
 #include "main/ui_language.hpp"
 
-#include <cstdlib>
-
 namespace shell {
 
 namespace {
@@ -28,14 +26,6 @@ std::vector<std::string> split_list(std::string_view list) {
 }
 
 }  // namespace
-
-std::optional<std::string> process_env(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    return std::string(value);
-}
 
 std::vector<std::string> ui_locales(const EnvReader& env) {
     std::optional<std::string> locale;

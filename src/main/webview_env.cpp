@@ -1,16 +1,12 @@
 #include "main/webview_env.hpp"
 
-#include <cstdlib>
+#include "platform/environment.hpp"
 
 namespace shell {
 
-bool set_env_default(const char* name, const char* value) {
-    return ::setenv(name, value, 0) == 0;
-}
-
 bool set_webview_environment() {
-    return set_env_default("WEBKIT_DISABLE_DMABUF_RENDERER", "1") &&
-           set_env_default("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
+    return platform::set_environment_default("WEBKIT_DISABLE_DMABUF_RENDERER", "1") &&
+           platform::set_environment_default("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
 }
 
 }  // namespace shell

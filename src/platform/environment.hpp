@@ -9,4 +9,9 @@ namespace platform {
 // it is unset.
 std::optional<std::string> environment_variable(const std::string& name);
 
+// Sets the variable to the value only when it is not set at all; a variable set to anything,
+// the empty text included, stays as it is. Answers false when the environment could not be
+// changed.
+[[nodiscard]] bool set_environment_default(const std::string& name, const std::string& value);
+
 }  // namespace platform

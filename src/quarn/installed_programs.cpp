@@ -5,8 +5,8 @@
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
-#include "platform/installer_scripts.hpp"
 #include "platform/spawn.hpp"
+#include "platform/windows_scripts.hpp"
 
 namespace quarn {
 namespace {
@@ -96,9 +96,8 @@ nlohmann::json parse_installed_programs(std::string_view output) {
 }
 
 nlohmann::json installed_programs_job() {
-    const auto ran = platform::run_and_wait("powershell",
-                                            {"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command",
-                                             std::string(platform::kInstalledProgramsScript)});
+    const auto ran = platform::run_and_wait(platform::kPowerShell,
+                                            platform::script_arguments(platform::kInstalledProgramsScript));
     if (!ran) {
         return nlohmann::json::array();
     }

@@ -4,7 +4,6 @@
 #include "base/expected.hpp"
 #include "base/lines.hpp"
 #include "base/utf8.hpp"
-#include "context/panel_gate.hpp"
 #include "platform/elevation.hpp"
 #include "platform/environment.hpp"
 #include "platform/files.hpp"
@@ -33,17 +32,21 @@ std::unexpected<std::string> failure(std::string_view text) {
     return std::unexpected(std::string(text));
 }
 
-// The role test, then the engine, in the order every command needs them.
-[[nodiscard]] std::expected<std::string, std::string> gated_engine(const EngineSearch& search,
-                                                                   std::string_view panel_start_url) {
-    if (!is_remote_desktop_role(panel_start_url)) {
-        return failure(kNotRemoteDesktop);
-    }
+[[nodiscard]] std::expected<std::string, std::string> installed_engine(const EngineSearch& search) {
     auto engine = find_engine(search);
     if (!engine) {
         return failure(kEngineNotInstalled);
     }
     return *engine;
+}
+
+// The gate, then the engine, in the order every command needs them.
+[[nodiscard]] std::expected<std::string, std::string> gated_engine(const EngineSearch& search,
+                                                                   std::string_view panel_start_url) {
+    if (auto gate = context::require_panel_app(kPanelApp, panel_start_url); !gate) {
+        return base::error_of(gate);
+    }
+    return installed_engine(search);
 }
 
 // Decodes one UTF-8 sequence of valid text; answers the code point and advances.
@@ -59,10 +62,6 @@ char32_t next_code_point(std::string_view text, std::size_t& at) {
 }
 
 }  // namespace
-
-bool is_remote_desktop_role(std::string_view panel_start_url) {
-    return context::names_panel_app("app/remote-desktop", panel_start_url);
-}
 
 EngineSearch engine_search() {
     EngineSearch search;
@@ -153,8 +152,8 @@ bool is_acceptable_password(std::string_view password) {
 }
 
 std::expected<nlohmann::json, std::string> rd_info(const EngineSearch& search, std::string_view panel_start_url) {
-    if (!is_remote_desktop_role(panel_start_url)) {
-        return failure(kNotRemoteDesktop);
+    if (auto gate = context::require_panel_app(kPanelApp, panel_start_url); !gate) {
+        return base::error_of(gate);
     }
     const auto engine = find_engine(search);
     if (!engine) {
@@ -180,13 +179,13 @@ std::expected<nlohmann::json, std::string> rd_start(const EngineSearch& search, 
 
 std::expected<nlohmann::json, std::string> rd_set_password(const EngineSearch& search, std::string_view password,
                                                            std::string_view panel_start_url) {
-    if (!is_remote_desktop_role(panel_start_url)) {
-        return failure(kNotRemoteDesktop);
+    if (auto gate = context::require_panel_app(kPanelApp, panel_start_url); !gate) {
+        return base::error_of(gate);
     }
     if (!is_acceptable_password(password)) {
         return failure(kBadPassword);
     }
-    const auto engine = gated_engine(search, panel_start_url);
+    const auto engine = installed_engine(search);
     if (!engine) {
         return base::error_of(engine);
     }

@@ -8,11 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/app_config.hpp"
+#include "context/panel_gate.hpp"
 
 namespace remote {
 
-inline constexpr std::string_view kNotRemoteDesktop = "not the remote-desktop app";
 inline constexpr std::string_view kEngineNotInstalled = "engine not installed";
 inline constexpr std::string_view kBadPassword = "bad password";
 inline constexpr std::string_view kEngineTimedOut = "the engine did not finish in time";
@@ -21,8 +20,8 @@ inline constexpr std::string_view kEngineTimedOut = "the engine did not finish i
 // outlasts this is ended and answered as a failure.
 inline constexpr std::chrono::milliseconds kEngineTimeLimit = std::chrono::minutes(10);
 
-// The remote-desktop commands answer only in a build whose panel address names that app.
-bool is_remote_desktop_role(std::string_view panel_start_url = context::panel_start_url());
+// The remote-desktop commands answer only in the Remote Desktop app's build.
+inline constexpr context::PanelApp kPanelApp{"app/remote-desktop", "not the remote-desktop app"};
 
 // Where the engine may be installed: beside the program, then under the program folders.
 struct EngineSearch {

@@ -52,15 +52,15 @@ void entry_run(CommandCall& call) {
 }
 
 void entry_services(CommandCall& call) {
-    CommandArgs(call).answer(sysmon_services);
+    CommandArgs(call).answer([] { return sysmon_services(); });
 }
 
 void entry_startup(CommandCall& call) {
-    CommandArgs(call).answer(sysmon_startup);
+    CommandArgs(call).answer([] { return sysmon_startup(); });
 }
 
 void entry_app_windows(CommandCall& call) {
-    CommandArgs(call).answer(sysmon_app_windows);
+    CommandArgs(call).answer([] { return sysmon_app_windows(); });
 }
 
 void entry_gpus(CommandCall& call) {

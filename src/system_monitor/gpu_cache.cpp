@@ -72,8 +72,9 @@ GpuCache& gpu_cache() {
     return *cache;
 }
 
-std::expected<nlohmann::json, std::string> sysmon_gpus(MachineState& state, GpuCache& cache) {
-    if (auto gate = require_system_monitor_app(); !gate) {
+std::expected<nlohmann::json, std::string> sysmon_gpus(MachineState& state, GpuCache& cache,
+                                                       std::string_view panel_start_url) {
+    if (auto gate = context::require_panel_app(kPanelApp, panel_start_url); !gate) {
         return base::error_of(gate);
     }
     std::uint64_t total_memory = 0;

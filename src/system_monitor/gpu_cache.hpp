@@ -49,7 +49,7 @@ private:
 // The process-wide cache, sampling every 2.5 s.
 GpuCache& gpu_cache();
 
-[[nodiscard]] std::expected<nlohmann::json, std::string> sysmon_gpus(MachineState& state,
-                                                                     GpuCache& cache = gpu_cache());
+[[nodiscard]] std::expected<nlohmann::json, std::string> sysmon_gpus(
+    MachineState& state, GpuCache& cache = gpu_cache(), std::string_view panel_start_url = context::panel_start_url());
 
 }  // namespace sysmon

@@ -19,8 +19,7 @@ nlohmann::json sample_gpus(std::uint64_t total_memory, const GpuSources& sources
     if (!gpus.empty()) {
         add_pmon_figures(run("nvidia-smi", nvidia_pmon_args()), procs);
     }
-    const std::string output = run(
-        "powershell", {"-NoProfile", "-NonInteractive", "-Command", std::string(platform::kGpuCountersScript)});
+    const std::string output = run(platform::kPowerShell, platform::script_arguments(platform::kGpuCountersScript));
     merge_gpu_counters(parse_script_json(output), total_memory, gpus, procs);
 
     const std::int64_t now = sources.unix_now ? sources.unix_now()

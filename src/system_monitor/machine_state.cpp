@@ -52,8 +52,9 @@ MachineSources machine_sources(MachineSources sources) {
     return sources;
 }
 
-std::expected<base::Guarded<Machine>::Locked, std::string> lock_for_command(MachineState& state) {
-    if (auto gate = require_system_monitor_app(); !gate) {
+std::expected<base::Guarded<Machine>::Locked, std::string> lock_for_command(MachineState& state,
+                                                                            std::string_view panel_start_url) {
+    if (auto gate = context::require_panel_app(kPanelApp, panel_start_url); !gate) {
         return base::error_of(gate);
     }
     auto machine = state.guarded.lock();
@@ -138,7 +139,7 @@ std::shared_ptr<MachineState> build_machine_state(MachineSources sources) {
 }
 
 void register_machine_state(framework::App& app, std::string_view panel_start_url) {
-    if (names_system_monitor_app(panel_start_url)) {
+    if (context::names_panel_app(kPanelApp, panel_start_url)) {
         app.states().manage(build_machine_state());
     }
 }

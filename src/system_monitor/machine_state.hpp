@@ -88,7 +88,8 @@ struct MachineState {
 
 // What every command on the machine state does first: the panel gate, then the lock, which
 // answers "busy" once broken.
-[[nodiscard]] std::expected<base::Guarded<Machine>::Locked, std::string> lock_for_command(MachineState& state);
+[[nodiscard]] std::expected<base::Guarded<Machine>::Locked, std::string> lock_for_command(
+    MachineState& state, std::string_view panel_start_url = context::panel_start_url());
 
 // Refreshes every CPU's usage; the CPU list and its frequencies are read at the first refresh
 // only and stay fixed.

@@ -2,8 +2,6 @@
 
 #include "base/expected.hpp"
 #include "platform/process_control.hpp"
-#include "platform/processes.hpp"
-#include "system_monitor/panel_gate.hpp"
 
 #include <algorithm>
 #include <unordered_map>
@@ -45,23 +43,16 @@ std::vector<std::uint32_t> kill_list(const ProcessTable& table, std::uint32_t pi
 }
 
 bool end_listed_process(const std::string& root, const ProcessEntry& entry) {
-    const auto dir = platform::ProcessDir::open(root, entry.pid);
-    const auto stat = dir ? dir->stat() : std::nullopt;
-    if (!stat || stat->start_ticks != entry.start_ticks) {
-        return false;
-    }
-    // The platform confirms the start time again once it holds the process.
-    return !platform::end_process(entry.pid, entry.start_ticks);
+    // The platform confirms the start time once it holds the process, so the signal reaches
+    // the listed process or none.
+    return !platform::end_process(entry.pid, entry.start_ticks, root);
 }
 
 std::expected<nlohmann::json, std::string> sysmon_kill(MachineState& state, std::uint32_t pid, std::optional<bool> tree,
-                                                       const Signaller& signaller) {
-    if (auto gate = require_system_monitor_app(); !gate) {
-        return base::error_of(gate);
-    }
-    auto machine = state.guarded.lock();
+                                                       const Signaller& signaller, std::string_view panel_start_url) {
+    auto machine = lock_for_command(state, panel_start_url);
     if (!machine) {
-        return std::unexpected("busy");
+        return base::error_of(machine);
     }
     Machine& m = **machine;
     const std::uint32_t self = m.sources.self_pid;

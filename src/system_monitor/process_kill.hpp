@@ -25,14 +25,14 @@ std::vector<std::uint32_t> kill_list(const ProcessTable& table, std::uint32_t pi
 using Signaller = std::function<bool(const ProcessEntry& entry)>;
 
 // Ends the process, unless the id now names another process than the listed one: its start
-// time must still be the one the refresh read.
+// time under `root` must still be the one the refresh read.
 bool end_listed_process(const std::string& root, const ProcessEntry& entry);
 
 // Ends the process, or with `tree` the process and its descendants, deepest first, and answers
 // {"asked": how many were listed, "ended": how many of them ended}. An empty signaller means
 // end_listed_process.
-[[nodiscard]] std::expected<nlohmann::json, std::string> sysmon_kill(MachineState& state, std::uint32_t pid,
-                                                                     std::optional<bool> tree,
-                                                                     const Signaller& signaller = {});
+[[nodiscard]] std::expected<nlohmann::json, std::string> sysmon_kill(
+    MachineState& state, std::uint32_t pid, std::optional<bool> tree, const Signaller& signaller = {},
+    std::string_view panel_start_url = context::panel_start_url());
 
 }  // namespace sysmon

@@ -243,8 +243,8 @@ std::string process_records_text(ProcessTable& table, AccountNames& accounts, fl
     return text;
 }
 
-std::expected<json, std::string> process_list(MachineState& state) {
-    auto machine = lock_for_command(state);
+std::expected<json, std::string> process_list(MachineState& state, std::string_view panel_start_url) {
+    auto machine = lock_for_command(state, panel_start_url);
     if (!machine) {
         return base::error_of(machine);
     }

@@ -27,7 +27,8 @@ private:
 
 // The body of sysmon_processes: refreshes the process table and answers every process, as
 // text written already (base::dumped_json).
-[[nodiscard]] std::expected<nlohmann::json, std::string> process_list(MachineState& state);
+[[nodiscard]] std::expected<nlohmann::json, std::string> process_list(
+    MachineState& state, std::string_view panel_start_url = context::panel_start_url());
 
 // The table's records as a JSON array, byte for byte the dump of process_record's trees.
 std::string process_records_text(ProcessTable& table, AccountNames& accounts, float logical_cpus);

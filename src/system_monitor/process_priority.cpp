@@ -25,8 +25,8 @@ platform::PriorityClass priority_class(std::string_view level) {
 }
 
 std::expected<nlohmann::json, std::string> sysmon_priority(std::uint32_t pid, std::string_view level,
-                                                           std::uint32_t self) {
-    if (auto gate = require_system_monitor_app(); !gate) {
+                                                           std::uint32_t self, std::string_view panel_start_url) {
+    if (auto gate = context::require_panel_app(kPanelApp, panel_start_url); !gate) {
         return base::error_of(gate);
     }
     // A thread id of the shell renices the shell as surely as its process id does.

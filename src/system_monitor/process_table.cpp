@@ -140,26 +140,31 @@ struct RefreshContext {
     DescriptorBudget& budget;
 };
 
-// Re-reads one process in place: its previous reading when known, else a fresh entry of its id.
-// False when the process is gone; its files are let go then.
-bool refresh_one(const RefreshContext& context, const platform::ProcFolder& proc, ProcessEntry& entry, bool known) {
-    LazyDir dir(proc, entry.pid);
+// Lets go of a held file; its descriptor goes back to the refresh's budget.
+void drop(DescriptorBudget& budget, HeldFd& fd) {
+    if (fd.get() >= 0) {
+        fd.reset();
+        budget.give_back(1);
+    }
+}
+
+// A process that ended while it was read leaves this refresh and lets go of its files.
+bool leave_out(DescriptorBudget& budget, ProcessEntry& entry) {
+    drop(budget, entry.stat_fd);
+    drop(budget, entry.schedstat_fd);
+    drop(budget, entry.io_fd);
+    return false;
+}
+
+// Reads the stat file. When the id names another process than the known one (its start time
+// differs, or the held file belonged to one that ended), the entry starts afresh for the new
+// one and `known` turns false. Nothing when the process is gone.
+std::optional<platform::ProcessStat> read_stat(const RefreshContext& context, LazyDir& dir, ProcessEntry& entry,
+                                               bool& known) {
     std::optional<platform::ProcessStat> stat;
     const auto parse_stat = [&stat](std::string_view text) {
         stat = platform::parse_process_stat(text);
         return stat.has_value();
-    };
-    const auto drop = [&context](HeldFd& fd) {
-        if (fd.get() >= 0) {
-            fd.reset();
-            context.budget.give_back(1);
-        }
-    };
-    const auto leave_out = [&] {
-        drop(entry.stat_fd);
-        drop(entry.schedstat_fd);
-        drop(entry.io_fd);
-        return false;
     };
     const bool was_held = entry.stat_fd.get() >= 0;
     const Figure got = read_figure(dir, "stat", entry.stat_fd, context.budget, parse_stat);
@@ -169,18 +174,18 @@ bool refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
         known = false;
     } else if (got != Figure::read) {
         if (!was_held) {
-            return leave_out();
+            return std::nullopt;
         }
         // The held file belonged to a process that has ended; the id may be a new one's now.
-        drop(entry.stat_fd);
+        drop(context.budget, entry.stat_fd);
         known = false;
         if (read_figure(dir, "stat", entry.stat_fd, context.budget, parse_stat) != Figure::read) {
-            return leave_out();
+            return std::nullopt;
         }
     }
     if (!known) {
-        drop(entry.schedstat_fd);
-        drop(entry.io_fd);
+        drop(context.budget, entry.schedstat_fd);
+        drop(context.budget, entry.io_fd);
         HeldFd stat_fd = std::move(entry.stat_fd);
         const std::uint32_t pid = entry.pid;
         entry = ProcessEntry{};
@@ -188,56 +193,72 @@ bool refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
         entry.start_ticks = stat->start_ticks;
         entry.stat_fd = std::move(stat_fd);
     }
+    return stat;
+}
+
+// What the previous reading had of the figures that the stat file replaces.
+struct Before {
+    std::uint64_t cpu_ticks = 0;
+    std::uint32_t threads = 0;
+    std::uint64_t run_ns = 0;
+};
+
+// Takes the stat file's figures: CPU, memory, start and run time, and the CPU use since the
+// previous reading. Answers what they were before.
+Before take_stat(const RefreshContext& context, platform::ProcessStat& stat, ProcessEntry& entry, bool known) {
+    const Before before{entry.cpu_ticks, entry.threads, entry.run_ns};
     const TableSources& sources = context.sources;
     const double ticks_per_second = static_cast<double>(sources.clock_ticks);
-    const std::uint64_t ticks_before = entry.cpu_ticks;
-    const std::uint32_t threads_before = entry.threads;
-    const std::uint64_t run_before = entry.run_ns;
-    entry.threads = stat->threads;
-    entry.ppid = stat->ppid;
-    entry.name = std::move(stat->name);
-    entry.state = stat->state;
-    entry.cpu_ticks = stat->cpu_ticks;
-    entry.vmem = stat->virtual_bytes;
-    entry.mem = stat->resident_pages * sources.page_size;
-    const std::uint64_t since_boot = stat->start_ticks / sources.clock_ticks;
+    entry.threads = stat.threads;
+    entry.ppid = stat.ppid;
+    entry.name = std::move(stat.name);
+    entry.state = stat.state;
+    entry.cpu_ticks = stat.cpu_ticks;
+    entry.vmem = stat.virtual_bytes;
+    entry.mem = stat.resident_pages * sources.page_size;
+    const std::uint64_t since_boot = stat.start_ticks / sources.clock_ticks;
     entry.start = sources.boot_time ? *sources.boot_time + since_boot : 0;
-    const double running = context.uptime ? *context.uptime - static_cast<double>(stat->start_ticks) / ticks_per_second
+    const double running = context.uptime ? *context.uptime - static_cast<double>(stat.start_ticks) / ticks_per_second
                                           : 0.0;
     entry.run = running > 0 ? static_cast<std::uint64_t>(running) : 0;
     // A zero interval (two refreshes within one clock reading) counts as no use at all.
-    if (known && context.interval > 0 && entry.cpu_ticks >= ticks_before) {
-        const double seconds = static_cast<double>(entry.cpu_ticks - ticks_before) / ticks_per_second;
+    if (known && context.interval > 0 && entry.cpu_ticks >= before.cpu_ticks) {
+        const double seconds = static_cast<double>(entry.cpu_ticks - before.cpu_ticks) / ticks_per_second;
         entry.cpu_percent = static_cast<float>(seconds / context.interval * 100.0);
     } else {
         entry.cpu_percent = 0;
     }
+    return before;
+}
 
-    // Reads and writes are charged to the task that makes them while it runs, and the leader's
-    // run time is the whole process's only while it has no other thread. So the exact run time is
-    // asked only of a known process of one thread whose ticks have not moved and that is not
-    // running now (a running task may not have its latest stretch counted yet); when it has not
-    // moved since the previous reading, which asked too, the I/O counters are kept. Counters
-    // that are not ours to read are not asked for anyway, so neither is their run time.
+// Reads and writes are charged to the task that makes them while it runs, and the leader's
+// run time is the whole process's only while it has no other thread. So the exact run time is
+// asked only of a known process of one thread whose ticks have not moved and that is not
+// running now (a running task may not have its latest stretch counted yet); when it has not
+// moved since the previous reading, which asked too, the I/O counters are kept. Counters
+// that are not ours to read are not asked for anyway, so neither is their run time. False when
+// the process ended while it was read.
+bool read_run_time(const RefreshContext& context, LazyDir& dir, ProcessEntry& entry, bool known, const Before& before) {
     std::optional<std::uint64_t> runtime;
-    if (known && !entry.io_unreadable && entry.threads == 1 && entry.state != 'R' && entry.cpu_ticks == ticks_before) {
+    if (known && !entry.io_unreadable && entry.threads == 1 && entry.state != 'R' &&
+        entry.cpu_ticks == before.cpu_ticks) {
         const auto parse_runtime = [&runtime](std::string_view text) {
             runtime = platform::parse_schedstat_runtime(text);
             return runtime.has_value();
         };
         if (read_figure(dir, "schedstat", entry.schedstat_fd, context.budget, parse_runtime) == Figure::vanished) {
-            return leave_out();
+            return false;
         }
     }
-    entry.io_carried = known && threads_before == 1 && run_before != 0 && runtime == run_before;
+    entry.io_carried = known && before.threads == 1 && before.run_ns != 0 && runtime == before.run_ns;
     entry.run_ns = runtime.value_or(0);
+    return true;
+}
 
-    const bool recheck = entry.recheck_in == 0;
-    entry.recheck_in = recheck ? kRecheckRefreshes : static_cast<std::uint8_t>(entry.recheck_in - 1);
-    if (!read_rare(dir, *stat, !known, recheck, entry)) {
-        return leave_out();
-    }
-    // Read last: when it succeeds the process was still there after every other figure.
+// Reads the I/O counters, unless they are carried or not ours to read and not due again. Read
+// last: when it succeeds the process was still there after every other figure. False when the
+// process ended while it was read.
+bool read_io(const RefreshContext& context, LazyDir& dir, ProcessEntry& entry, bool known, bool recheck) {
     platform::IoCounters io = entry.io_carried ? entry.io_current : platform::IoCounters{};
     if (!entry.io_carried && (!known || !entry.io_unreadable || recheck)) {
         const auto parse_io = [&io](std::string_view text) {
@@ -247,12 +268,32 @@ bool refresh_one(const RefreshContext& context, const platform::ProcFolder& proc
         };
         const Figure io_got = read_figure(dir, "io", entry.io_fd, context.budget, parse_io);
         if (io_got == Figure::vanished) {
-            return leave_out();
+            return false;
         }
         entry.io_unreadable = io_got == Figure::unreadable;
     }
     entry.io_previous = known ? entry.io_current : platform::IoCounters{};
     entry.io_current = io;
+    return true;
+}
+
+// Re-reads one process in place: its previous reading when known, else a fresh entry of its id.
+// False when the process is gone; its files are let go then.
+bool refresh_one(const RefreshContext& context, const platform::ProcFolder& proc, ProcessEntry& entry, bool known) {
+    LazyDir dir(proc, entry.pid);
+    auto stat = read_stat(context, dir, entry, known);
+    if (!stat) {
+        return leave_out(context.budget, entry);
+    }
+    const Before before = take_stat(context, *stat, entry, known);
+    if (!read_run_time(context, dir, entry, known, before)) {
+        return leave_out(context.budget, entry);
+    }
+    const bool recheck = entry.recheck_in == 0;
+    entry.recheck_in = recheck ? kRecheckRefreshes : static_cast<std::uint8_t>(entry.recheck_in - 1);
+    if (!read_rare(dir, *stat, !known, recheck, entry) || !read_io(context, dir, entry, known, recheck)) {
+        return leave_out(context.budget, entry);
+    }
     return true;
 }
 

@@ -7,8 +7,8 @@
 
 namespace sysmon {
 
-std::expected<nlohmann::json, std::string> sysmon_run(std::string_view cmd) {
-    if (auto gate = require_system_monitor_app(); !gate) {
+std::expected<nlohmann::json, std::string> sysmon_run(std::string_view cmd, std::string_view panel_start_url) {
+    if (auto gate = context::require_panel_app(kPanelApp, panel_start_url); !gate) {
         return base::error_of(gate);
     }
     const std::string_view text = trim_white_space(cmd);

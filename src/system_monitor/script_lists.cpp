@@ -7,26 +7,21 @@
 #include "system_monitor/script_json.hpp"
 
 #include <cstdint>
-#include <initializer_list>
-#include <string_view>
-#include <vector>
 
 namespace sysmon {
 namespace {
 
-nlohmann::json run_script(std::initializer_list<std::string_view> switches, std::string_view script) {
-    std::vector<std::string> args(switches.begin(), switches.end());
-    args.emplace_back(script);
-    return parse_script_json(run_hidden("powershell", args));
+nlohmann::json run_script(std::span<const std::string_view> script) {
+    return parse_script_json(run_hidden(platform::kPowerShell, platform::script_arguments(script)));
 }
 
 [[nodiscard]] std::expected<nlohmann::json, std::string> gated_list(const char* key,
-                                                                    std::initializer_list<std::string_view> switches,
-                                                                    std::string_view script) {
-    if (auto gate = require_system_monitor_app(); !gate) {
+                                                                    std::span<const std::string_view> script,
+                                                                    std::string_view panel_start_url) {
+    if (auto gate = context::require_panel_app(kPanelApp, panel_start_url); !gate) {
         return base::error_of(gate);
     }
-    return nlohmann::json{{key, run_script(switches, script)}};
+    return nlohmann::json{{key, run_script(script)}};
 }
 
 nlohmann::json low_bits(const nlohmann::json& number) {
@@ -35,20 +30,19 @@ nlohmann::json low_bits(const nlohmann::json& number) {
 
 }  // namespace
 
-std::expected<nlohmann::json, std::string> sysmon_services() {
-    return gated_list("services", {"-NoProfile", "-Command"}, platform::kServicesScript);
+std::expected<nlohmann::json, std::string> sysmon_services(std::string_view panel_start_url) {
+    return gated_list("services", platform::kServicesScript, panel_start_url);
 }
 
-std::expected<nlohmann::json, std::string> sysmon_startup() {
-    return gated_list("startup", {"-NoProfile", "-Command"}, platform::kStartupScript);
+std::expected<nlohmann::json, std::string> sysmon_startup(std::string_view panel_start_url) {
+    return gated_list("startup", platform::kStartupScript, panel_start_url);
 }
 
-std::expected<nlohmann::json, std::string> sysmon_app_windows() {
-    if (auto gate = require_system_monitor_app(); !gate) {
+std::expected<nlohmann::json, std::string> sysmon_app_windows(std::string_view panel_start_url) {
+    if (auto gate = context::require_panel_app(kPanelApp, panel_start_url); !gate) {
         return base::error_of(gate);
     }
-    const auto value = run_script({"-NoProfile", "-NonInteractive", "-Command"}, platform::kAppWindowsScript);
-    return nlohmann::json{{"pids", window_pids(value)}};
+    return nlohmann::json{{"pids", window_pids(run_script(platform::kAppWindowsScript))}};
 }
 
 nlohmann::json window_pids(const nlohmann::json& value) {

@@ -186,8 +186,8 @@ json os_record(const platform::OsFacts& facts, std::optional<double> uptime, std
     };
 }
 
-std::expected<json, std::string> build_snapshot(MachineState& state) {
-    auto machine = lock_for_command(state);
+std::expected<json, std::string> build_snapshot(MachineState& state, std::string_view panel_start_url) {
+    auto machine = lock_for_command(state, panel_start_url);
     if (!machine) {
         return base::error_of(machine);
     }

@@ -15,7 +15,8 @@ namespace sysmon {
 
 // The body of sysmon_snapshot: refreshes CPU, memory, interface counters and free bytes,
 // and answers the machine's figures.
-[[nodiscard]] std::expected<nlohmann::json, std::string> build_snapshot(MachineState& state);
+[[nodiscard]] std::expected<nlohmann::json, std::string> build_snapshot(
+    MachineState& state, std::string_view panel_start_url = context::panel_start_url());
 
 // Bytes per second between two counter readings; a counter that went back gives 0, and a
 // rate beyond the integer range saturates.

@@ -29,8 +29,8 @@ template <class Work>
 }  // namespace
 
 std::expected<nlohmann::json, std::string> pty_write(SessionTable& table, std::uint32_t id, std::string_view data,
-                                                     std::string_view panel_start_url,
-                                                     std::chrono::milliseconds bound) {
+                                                     std::chrono::milliseconds bound,
+                                                     std::string_view panel_start_url) {
     // A terminal has nothing to flush: what was written has reached it.
     return on_session(table, id, panel_start_url,
                       [&](PtySession& session) { return session.writer.write_all(data, bound); });

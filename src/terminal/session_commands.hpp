@@ -19,8 +19,8 @@ inline constexpr std::chrono::milliseconds kWriteBound{5000};
 
 // Types the bytes into the session unchanged; answers null.
 [[nodiscard]] std::expected<nlohmann::json, std::string> pty_write(
-    SessionTable& table, std::uint32_t id, std::string_view data,
-    std::string_view panel_start_url = context::panel_start_url(), std::chrono::milliseconds bound = kWriteBound);
+    SessionTable& table, std::uint32_t id, std::string_view data, std::chrono::milliseconds bound = kWriteBound,
+    std::string_view panel_start_url = context::panel_start_url());
 
 // Resizes the session's terminal to at least 10 columns and 2 rows; answers null.
 [[nodiscard]] std::expected<nlohmann::json, std::string> pty_resize(

@@ -23,7 +23,7 @@ std::uint32_t insert_session(Sessions& sessions, PtySession session) {
 
 std::expected<base::Guarded<Sessions>::Locked, std::string> lock_for_command(SessionTable& table,
                                                                              std::string_view panel_start_url) {
-    if (auto gate = require_terminal_app(panel_start_url); !gate) {
+    if (auto gate = context::require_panel_app(kPanelApp, panel_start_url); !gate) {
         return base::error_of(std::move(gate));
     }
     auto locked = table.guarded.lock();
@@ -34,7 +34,7 @@ std::expected<base::Guarded<Sessions>::Locked, std::string> lock_for_command(Ses
 }
 
 void register_session_table(framework::App& app, std::string_view panel_start_url) {
-    if (names_terminal_app(panel_start_url)) {
+    if (context::names_panel_app(kPanelApp, panel_start_url)) {
         app.states().manage(std::make_shared<SessionTable>());
     }
 }

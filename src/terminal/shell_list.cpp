@@ -24,7 +24,7 @@ nlohmann::json probe_shells(std::span<const platform::ShellRow> table,
 }
 
 std::expected<nlohmann::json, std::string> pty_shells(std::string_view panel_start_url) {
-    if (auto gate = require_terminal_app(panel_start_url); !gate) {
+    if (auto gate = context::require_panel_app(kPanelApp, panel_start_url); !gate) {
         return base::error_of(std::move(gate));
     }
     const std::vector<platform::ShellRow> table = platform::shell_table();

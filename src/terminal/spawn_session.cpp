@@ -57,7 +57,7 @@ std::expected<nlohmann::json, std::string> spawn_session(framework::App& app, Se
                                                          std::optional<std::uint16_t> cols,
                                                          std::optional<std::uint16_t> rows,
                                                          std::string_view panel_start_url) {
-    if (auto gate = require_terminal_app(panel_start_url); !gate) {
+    if (auto gate = context::require_panel_app(kPanelApp, panel_start_url); !gate) {
         return base::error_of(std::move(gate));
     }
     // Every system call would cut the text at the NUL and start or enter something else.

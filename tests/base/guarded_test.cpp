@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +28,6 @@ TEST(Guarded, ExceptionLeavingSectionBreaksLockForGood) {
         },
         std::runtime_error);
     EXPECT_FALSE(value.lock().has_value());
-    EXPECT_EQ(value.try_lock().error(), base::TryLockFailure::poisoned);
 }
 
 TEST(Guarded, ExceptionCaughtInsideSectionLeavesLockWhole) {
@@ -42,14 +40,6 @@ TEST(Guarded, ExceptionCaughtInsideSectionLeavesLockWhole) {
         }
     }
     EXPECT_TRUE(value.lock().has_value());
-}
-
-TEST(Guarded, TryLockReportsHeldLock) {
-    base::Guarded<int> value(0);
-    auto locked = value.lock();
-    ASSERT_TRUE(locked.has_value());
-    std::thread other([&] { EXPECT_EQ(value.try_lock().error(), base::TryLockFailure::held); });
-    other.join();
 }
 
 TEST(Guarded, PoisonForTest) {

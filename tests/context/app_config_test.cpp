@@ -24,8 +24,8 @@ TEST(AppConfig, ProductFacts) {
 
 TEST(AppConfig, BuildSettingsAgree) {
     // The built-in panel address lies on the panel origin, and both origins under the maker's domain.
-    EXPECT_TRUE(context::panel_start_url().starts_with(std::string(context::panel_origin()) + "/"));
-    for (std::string_view origin : {context::panel_origin(), context::second_origin()}) {
+    EXPECT_TRUE(context::panel_start_url().starts_with(TL_PANEL_ORIGIN "/"));
+    for (std::string_view origin : {std::string_view(TL_PANEL_ORIGIN), context::second_origin()}) {
         EXPECT_TRUE(origin.starts_with("https://")) << origin;
     }
     EXPECT_FALSE(context::maker_domain().empty());

@@ -75,7 +75,11 @@ TEST(Assets, EveryKeyRoundTripsToItsFile) {
         EXPECT_TRUE(asset->bytes == listed_bytes(row.key));
         EXPECT_EQ(asset->content_type, row.content_type);
     }
-    EXPECT_EQ(context::asset_keys(), expected_keys);
+    std::vector<std::string_view> keys;
+    for (const context::AssetEntry& entry : context::generated::asset_pack().entries) {
+        keys.push_back(entry.key);
+    }
+    EXPECT_EQ(keys, expected_keys);
     EXPECT_EQ(context::find_asset("/vazirmatn.woff2")->bytes, context::find_asset("/vazirmatn-var.woff2")->bytes);
     EXPECT_EQ(context::find_asset("/icon.svg")->bytes, context::find_asset("/tolvi-logo.svg")->bytes);
 }
@@ -145,7 +149,7 @@ TEST(Assets, PageScriptsCarryTheBuildSettings) {
         }
         std::string expected = read_bytes(kSource / row.source);
         expected = context_test::substitute(expected, "@MAKER_DOMAIN@", std::string(context::maker_domain()));
-        expected = context_test::substitute(expected, "@PANEL_ORIGIN@", std::string(context::panel_origin()));
+        expected = context_test::substitute(expected, "@PANEL_ORIGIN@", std::string(TL_PANEL_ORIGIN));
         expected = context_test::substitute(expected, "@SECOND_ORIGIN@", std::string(context::second_origin()));
         EXPECT_TRUE(context::page_script(row.name) == expected);
     }

@@ -1,6 +1,7 @@
 #include "context/permissions.hpp"
 #include "command_tables.hpp"
 #include "context/command_names.hpp"
+#include "support/command_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,64 +14,15 @@ namespace {
 
 using context::manifest_table;
 
-const std::vector<std::string> kOwnCommands = {
-    "fenlo_devtools",
-    "fenlo_private_window",
-    "fenlo_set_options",
-    "fm_copy",
-    "fm_list",
-    "fm_mkdir",
-    "fm_move",
-    "fm_new_file",
-    "fm_open",
-    "fm_preview",
-    "fm_props",
-    "fm_rename",
-    "fm_roots",
-    "fm_search",
-    "fm_trash",
-    "pty_kill",
-    "pty_resize",
-    "pty_shells",
-    "pty_spawn",
-    "pty_write",
-    "sysmon_app_windows",
-    "sysmon_gpus",
-    "sysmon_kill",
-    "sysmon_priority",
-    "sysmon_processes",
-    "sysmon_run",
-    "sysmon_services",
-    "sysmon_snapshot",
-    "sysmon_startup",
-    "tolvi_app_ready",
-    "tolvi_gate_open",
-    "tolvi_gate_show",
-    "tolvi_open_app_window",
-    "tolvi_open_window",
-    "tolvi_quarn_begin",
-    "tolvi_quarn_cancel",
-    "tolvi_quarn_chunk",
-    "tolvi_quarn_install",
-    "tolvi_quarn_installed",
-    "tolvi_quarn_launch",
-    "tolvi_rd_info",
-    "tolvi_rd_new_password",
-    "tolvi_rd_set_password",
-    "tolvi_rd_start",
-    "tolvi_signin_forget",
-    "tolvi_signin_forget_here",
-    "tolvi_signin_mint",
-    "tolvi_signin_share",
-    "tolvi_signin_state",
-    "tolvi_update_begin",
-    "tolvi_update_chunk",
-    "tolvi_update_install",
-    "tolvi_window_ctl",
-    "tts_available",
-    "tts_speak",
-    "tts_stop",
-};
+// The served names and the permission-only ones, in byte order.
+const std::vector<std::string> kOwnCommands = [] {
+    std::vector<std::string> own(context::kPermissionOnlyCommands.begin(), context::kPermissionOnlyCommands.end());
+    for (const auto& command : test_support::kServedCommands) {
+        own.emplace_back(command.name);
+    }
+    std::ranges::sort(own);
+    return own;
+}();
 
 std::vector<std::string> keys_of(const auto& map) {
     std::vector<std::string> keys;

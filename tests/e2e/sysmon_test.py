@@ -10,6 +10,10 @@ from shell_session import ShellSession
 
 PROGRAM = os.environ["TL_PROGRAM"]
 
+# The snapshot's keys, in the one list that the unit tests read too.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "snapshot_keys.json")) as keys:
+    SNAPSHOT_KEYS = json.load(keys)
+
 
 # Each state systemd gives a unit file, and the start kind the Services view shows for it.
 START_KINDS = {
@@ -81,7 +85,7 @@ class SysmonTest(unittest.TestCase):
         answer = self.main.call(invoke("sysmon_snapshot"))
         self.assertTrue(answer["ok"], answer)
         snapshot = answer["v"]
-        self.assertEqual(sorted(snapshot), ["cpu", "disks", "load", "memory", "networks", "os", "processes", "temps"])
+        self.assertEqual(sorted(snapshot), SNAPSHOT_KEYS)
         self.assertEqual(snapshot["cpu"]["logical"], os.cpu_count())
         self.assertEqual(snapshot["os"]["name"], "Linux")
         self.assertGreater(snapshot["processes"], 0)

@@ -19,7 +19,7 @@ std::vector<std::string> names(const json& entries) {
     return found;
 }
 
-TEST(ListingOrder, FoldersFirstThenLowerCaseBytes) {
+TEST(SortListing, FoldersFirstThenLowerCaseBytes) {
     const auto entry = [](json dir, const char* name) { return json{{"dir", std::move(dir)}, {"name", name}}; };
     const struct {
         std::vector<json> entries;
@@ -38,9 +38,6 @@ TEST(ListingOrder, FoldersFirstThenLowerCaseBytes) {
         auto entries = c.entries;
         fm::sort_listing(entries);
         EXPECT_EQ(names(entries), c.sorted);
-        auto by_order = c.entries;
-        std::ranges::stable_sort(by_order, fm::listing_order);
-        EXPECT_EQ(names(by_order), c.sorted);
     }
 }
 

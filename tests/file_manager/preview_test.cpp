@@ -9,7 +9,7 @@ using nlohmann::json;
 using FmPreview = FileTree;
 
 json preview(const std::string& file) {
-    const auto answer = fm::fm_preview(file, kFileManagerPanel);
+    const auto answer = fm::fm_preview(file, {}, kFileManagerPanel);
     EXPECT_TRUE(answer) << answer.error();
     return answer.value_or(json());
 }
@@ -56,11 +56,12 @@ TEST_F(FmPreview, ZeroBytesWithinTheProbe) {
 }
 
 TEST_F(FmPreview, FailuresAndSpecialFiles) {
-    EXPECT_EQ(fm::fm_preview(path("missing.png"), kFileManagerPanel),
+    EXPECT_EQ(fm::fm_preview(path("missing.png"), {}, kFileManagerPanel),
               std::unexpected("No such file or directory (os error 2)"));
-    EXPECT_EQ(fm::fm_preview(folder("dir"), kFileManagerPanel), std::unexpected("Is a directory (os error 21)"));
-    EXPECT_EQ(fm::fm_preview(folder("pic.png"), kFileManagerPanel), std::unexpected("Is a directory (os error 21)"));
-    EXPECT_EQ(fm::fm_preview(path("dir"), "https://h/app/terminal"),
+    EXPECT_EQ(fm::fm_preview(folder("dir"), {}, kFileManagerPanel), std::unexpected("Is a directory (os error 21)"));
+    EXPECT_EQ(fm::fm_preview(folder("pic.png"), {}, kFileManagerPanel),
+              std::unexpected("Is a directory (os error 21)"));
+    EXPECT_EQ(fm::fm_preview(path("dir"), {}, "https://h/app/terminal"),
               std::unexpected("file commands are only available in the File Manager app"));
 
     // A pipe or device is answered without being opened: neither may block or run on.

@@ -58,7 +58,7 @@ Answer refused(std::string_view key) {
 }
 
 TEST(CallRouter, AnswersEveryKeyOnItsRoad) {
-    const std::string panel_page = std::string(context::panel_origin()) + "/app/system-monitor";
+    const std::string panel_page = std::string(TL_PANEL_ORIGIN) + "/app/system-monitor";
     const framework::Caller local_main = framework_test::caller("main");
     const framework::Caller panel_main = framework_test::caller("main", panel_page, false);
     struct Row {

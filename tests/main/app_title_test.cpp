@@ -12,7 +12,7 @@ namespace {
 using Env = std::map<std::string, std::string>;
 
 shell::EnvReader reader(const Env& env) {
-    return [env](const char* name) -> std::optional<std::string> {
+    return [env](const std::string& name) -> std::optional<std::string> {
         const auto found = env.find(name);
         return found == env.end() ? std::nullopt : std::optional<std::string>(found->second);
     };

@@ -5,6 +5,7 @@
 #include "framework/command_args.hpp"
 #include "main/command_road.hpp"
 #include "support/call_fixture.hpp"
+#include "support/command_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ using framework_test::AnswerRecorder;
 using framework_test::make_call;
 using nlohmann::json;
 
-// The names stay as the pages and the permissions know them, each beside where it runs:
-// the window's thread, the task pool, or a serial worker, named by the first of its rows.
+// Where a row runs, in the words of the pinned names: the window's thread, the task pool, or a
+// serial worker, named by the first of its rows.
 std::string place_of(const framework::CommandRow& row, std::span<const framework::CommandRow> table) {
     switch (row.runs_on.place) {
     case framework::RunsOn::Place::window:
@@ -34,61 +35,10 @@ std::string place_of(const framework::CommandRow& row, std::span<const framework
 }
 
 TEST(CommandDispatcher, TheTableKeepsEveryNameAndWhereItRuns) {
-    const std::vector<std::pair<std::string_view, std::string>> expected = {
-        {"fm_copy", "worker of fm_copy"},
-        {"fm_list", "worker of fm_copy"},
-        {"fm_mkdir", "worker of fm_copy"},
-        {"fm_move", "worker of fm_copy"},
-        {"fm_new_file", "worker of fm_copy"},
-        {"fm_open", "worker of fm_copy"},
-        {"fm_preview", "worker of fm_copy"},
-        {"fm_props", "worker of fm_copy"},
-        {"fm_rename", "worker of fm_copy"},
-        {"fm_roots", "worker of fm_copy"},
-        {"fm_search", "worker of fm_copy"},
-        {"fm_trash", "worker of fm_copy"},
-        {"pty_kill", "worker of pty_kill"},
-        {"pty_resize", "worker of pty_kill"},
-        {"pty_shells", "worker of pty_kill"},
-        {"pty_spawn", "worker of pty_kill"},
-        {"pty_write", "worker of pty_kill"},
-        {"sysmon_app_windows", "worker of sysmon_app_windows"},
-        {"sysmon_gpus", "worker of sysmon_gpus"},
-        {"sysmon_kill", "worker of sysmon_gpus"},
-        {"sysmon_priority", "worker of sysmon_gpus"},
-        {"sysmon_processes", "worker of sysmon_gpus"},
-        {"sysmon_run", "worker of sysmon_gpus"},
-        {"sysmon_services", "worker of sysmon_services"},
-        {"sysmon_snapshot", "worker of sysmon_gpus"},
-        {"sysmon_startup", "worker of sysmon_startup"},
-        {"tolvi_app_ready", "window"},
-        {"tolvi_gate_open", "window"},
-        {"tolvi_gate_show", "window"},
-        {"tolvi_open_app_window", "window"},
-        {"tolvi_open_window", "pool"},
-        {"tolvi_quarn_begin", "worker of tolvi_quarn_begin"},
-        {"tolvi_quarn_cancel", "worker of tolvi_quarn_begin"},
-        {"tolvi_quarn_chunk", "worker of tolvi_quarn_begin"},
-        {"tolvi_quarn_install", "worker of tolvi_quarn_begin"},
-        {"tolvi_quarn_installed", "pool"},
-        {"tolvi_quarn_launch", "pool"},
-        {"tolvi_rd_info", "pool"},
-        {"tolvi_rd_new_password", "pool"},
-        {"tolvi_rd_set_password", "pool"},
-        {"tolvi_rd_start", "pool"},
-        {"tolvi_signin_forget", "pool"},
-        {"tolvi_signin_forget_here", "pool"},
-        {"tolvi_signin_mint", "pool"},
-        {"tolvi_signin_share", "pool"},
-        {"tolvi_signin_state", "pool"},
-        {"tolvi_update_begin", "worker of tolvi_update_begin"},
-        {"tolvi_update_chunk", "worker of tolvi_update_begin"},
-        {"tolvi_update_install", "worker of tolvi_update_begin"},
-        {"tolvi_window_ctl", "pool"},
-        {"tts_available", "worker of tts_available"},
-        {"tts_speak", "worker of tts_available"},
-        {"tts_stop", "worker of tts_available"},
-    };
+    std::vector<std::pair<std::string_view, std::string>> expected;
+    for (const auto& [name, runs] : test_support::kServedCommands) {
+        expected.emplace_back(name, runs);
+    }
     const auto rows = shell::command_table();
     std::vector<std::pair<std::string_view, std::string>> table;
     for (const framework::CommandRow& row : rows) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/installer_scripts.hpp"
+#include "platform/windows_scripts.hpp"
 #include "support/path_script.hpp"
 
 namespace {
@@ -58,9 +58,12 @@ TEST(FillInstallLocation, TakesTheFolderOfTheIconsProgram) {
 TEST(InstalledProgramsJob, RunsTheUninstallKeysScriptAndNeverFails) {
     test_support::PathScript powershell(
         "powershell",
-        "[ \"$*\" = \"-NoProfile -NonInteractive -ExecutionPolicy Bypass -Command $(cat \"$(dirname \"$0\")/script\")\" ] "
-        "|| exit 1\ncat \"$(dirname \"$0\")/output\"");
-    powershell.write("script", std::string(platform::kInstalledProgramsScript));
+        "[ \"$*\" = \"$(cat \"$(dirname \"$0\")/arguments\")\" ] || exit 1\ncat \"$(dirname \"$0\")/output\"");
+    std::string arguments;
+    for (const std::string_view argument : platform::kInstalledProgramsScript) {
+        arguments += (arguments.empty() ? "" : " ") + std::string(argument);
+    }
+    powershell.write("arguments", arguments);
     powershell.write("output",
                      "{\"key\":\"k\",\"name\":\"Tolvi Chess\",\"version\":\"2\",\"location\":\"\","
                      "\"icon\":\"C:\\\\T\\\\chess.exe\"}\n");

@@ -2,6 +2,7 @@
 
 #include "base/utf8.hpp"
 #include "platform/spawn.hpp"
+#include "platform/windows_scripts.hpp"
 #include "support/path_script.hpp"
 #include "system_monitor/gpu_nvidia.hpp"
 
@@ -24,8 +25,9 @@ TEST(SampleGpus, WithoutNvidiaGpusPmonNeverRuns) {
     };
     sources.unix_now = [] { return std::int64_t{1700000000}; };
     const auto sample = sysmon::sample_gpus(1024, sources);
-    EXPECT_EQ(runs,
-              (std::vector<std::string>{"nvidia-smi " + sysmon::nvidia_query_args().front(), "powershell -NoProfile"}));
+    EXPECT_EQ(runs, (std::vector<std::string>{
+                        "nvidia-smi " + sysmon::nvidia_query_args().front(),
+                        std::string(platform::kPowerShell) + " " + std::string(platform::kGpuCountersScript.front())}));
     EXPECT_EQ(sample["t"], 1700000000u);
     EXPECT_EQ(sample["procs"], (json{{"9", 7.0}}));
     ASSERT_EQ(sample["gpus"].size(), 1u);

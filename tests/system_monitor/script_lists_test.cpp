@@ -1,5 +1,6 @@
 #include "system_monitor/script_lists.hpp"
 
+#include "platform/windows_scripts.hpp"
 #include "support/path_script.hpp"
 #include "system_monitor/script_json.hpp"
 
@@ -39,6 +40,15 @@ case "$*" in
   *MainWindowHandle*) cat "$dir/windows.out" ;;
 esac)";
 
+// One line of the recorded stand-in's log: each argument followed by "|".
+std::string logged(std::span<const std::string_view> script) {
+    std::string line;
+    for (const std::string_view argument : script) {
+        line += std::string(argument) + "|";
+    }
+    return line + "\n";
+}
+
 TEST(ScriptLists, AnswerWhatTheScriptsPrint) {
     const test_support::PathScript powershell("powershell", kRecordedPowershell);
     powershell.write("services.out",
@@ -65,14 +75,8 @@ TEST(ScriptLists, AnswerWhatTheScriptsPrint) {
     ASSERT_TRUE(windows);
     EXPECT_EQ(*windows, (json{{"pids", {12, 56}}}));
 
-    EXPECT_EQ(powershell.read("args.log"),
-              "-NoProfile|-Command|[Console]::OutputEncoding=[Text.Encoding]::UTF8; Get-Service | Select-Object "
-              "Name,DisplayName,@{n='Status';e={$_.Status.ToString()}},@{n='StartType';e={$_.StartType.ToString()}} "
-              "| ConvertTo-Json -Compress|\n"
-              "-NoProfile|-Command|[Console]::OutputEncoding=[Text.Encoding]::UTF8; Get-CimInstance "
-              "Win32_StartupCommand | Select-Object Name,Command,Location,User | ConvertTo-Json -Compress|\n"
-              "-NoProfile|-NonInteractive|-Command|Get-Process | Where-Object { $_.MainWindowHandle -ne 0 } | "
-              "Select-Object -ExpandProperty Id | ConvertTo-Json -Compress|\n");
+    EXPECT_EQ(powershell.read("args.log"), logged(platform::kServicesScript) + logged(platform::kStartupScript) +
+                                               logged(platform::kAppWindowsScript));
 }
 
 TEST(ScriptLists, EmptyOrBrokenOutputGivesEmptyLists) {

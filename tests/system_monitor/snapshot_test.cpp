@@ -2,6 +2,7 @@
 
 #include "machine_fixture.hpp"
 #include "support/fixture_tree.hpp"
+#include "support/snapshot_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -201,8 +202,7 @@ TEST(SnapshotOnThisMachine, HasEveryKeyAndSaneFigures) {
     for (const auto& [key, value] : s.items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"cpu", "disks", "load", "memory", "networks", "os", "processes", "temps"}));
+    EXPECT_EQ(keys, test_support::snapshot_keys());
     EXPECT_EQ(s["cpu"]["logical"].get<long>(), ::sysconf(_SC_NPROCESSORS_ONLN));
     EXPECT_GT(s["memory"]["total"].get<std::uint64_t>(), s["memory"]["available"].get<std::uint64_t>());
     EXPECT_GT(s["processes"].get<std::uint64_t>(), 0u);

@@ -28,13 +28,13 @@ TEST(TerminalCommands, WithoutTheTableTheStateTextAnswersFirstAndTheShellListIsG
         EXPECT_TRUE(answer.error().starts_with("state not managed for field `state` on command `" + name + "`"))
             << answer.error();
     }
-    EXPECT_EQ(route(app, "pty_shells", json::object()), std::unexpected(std::string(terminal::kGateRefusal)));
+    EXPECT_EQ(route(app, "pty_shells", json::object()), std::unexpected(std::string(terminal::kPanelApp.refusal)));
 }
 
 TEST(TerminalCommands, ArgumentsAreReadBeforeTheGate) {
     framework::App app;
     app.states().manage(std::make_shared<terminal::SessionTable>());
-    const std::string gate(terminal::kGateRefusal);
+    const std::string gate(terminal::kPanelApp.refusal);
     struct Case {
         std::string name;
         json args;

@@ -41,7 +41,7 @@ protected:
     }
 
     std::expected<nlohmann::json, std::string> write(std::string_view data) {
-        return terminal::pty_write(table_, id_, data, kTerminalApp);
+        return terminal::pty_write(table_, id_, data, terminal::kWriteBound, kTerminalApp);
     }
     std::string output_with(const std::string& part) { return recorded_.host->wait_output(id_, part); }
     pid_t shell_pid() {
@@ -123,10 +123,12 @@ TEST(SessionKill, EndsTheShellItsJobsAndItsForegroundPipelineWithOneExit) {
             auto locked = table.guarded.lock();
             leader = (*locked)->sessions.at(id).child.pid();
         }
-        EXPECT_EQ(terminal::pty_write(table, id, "sleep 300 & sleep 301 | cat &\necho jobs-$((1+1))\n", kTerminalApp),
+        EXPECT_EQ(terminal::pty_write(table, id, "sleep 300 & sleep 301 | cat &\necho jobs-$((1+1))\n",
+                                      terminal::kWriteBound, kTerminalApp),
                   kNull);
         recorded.host->wait_output(id, "jobs-2");
-        EXPECT_EQ(terminal::pty_write(table, id, "sleep 302 | sleep 303\n", kTerminalApp), kNull);
+        EXPECT_EQ(terminal::pty_write(table, id, "sleep 302 | sleep 303\n", terminal::kWriteBound, kTerminalApp),
+                  kNull);
         // The shell, the job, the two of the background pipeline and the two in the foreground.
         for (int tries = 0; tries < 200 && in_session(leader).size() < 6; ++tries) {
             std::this_thread::sleep_for(20ms);
@@ -160,7 +162,7 @@ TEST_F(Session, ABigPasteIntoAProgramThatReadsNothingFailsWithinTheBoundAndKeeps
     EXPECT_EQ(write("stty raw -echo; echo re''ady; exec sleep 30\n"), kNull);
     output_with("ready");
     const auto began = std::chrono::steady_clock::now();
-    EXPECT_EQ(terminal::pty_write(table_, id_, std::string(1 << 20, 'x'), kTerminalApp, 300ms),
+    EXPECT_EQ(terminal::pty_write(table_, id_, std::string(1 << 20, 'x'), 300ms, kTerminalApp),
               std::unexpected(std::string("Resource temporarily unavailable (os error 11)")));
     EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
     EXPECT_EQ(terminal::pty_resize(table_, id_, 80, 24, kTerminalApp), kNull);
@@ -168,19 +170,20 @@ TEST_F(Session, ABigPasteIntoAProgramThatReadsNothingFailsWithinTheBoundAndKeeps
 
 TEST(SessionCommands, UnknownIdsGateAndBrokenLock) {
     terminal::SessionTable table;
-    EXPECT_EQ(terminal::pty_write(table, 7, "x", kTerminalApp), std::unexpected(std::string("no such terminal")));
+    EXPECT_EQ(terminal::pty_write(table, 7, "x", terminal::kWriteBound, kTerminalApp),
+              std::unexpected(std::string("no such terminal")));
     EXPECT_EQ(terminal::pty_resize(table, 7, 80, 24, kTerminalApp), std::unexpected(std::string("no such terminal")));
     EXPECT_EQ(terminal::pty_kill(table, 7, kTerminalApp), kNull);
     EXPECT_EQ(terminal::pty_kill(table, 7, kTerminalApp), kNull);
 
-    const std::unexpected<std::string> gate((std::string(terminal::kGateRefusal)));
-    EXPECT_EQ(terminal::pty_write(table, 7, "x", kMonitorApp), gate);
+    const std::unexpected<std::string> gate((std::string(terminal::kPanelApp.refusal)));
+    EXPECT_EQ(terminal::pty_write(table, 7, "x", terminal::kWriteBound, kMonitorApp), gate);
     EXPECT_EQ(terminal::pty_resize(table, 7, 80, 24, kMonitorApp), gate);
     EXPECT_EQ(terminal::pty_kill(table, 7, kMonitorApp), gate);
 
     table.guarded.poison_for_test();
     const std::unexpected<std::string> busy(std::string("busy"));
-    EXPECT_EQ(terminal::pty_write(table, 7, "x", kTerminalApp), busy);
+    EXPECT_EQ(terminal::pty_write(table, 7, "x", terminal::kWriteBound, kTerminalApp), busy);
     EXPECT_EQ(terminal::pty_resize(table, 7, 80, 24, kTerminalApp), busy);
     EXPECT_EQ(terminal::pty_kill(table, 7, kTerminalApp), busy);
 }

@@ -55,7 +55,7 @@ TEST(PtyShells, ListsTheShellsHereWithThePosixShellLastAndNothingOutsideTheTermi
         EXPECT_EQ(shell.size(), 3U) << shell.dump();
     }
     EXPECT_EQ(terminal::pty_shells("https://panel.tolvi.test/app/system-monitor"),
-              std::unexpected(std::string(terminal::kGateRefusal)));
+              std::unexpected(std::string(terminal::kPanelApp.refusal)));
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(Spawn, IdsCountSuccessfulSpawnsOnly) {
 TEST_F(Spawn, RefusedOutsideTheTerminalAppAndOnABrokenLock) {
     EXPECT_EQ(terminal::spawn_session(*recorded_.app, table_, "powershell.exe", std::nullopt, std::nullopt,
                                       std::nullopt, kMonitorApp),
-              std::unexpected(std::string(terminal::kGateRefusal)));
+              std::unexpected(std::string(terminal::kPanelApp.refusal)));
     table_.guarded.poison_for_test();
     EXPECT_EQ(terminal::spawn_session(*recorded_.app, table_, "powershell.exe", std::nullopt, std::nullopt,
                                       std::nullopt, kTerminalApp),

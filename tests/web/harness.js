@@ -5,24 +5,13 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const { chromium } = require("playwright-core");
+const { assetTable } = require("./asset_list.js");
 
 const WEB = path.join(__dirname, "..", "..", "web");
 const FIXTURES = path.join(__dirname, "fixtures");
 const ORIGIN = "http://localhost";
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml", ".woff2": "font/woff2", ".png": "image/png" };
-// The asset table as the shell packs it: a key is one file, or several joined
-// in the order listed ("/app.js = a.js" then "/app.js += b.js").
-function assetTable() {
-  const table = new Map();
-  for (const line of fs.readFileSync(path.join(WEB, "assets.txt"), "utf8").split("\n")) {
-    const m = /^(\/\S*)\s*(\+?)=\s*(\S+)\s*$/.exec(line);
-    if (!m) continue;
-    if (m[2]) table.get(m[1]).push(m[3]);
-    else table.set(m[1], [m[3]]);
-  }
-  return table;
-}
-const ASSETS = assetTable();
+const ASSETS = assetTable(WEB);
 // A fixed local time, so dates and the fake clock read the same in every run.
 const START = Date.UTC(2026, 11, 31, 8, 0, 0);
 

@@ -11,7 +11,11 @@
   const ALL_PAGES = [...PAGES, "settings"];
   const LOCALES = { fa: "fa-IR", en: "en-GB", de: "de-CH" };
   const DATE_LOCALES = { fa: "fa-IR-u-ca-persian", en: "en-GB", de: "de-CH" };
-  const LANG_NAMES = [["fa", "فارسی"], ["en", "English"], ["de", "Deutsch"]];
+  const LANG_NAMES = [
+    ["fa", "فارسی"],
+    ["en", "English"],
+    ["de", "Deutsch"],
+  ];
   const THEMES = ["system", "light", "dark"];
   const PREFIX = "tl.sysmon.";
   const SORT_DEFAULTS = {
@@ -26,4 +30,3 @@
   const RESET_KEYS = ["opt", "speed", "theme", "defaultPage", "sort", "perfSel", "perCore", "mini", "lang"];
   const APP_WINDOWS_EVERY = 5000;
   const USAGE_SAVE_EVERY = 30000;
-

@@ -10,4 +10,3 @@
     if (e && typeof e.message === "string") return e.message;
     return String(e);
   }
-

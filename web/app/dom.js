@@ -14,8 +14,16 @@
   const SVG = "http://www.w3.org/2000/svg";
   function icon(name) {
     const svg = document.createElementNS(SVG, "svg");
-    for (const [k, v] of [["viewBox", "0 0 24 24"], ["class", "ic"], ["aria-hidden", "true"], ["fill", "none"],
-      ["stroke", "currentColor"], ["stroke-width", "1.6"], ["stroke-linecap", "round"], ["stroke-linejoin", "round"]]) {
+    for (const [k, v] of [
+      ["viewBox", "0 0 24 24"],
+      ["class", "ic"],
+      ["aria-hidden", "true"],
+      ["fill", "none"],
+      ["stroke", "currentColor"],
+      ["stroke-width", "1.6"],
+      ["stroke-linecap", "round"],
+      ["stroke-linejoin", "round"],
+    ]) {
       svg.setAttribute(k, v);
     }
     if (own(ICONS, name)) {
@@ -55,6 +63,7 @@
     box.textContent = text;
     box.hidden = false;
     clearTimeout(toastTimer);
-    toastTimer = setTimeout(() => { box.hidden = true; }, 3800);
+    toastTimer = setTimeout(() => {
+      box.hidden = true;
+    }, 3800);
   }
-

@@ -15,8 +15,12 @@
         render();
       }, 120);
     });
-    $("scrim").addEventListener("click", (e) => { if (e.target === e.currentTarget) closeDialog(); });
-    document.addEventListener("click", (e) => { if (!$("ctx").contains(e.target)) hideMenu(); });
+    $("scrim").addEventListener("click", (e) => {
+      if (e.target === e.currentTarget) closeDialog();
+    });
+    document.addEventListener("click", (e) => {
+      if (!$("ctx").contains(e.target)) hideMenu();
+    });
     for (const id of Object.values(TABLES)) bindTable(id);
     document.addEventListener("keydown", (e) => {
       const mod = e.ctrlKey || e.metaKey;
@@ -50,7 +54,9 @@
         e.preventDefault();
       }
     });
-    document.addEventListener("visibilitychange", () => { if (!document.hidden) tick(); });
+    document.addEventListener("visibilitychange", () => {
+      if (!document.hidden) tick();
+    });
     new ResizeObserver(fitCmdbar).observe($("cmdbar").parentElement);
     window.addEventListener("resize", () => {
       if (st.page === "performance") render();
@@ -77,8 +83,40 @@
   schedule();
 
   window.__sysmon = {
-    S, st, views, t, nf, pct, bytes, mb, rate, bits, dur, when, hue, el, icon, sortBy, niceMax, draw, realInterfaces, localDate,
-    dialog, closeDialog, toast, go, render, tick, rowKeys, schedule, togglePause, call, errorText, push, store, stored,
+    S,
+    st,
+    views,
+    t,
+    nf,
+    pct,
+    bytes,
+    mb,
+    rate,
+    bits,
+    dur,
+    when,
+    hue,
+    el,
+    icon,
+    sortBy,
+    niceMax,
+    draw,
+    realInterfaces,
+    localDate,
+    dialog,
+    closeDialog,
+    toast,
+    go,
+    render,
+    tick,
+    rowKeys,
+    schedule,
+    togglePause,
+    call,
+    errorText,
+    push,
+    store,
+    stored,
     lang: () => L,
   };
 })();

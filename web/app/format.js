@@ -59,8 +59,13 @@
     if (!u) return t("none");
     try {
       dateFormat ??= new Intl.DateTimeFormat(DATE_LOCALES[L], {
-        year: "numeric", month: "2-digit", day: "2-digit",
-        hour: "2-digit", minute: "2-digit", second: "2-digit", hourCycle: "h23",
+        year: "numeric",
+        month: "2-digit",
+        day: "2-digit",
+        hour: "2-digit",
+        minute: "2-digit",
+        second: "2-digit",
+        hourCycle: "h23",
       });
       return dateFormat.format(new Date(u * 1000));
     } catch {
@@ -73,4 +78,3 @@
     for (let i = 0; i < text.length; i++) h = (h * 31 + text.charCodeAt(i)) % 360;
     return h;
   }
-

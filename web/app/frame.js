@@ -39,10 +39,19 @@
 
   function buildRail() {
     const rail = $("rail");
-    const button = (p) => el("button", {
-      type: "button", class: p === st.page ? "on" : null, "data-page": p, title: t(p),
-      on: { click: () => go(p) },
-    }, icon(p), el("span", { text: t(p) }));
+    const button = (p) =>
+      el(
+        "button",
+        {
+          type: "button",
+          class: p === st.page ? "on" : null,
+          "data-page": p,
+          title: t(p),
+          on: { click: () => go(p) },
+        },
+        icon(p),
+        el("span", { text: t(p) }),
+      );
     rail.replaceChildren(...PAGES.map(button), button("settings"));
     rail.classList.toggle("mini", st.mini);
   }
@@ -68,10 +77,22 @@
   }
 
   function commandButton(c) {
-    return el("button", {
-      type: "button", class: c.danger ? "cmd danger" : "cmd", disabled: c.disabled, "data-cmd": c.id,
-      on: { click: () => { if (!c.disabled) c.run(); } },
-    }, icon(c.icon), el("span", { text: t(c.text) }));
+    return el(
+      "button",
+      {
+        type: "button",
+        class: c.danger ? "cmd danger" : "cmd",
+        disabled: c.disabled,
+        "data-cmd": c.id,
+        on: {
+          click: () => {
+            if (!c.disabled) c.run();
+          },
+        },
+      },
+      icon(c.icon),
+      el("span", { text: t(c.text) }),
+    );
   }
   // The frame's own buttons (Refresh, Pause) close the bar; a view puts its
   // commands before them.
@@ -84,7 +105,12 @@
     }
     const view = views[p];
     const items = view && view.commands ? view.commands() : [];
-    items.push({ id: "refresh", icon: "refresh", text: "refresh", run: () => (view && view.refresh ? view.refresh() : tick()) });
+    items.push({
+      id: "refresh",
+      icon: "refresh",
+      text: "refresh",
+      run: () => (view && view.refresh ? view.refresh() : tick()),
+    });
     if (p !== "services" && p !== "startup") {
       const paused = st.speed === "paused";
       items.push({ id: "pause", icon: paused ? "play" : "pause", text: paused ? "resume" : "pause", run: togglePause });
@@ -122,10 +148,12 @@
     clearInterval(st.timer);
     st.timer = null;
     const period = SPEEDS[st.speed];
-    if (period) st.timer = setInterval(() => { if (!document.hidden) tick(); }, period);
+    if (period)
+      st.timer = setInterval(() => {
+        if (!document.hidden) tick();
+      }, period);
   }
 
   function setWindowOnTop(on) {
     call("tolvi_window_ctl", { op: on ? "ontop" : "notontop" }).catch(() => {});
   }
-

@@ -10,12 +10,17 @@
     const n = ++listRequests[name];
     listsLoading.add(name);
     render();
-    call("sysmon_" + name).then((answer) => toList(obj(answer)[name]), () => []).then((rows) => {
-      if (n !== listRequests[name]) return;
-      st[name] = rows;
-      listsLoading.delete(name);
-      render();
-    });
+    call("sysmon_" + name)
+      .then(
+        (answer) => toList(obj(answer)[name]),
+        () => [],
+      )
+      .then((rows) => {
+        if (n !== listRequests[name]) return;
+        st[name] = rows;
+        listsLoading.delete(name);
+        render();
+      });
   }
   const str = (v) => (v == null ? "" : String(v));
   function serviceState(status) {
@@ -41,47 +46,66 @@
     }
     const q = lower(st.q);
     const entries = st[name].map(view.entry);
-    const shown = sortBy(entries.filter((e) => lower(view.searched(e)).includes(q)), ...st.sort[name]);
+    const shown = sortBy(
+      entries.filter((e) => lower(view.searched(e)).includes(q)),
+      ...st.sort[name],
+    );
     const rows = shown.map((e) => plainRow(e.name, view.cells(e)));
     if (!rows.length) rows.push(wideRow("none", t(view.none(entries)), cols.length));
     fillTable(table, name, cols, rows);
   }
   function renderServices() {
-    renderList("services", [
-      { key: "name", text: "name", width: 260 },
-      { key: "desc", text: "desc" },
-      { key: "state", text: "status", width: 150 },
-      { key: "start", text: "startType", width: 150 },
-    ], {
-      entry: (e) => ({
-        name: str(e.Name), desc: str(e.DisplayName), status: str(e.Status), state: serviceState(e.Status), start: startKind(e.StartType),
-      }),
-      searched: (e) => e.name + " " + e.desc,
-      cells: (e) => [
-        spanCell("mono", e.name, e.name),
-        spanCell("iso", e.desc, e.desc),
-        { v: t("sv_" + e.state), cls: e.state === "running" ? "stat-run" : "stat-stop", title: e.status },
-        cell(e.start),
+    renderList(
+      "services",
+      [
+        { key: "name", text: "name", width: 260 },
+        { key: "desc", text: "desc" },
+        { key: "state", text: "status", width: 150 },
+        { key: "start", text: "startType", width: 150 },
       ],
-      none: (entries) => (entries.length ? "noRows" : "services_none"),
-    });
+      {
+        entry: (e) => ({
+          name: str(e.Name),
+          desc: str(e.DisplayName),
+          status: str(e.Status),
+          state: serviceState(e.Status),
+          start: startKind(e.StartType),
+        }),
+        searched: (e) => e.name + " " + e.desc,
+        cells: (e) => [
+          spanCell("mono", e.name, e.name),
+          spanCell("iso", e.desc, e.desc),
+          { v: t("sv_" + e.state), cls: e.state === "running" ? "stat-run" : "stat-stop", title: e.status },
+          cell(e.start),
+        ],
+        none: (entries) => (entries.length ? "noRows" : "services_none"),
+      },
+    );
   }
   function renderStartup() {
-    renderList("startup", [
-      { key: "name", text: "name", width: 240 },
-      { key: "command", text: "command" },
-      { key: "location", text: "location", width: 260 },
-      { key: "enabled", text: "state", width: 120 },
-    ], {
-      entry: (e) => ({ name: str(e.Name), command: str(e.Command), location: str(e.Location), enabled: e.Enabled === false ? 0 : 1 }),
-      searched: (e) => e.name + " " + e.command,
-      cells: (e) => [
-        spanCell("iso", e.name, e.name),
-        spanCell("mono", e.command, e.command),
-        spanCell("mono", e.location, e.location),
-        e.enabled ? cell(t("on"), null, "stat-run") : cell(t("off"), null, "stat-stop"),
+    renderList(
+      "startup",
+      [
+        { key: "name", text: "name", width: 240 },
+        { key: "command", text: "command" },
+        { key: "location", text: "location", width: 260 },
+        { key: "enabled", text: "state", width: 120 },
       ],
-      none: () => "startup_none",
-    });
+      {
+        entry: (e) => ({
+          name: str(e.Name),
+          command: str(e.Command),
+          location: str(e.Location),
+          enabled: e.Enabled === false ? 0 : 1,
+        }),
+        searched: (e) => e.name + " " + e.command,
+        cells: (e) => [
+          spanCell("iso", e.name, e.name),
+          spanCell("mono", e.command, e.command),
+          spanCell("mono", e.location, e.location),
+          e.enabled ? cell(t("on"), null, "stat-run") : cell(t("off"), null, "stat-stop"),
+        ],
+        none: () => "startup_none",
+      },
+    );
   }
-

@@ -15,10 +15,12 @@
   const firstChar = (s) => Array.from(s)[0] ?? "";
   const deg = (v) => nf(num(v)) + t("deg");
   function realInterfaces(networks) {
-    const real = list(networks).filter(isObj).filter((n) => {
-      const name = lower(n.name);
-      return n.virtual !== true && !NET_SKIP.some((w) => name.startsWith(w)) && !name.includes("loopback");
-    });
+    const real = list(networks)
+      .filter(isObj)
+      .filter((n) => {
+        const name = lower(n.name);
+        return n.virtual !== true && !NET_SKIP.some((w) => name.startsWith(w)) && !name.includes("loopback");
+      });
     return sortBy(real, "", -1, (n) => num(n.rx_total) + num(n.tx_total)).slice(0, 8);
   }
   function gpuSub(g) {
@@ -34,30 +36,75 @@
     const total = num(memory.total);
     const rates = st.diskRate ?? { r: 0, w: 0 };
     const tiles = [
-      { id: "cpu", colour: "--cpu", name: t("cpu"), sub: pct(num(cpu.usage)) + "  " + nf(num(cpu.mhz) / 1000, 2) + " " + t("ghz"),
-        series: [{ values: h.cpu }], max: 100 },
-      { id: "mem", colour: "--mem", name: t("memory"), sub: bytes(used) + " / " + bytes(total) + " (" + pct((used / (total || 1)) * 100) + ")",
-        series: [{ values: h.mem }], max: 100 },
-      { id: "disk", colour: "--disk", name: t("disk"), sub: t("read") + " " + rate(rates.r) + " · " + t("write") + " " + rate(rates.w),
-        series: [{ values: h.diskR }, { values: h.diskW, dashed: true, unfilled: true }], max: niceMax(Math.max(...h.diskR, ...h.diskW, 1)) },
+      {
+        id: "cpu",
+        colour: "--cpu",
+        name: t("cpu"),
+        sub: pct(num(cpu.usage)) + "  " + nf(num(cpu.mhz) / 1000, 2) + " " + t("ghz"),
+        series: [{ values: h.cpu }],
+        max: 100,
+      },
+      {
+        id: "mem",
+        colour: "--mem",
+        name: t("memory"),
+        sub: bytes(used) + " / " + bytes(total) + " (" + pct((used / (total || 1)) * 100) + ")",
+        series: [{ values: h.mem }],
+        max: 100,
+      },
+      {
+        id: "disk",
+        colour: "--disk",
+        name: t("disk"),
+        sub: t("read") + " " + rate(rates.r) + " · " + t("write") + " " + rate(rates.w),
+        series: [{ values: h.diskR }, { values: h.diskW, dashed: true, unfilled: true }],
+        max: niceMax(Math.max(...h.diskR, ...h.diskW, 1)),
+      },
     ];
     for (const n of realInterfaces(snap.networks)) {
       const name = str(n.name);
       const series = h.net.get(name) ?? { rx: [], tx: [] };
       tiles.push({
-        id: "net:" + name, colour: "--net", name: t("network"), net: n,
-        sub: name + " · " + firstChar(t("send")) + " " + bits(n.tx_per_s) + " " + firstChar(t("receive")) + " " + bits(n.rx_per_s),
-        series: [{ values: series.rx }, { values: series.tx, dashed: true, unfilled: true }], max: niceMax(Math.max(...series.rx, ...series.tx, 1)),
+        id: "net:" + name,
+        colour: "--net",
+        name: t("network"),
+        net: n,
+        sub:
+          name +
+          " · " +
+          firstChar(t("send")) +
+          " " +
+          bits(n.tx_per_s) +
+          " " +
+          firstChar(t("receive")) +
+          " " +
+          bits(n.rx_per_s),
+        series: [{ values: series.rx }, { values: series.tx, dashed: true, unfilled: true }],
+        max: niceMax(Math.max(...series.rx, ...series.tx, 1)),
       });
     }
     st.gpus.forEach((g, i) => {
       const id = str(g.id);
-      tiles.push({ id: "gpu:" + id, colour: "--gpu", name: t("gpu") + " " + nf(i), subName: str(g.name), sub: gpuSub(g), gpu: g,
-        series: [{ values: st.hist.gpu.get(id)?.util ?? [] }], max: 100 });
+      tiles.push({
+        id: "gpu:" + id,
+        colour: "--gpu",
+        name: t("gpu") + " " + nf(i),
+        subName: str(g.name),
+        sub: gpuSub(g),
+        gpu: g,
+        series: [{ values: st.hist.gpu.get(id)?.util ?? [] }],
+        max: 100,
+      });
     });
     if (list(snap.temps).length) {
-      tiles.push({ id: "temp", colour: "--temp", name: t("temps"), sub: t("hottest") + " " + deg(h.temp.at(-1) ?? 0),
-        series: [{ values: h.temp }], max: 110 });
+      tiles.push({
+        id: "temp",
+        colour: "--temp",
+        name: t("temps"),
+        sub: t("hottest") + " " + deg(h.temp.at(-1) ?? 0),
+        series: [{ values: h.temp }],
+        max: 110,
+      });
     }
     return tiles;
   }
@@ -135,14 +182,33 @@
     const ids = tiles.map((x) => x.id).join("\n") + "\n" + L;
     if (ids !== perf.tiles) {
       perf.tiles = ids;
-      box.replaceChildren(...tiles.map((x) => el("button", {
-        type: "button", class: "tile", "data-perf": x.id, style: `--tile:var(${x.colour})`,
-        on: { click: () => {
-          st.perfSel = x.id;
-          store("perfSel", x.id);
-          render();
-        } },
-      }, el("canvas", { width: "78", height: "46" }), el("div", { class: "tinfo" }, el("div", { class: "tname", text: x.name }), el("div", { class: "tsub line" }, nameSpan(""), el("span", { class: "rest" }))))));
+      box.replaceChildren(
+        ...tiles.map((x) =>
+          el(
+            "button",
+            {
+              type: "button",
+              class: "tile",
+              "data-perf": x.id,
+              style: `--tile:var(${x.colour})`,
+              on: {
+                click: () => {
+                  st.perfSel = x.id;
+                  store("perfSel", x.id);
+                  render();
+                },
+              },
+            },
+            el("canvas", { width: "78", height: "46" }),
+            el(
+              "div",
+              { class: "tinfo" },
+              el("div", { class: "tname", text: x.name }),
+              el("div", { class: "tsub line" }, nameSpan(""), el("span", { class: "rest" })),
+            ),
+          ),
+        ),
+      );
     }
     tiles.forEach((x, i) => {
       const button = box.children[i];
@@ -160,9 +226,14 @@
     return el("div", { class: "cline" }, el("span", { text: start }), el("span", { class: "cend", text: end }));
   }
   function legend(first, second) {
-    return el("div", { class: "legend" },
-      el("span", { class: "swatch" }), el("span", { text: t(first) }),
-      el("span", { class: "swatch faint" }), el("span", { text: t(second) + " (- -)" }));
+    return el(
+      "div",
+      { class: "legend" },
+      el("span", { class: "swatch" }),
+      el("span", { text: t(first) }),
+      el("span", { class: "swatch faint" }),
+      el("span", { text: t(second) + " (- -)" }),
+    );
   }
   function engineNames(g) {
     const names = Object.keys(obj(g.engines));
@@ -185,18 +256,48 @@
     if (tile.gpu) {
       const id = str(tile.gpu.id);
       const hist = () => st.hist.gpu.get(id);
-      const engines = engineNames(tile.gpu).map((name) => el("div", null,
-        labelLine(hasText("engine" + name) ? t("engine" + name) : name, t("pct100")),
-        chart("chart engine", () => [{ values: hist()?.eng.get(name) ?? [] }], () => 100)));
+      const engines = engineNames(tile.gpu).map((name) =>
+        el(
+          "div",
+          null,
+          labelLine(hasText("engine" + name) ? t("engine" + name) : name, t("pct100")),
+          chart(
+            "chart engine",
+            () => [{ values: hist()?.eng.get(name) ?? [] }],
+            () => 100,
+          ),
+        ),
+      );
       const memMax = () => num(perf.tile.gpu.ded_total) || num(perf.tile.gpu.shared_total) || 1;
       const memLabel = el("span", { class: "cend" });
-      blocks.push(el("div", { class: "engines" }, engines),
-        el("div", { class: "cline" }, el("span", { text: t(num(tile.gpu.ded_total) ? "dedicated" : "shared") }), memLabel),
-        chart("chart gmem", () => [{ values: hist()?.mem ?? [] }], memMax, { node: memLabel, text: () => bytes(memMax()) }));
+      blocks.push(
+        el("div", { class: "engines" }, engines),
+        el(
+          "div",
+          { class: "cline" },
+          el("span", { text: t(num(tile.gpu.ded_total) ? "dedicated" : "shared") }),
+          memLabel,
+        ),
+        chart("chart gmem", () => [{ values: hist()?.mem ?? [] }], memMax, {
+          node: memLabel,
+          text: () => bytes(memMax()),
+        }),
+      );
     } else if (tile.id === "cpu" && st.perCore) {
-      blocks.push(labelLine(t("utilization") + " — " + t("perCore"), t("pct100")),
-        el("div", { class: "cores" }, list(obj(st.snap.cpu).cores).map((_, i) =>
-          chart("chart core", () => [{ values: st.hist.cores[i] ?? [] }], () => 100))));
+      blocks.push(
+        labelLine(t("utilization") + " — " + t("perCore"), t("pct100")),
+        el(
+          "div",
+          { class: "cores" },
+          list(obj(st.snap.cpu).cores).map((_, i) =>
+            chart(
+              "chart core",
+              () => [{ values: st.hist.cores[i] ?? [] }],
+              () => 100,
+            ),
+          ),
+        ),
+      );
     } else {
       const head = tile.id === "cpu" || tile.id === "mem" ? "utilization" : tile.id === "temp" ? "hottest" : "activity";
       const maxLabel = el("span", { class: "cend" });
@@ -207,22 +308,43 @@
         if (tile.id === "temp") return deg(m);
         return bits(m);
       };
-      blocks.push(el("div", { class: "cline" }, el("span", { text: t(head) }), maxLabel),
-        chart("chart big", () => perf.tile.series, () => perf.tile.max, { node: maxLabel, text: maxText }),
-        labelLine(t("secs60", { n: nf(60) }), t("zero")));
+      blocks.push(
+        el("div", { class: "cline" }, el("span", { text: t(head) }), maxLabel),
+        chart(
+          "chart big",
+          () => perf.tile.series,
+          () => perf.tile.max,
+          { node: maxLabel, text: maxText },
+        ),
+        labelLine(t("secs60", { n: nf(60) }), t("zero")),
+      );
       if (tile.id === "disk") blocks.push(legend("read", "write"));
       if (tile.net) blocks.push(legend("receive", "send"));
     }
-    const toggle = tile.id === "cpu"
-      ? el("button", { type: "button", class: "btn", id: "perCoreToggle", text: t(st.perCore ? "overall" : "perCore"), on: { click: () => {
-        st.perCore = !st.perCore;
-        store("perCore", st.perCore);
-        render();
-      } } })
-      : null;
+    const toggle =
+      tile.id === "cpu"
+        ? el("button", {
+            type: "button",
+            class: "btn",
+            id: "perCoreToggle",
+            text: t(st.perCore ? "overall" : "perCore"),
+            on: {
+              click: () => {
+                st.perCore = !st.perCore;
+                store("perCore", st.perCore);
+                render();
+              },
+            },
+          })
+        : null;
     const body = el("div", { class: "pbody" });
     main.style.setProperty("--tile", `var(${tile.colour})`);
-    main.replaceChildren(el("div", { class: "dhead" }, el("h2", { text: tile.name }), sub), ...blocks, toggle ?? "", body);
+    main.replaceChildren(
+      el("div", { class: "dhead" }, el("h2", { text: tile.name }), sub),
+      ...blocks,
+      toggle ?? "",
+      body,
+    );
     Object.assign(perf, { sub, charts, bodyNode: body, body: "" });
   }
   function renderDetail(tile) {
@@ -233,9 +355,16 @@
       buildDetail(tile);
     }
     const snap = st.snap;
-    perf.sub.textContent = tile.id === "cpu" ? str(obj(snap.cpu).brand)
-      : tile.id === "mem" ? bytes(obj(snap.memory).total, true)
-        : tile.net ? str(tile.net.name) : tile.gpu ? str(tile.gpu.name) : "";
+    perf.sub.textContent =
+      tile.id === "cpu"
+        ? str(obj(snap.cpu).brand)
+        : tile.id === "mem"
+          ? bytes(obj(snap.memory).total, true)
+          : tile.net
+            ? str(tile.net.name)
+            : tile.gpu
+              ? str(tile.gpu.name)
+              : "";
     for (const c of perf.charts) {
       draw(c.canvas, c.values(), c.max(), true, c.colour);
       if (c.maxLabel) c.maxLabel.node.textContent = c.maxLabel.text();
@@ -247,11 +376,23 @@
     }
   }
 
-  const figures = (items) => el("div", { class: "figs" }, items.map(([k, v]) => el("div", { class: "fig" },
-    el("div", { class: "flabel", text: t(k) }), el("div", { class: "fval", text: v }))));
+  const figures = (items) =>
+    el(
+      "div",
+      { class: "figs" },
+      items.map(([k, v]) =>
+        el("div", { class: "fig" }, el("div", { class: "flabel", text: t(k) }), el("div", { class: "fval", text: v })),
+      ),
+    );
   // Items are [key, value] or [key, value, "ltr"] for a value that reads left to right.
-  const factList = (items) => el("dl", { class: "facts" }, items.flatMap(([k, v, cls]) => [el("dt", { text: t(k) }), el("dd", { class: cls ?? null, text: v })]));
-  const bar = (share, digits, cls) => el("div", { class: "bar " + cls }, el("div", { class: "fill", style: `width:${share.toFixed(digits)}%` }));
+  const factList = (items) =>
+    el(
+      "dl",
+      { class: "facts" },
+      items.flatMap(([k, v, cls]) => [el("dt", { text: t(k) }), el("dd", { class: cls ?? null, text: v })]),
+    );
+  const bar = (share, digits, cls) =>
+    el("div", { class: "bar " + cls }, el("div", { class: "fill", style: `width:${share.toFixed(digits)}%` }));
   // A driver date is a calendar day, so it is read in local time: read as UTC
   // midnight it would show the day before west of Greenwich.
   function localDate(v) {
@@ -264,32 +405,82 @@
       const cpu = obj(snap.cpu);
       const os = obj(snap.os);
       const load = list(snap.load);
-      const facts = [["cores", nf(num(cpu.physical))], ["logical", nf(num(cpu.logical))]];
-      if (load.length && (num(load[0]) !== 0 || num(load[1]) !== 0)) facts.push(["load", load.map((v) => nf(num(v), 2)).join("  ")]);
-      facts.push(["osName", str(os.long || os.name), "ltr"], ["kernel", str(os.kernel), "ltr"], ["host", str(os.host), "ltr"],
-        ["arch", str(os.arch), "ltr"], ["bootTime", when(os.boot)]);
-      return [figures([["utilization", pct(num(cpu.usage))], ["speed", nf(num(cpu.mhz) / 1000, 2) + " " + t("ghz")],
-        ["processes", nf(num(snap.processes))], ["uptime", dur(os.uptime)]]), factList(facts)];
+      const facts = [
+        ["cores", nf(num(cpu.physical))],
+        ["logical", nf(num(cpu.logical))],
+      ];
+      if (load.length && (num(load[0]) !== 0 || num(load[1]) !== 0))
+        facts.push(["load", load.map((v) => nf(num(v), 2)).join("  ")]);
+      facts.push(
+        ["osName", str(os.long || os.name), "ltr"],
+        ["kernel", str(os.kernel), "ltr"],
+        ["host", str(os.host), "ltr"],
+        ["arch", str(os.arch), "ltr"],
+        ["bootTime", when(os.boot)],
+      );
+      return [
+        figures([
+          ["utilization", pct(num(cpu.usage))],
+          ["speed", nf(num(cpu.mhz) / 1000, 2) + " " + t("ghz")],
+          ["processes", nf(num(snap.processes))],
+          ["uptime", dur(os.uptime)],
+        ]),
+        factList(facts),
+      ];
     }
     if (tile.id === "mem") {
       const m = obj(snap.memory);
       const share = (num(m.used) / (num(m.total) || 1)) * 100;
-      return [el("div", { class: "cline" }, el("span", { text: t("composition") })), bar(share, 2, "composition"),
-        figures([["inUse", bytes(m.used)], ["available", bytes(m.available)], ["total", bytes(m.total)], ["swap", bytes(m.swap_used) + " / " + bytes(m.swap_total)]])];
+      return [
+        el("div", { class: "cline" }, el("span", { text: t("composition") })),
+        bar(share, 2, "composition"),
+        figures([
+          ["inUse", bytes(m.used)],
+          ["available", bytes(m.available)],
+          ["total", bytes(m.total)],
+          ["swap", bytes(m.swap_used) + " / " + bytes(m.swap_total)],
+        ]),
+      ];
     }
     if (tile.id === "disk") {
       const rates = st.diskRate ?? { r: 0, w: 0 };
-      const volumes = list(snap.disks).filter(isObj).filter((d) => num(d.total) > 0 && !VOLUME_SKIP.some((p) => str(d.mount).startsWith(p)));
-      return [figures([["read", rate(rates.r)], ["write", rate(rates.w)]]), el("div", { class: "cline" }, el("span", { text: t("volumes") })),
-        volumes.map((d) => el("div", { class: "vol" },
-          el("div", { class: "cline" },
-            el("span", null, el("span", { class: "ltr", text: str(d.mount) }), " · " + str(d.fs) + (d.removable ? " · " + t("removable") : "")),
-            el("span", { class: "cend", text: t("free") + " " + bytes(d.free) + " / " + bytes(d.total) })),
-          bar(((num(d.total) - num(d.free)) / num(d.total)) * 100, 1, "volume")))];
+      const volumes = list(snap.disks)
+        .filter(isObj)
+        .filter((d) => num(d.total) > 0 && !VOLUME_SKIP.some((p) => str(d.mount).startsWith(p)));
+      return [
+        figures([
+          ["read", rate(rates.r)],
+          ["write", rate(rates.w)],
+        ]),
+        el("div", { class: "cline" }, el("span", { text: t("volumes") })),
+        volumes.map((d) =>
+          el(
+            "div",
+            { class: "vol" },
+            el(
+              "div",
+              { class: "cline" },
+              el(
+                "span",
+                null,
+                el("span", { class: "ltr", text: str(d.mount) }),
+                " · " + str(d.fs) + (d.removable ? " · " + t("removable") : ""),
+              ),
+              el("span", { class: "cend", text: t("free") + " " + bytes(d.free) + " / " + bytes(d.total) }),
+            ),
+            bar(((num(d.total) - num(d.free)) / num(d.total)) * 100, 1, "volume"),
+          ),
+        ),
+      ];
     }
     if (tile.net) {
       const n = list(snap.networks).find((x) => isObj(x) && str(x.name) === str(tile.net.name)) ?? tile.net;
-      return figures([["send", bits(n.tx_per_s)], ["receive", bits(n.rx_per_s)], ["sentTotal", bytes(n.tx_total)], ["recvTotal", bytes(n.rx_total)]]);
+      return figures([
+        ["send", bits(n.tx_per_s)],
+        ["receive", bits(n.rx_per_s)],
+        ["sentTotal", bytes(n.tx_total)],
+        ["recvTotal", bytes(n.rx_total)],
+      ]);
     }
     if (tile.gpu) {
       const g = tile.gpu;
@@ -305,11 +496,17 @@
     const sensors = sortBy(list(snap.temps).filter(isObj), "c", -1);
     return sensors.map((x) => {
       const critical = num(x.critical);
-      return el("div", { class: "vol" },
-        el("div", { class: "cline" }, el("span", { class: "iso", text: str(x.label) }),
-          el("span", { class: "cend", text: deg(x.c) + (critical ? " · " + t("critical") + " " + deg(critical) : "") })),
-        bar(Math.min(100, (num(x.c) / (critical || 100)) * 100), 1, "sensor"));
+      return el(
+        "div",
+        { class: "vol" },
+        el(
+          "div",
+          { class: "cline" },
+          el("span", { class: "iso", text: str(x.label) }),
+          el("span", { class: "cend", text: deg(x.c) + (critical ? " · " + t("critical") + " " + deg(critical) : "") }),
+        ),
+        bar(Math.min(100, (num(x.c) / (critical || 100)) * 100), 1, "sensor"),
+      );
     });
   }
   views.performance = { render: renderPerformance, commands: () => tableCommands("performance") };
-

@@ -9,7 +9,19 @@
       const id = sec + ":" + name;
       let g = groups.get(id);
       if (!g) {
-        g = { key: "g:" + id, sec, name, cpu: 0, mem: 0, disk: 0, gpu: 0, pids: [], kids: [], status: p.status, app: false };
+        g = {
+          key: "g:" + id,
+          sec,
+          name,
+          cpu: 0,
+          mem: 0,
+          disk: 0,
+          gpu: 0,
+          pids: [],
+          kids: [],
+          status: p.status,
+          app: false,
+        };
         groups.set(id, g);
       }
       g.cpu += num(p.cpu);
@@ -40,8 +52,15 @@
     ];
     const windowed = windowList();
     const sections = windowed
-      ? [["apps", (g) => g.app], ["background", (g) => !g.app && g.sec === "a"], ["winproc", (g) => !g.app && g.sec === "b"]]
-      : [["yours", (g) => g.sec === "a"], ["system", (g) => g.sec === "b"]];
+      ? [
+          ["apps", (g) => g.app],
+          ["background", (g) => !g.app && g.sec === "a"],
+          ["winproc", (g) => !g.app && g.sec === "b"],
+        ]
+      : [
+          ["yours", (g) => g.sec === "a"],
+          ["system", (g) => g.sec === "b"],
+        ];
     const rows = [];
     for (const [text, belongs] of sections) {
       const members = groups.filter(belongs);
@@ -50,27 +69,37 @@
       for (const g of members) {
         const several = g.pids.length > 1;
         const open = several && st.open.has(g.key);
-        rows.push(row(g.key, "grp", () => [
-          made(JSON.stringify([g.name, several && g.pids.length, open]), () => lineCell({ title: g.name },
-            expander(g.key, several), square(g.name, 55, 45, "app"), nameSpan(g.name),
-            several ? el("span", { class: "muted", text: " (" + nf(g.pids.length) + ")" }) : null)),
-          several ? cell("") : statusCell(g.status),
-          numCell(g.cpu, pct1, g.cpu / 100),
-          numCell(g.mem, mb, (g.mem / total) * 4),
-          numCell(g.disk, diskText, g.disk / (50 * 1048576)),
-          numCell(gpu ? g.gpu : "", gpu ? pct1 : null, g.gpu / 100),
-        ]));
+        rows.push(
+          row(g.key, "grp", () => [
+            made(JSON.stringify([g.name, several && g.pids.length, open]), () =>
+              lineCell(
+                { title: g.name },
+                expander(g.key, several),
+                square(g.name, 55, 45, "app"),
+                nameSpan(g.name),
+                several ? el("span", { class: "muted", text: " (" + nf(g.pids.length) + ")" }) : null,
+              ),
+            ),
+            several ? cell("") : statusCell(g.status),
+            numCell(g.cpu, pct1, g.cpu / 100),
+            numCell(g.mem, mb, (g.mem / total) * 4),
+            numCell(g.disk, diskText, g.disk / (50 * 1048576)),
+            numCell(gpu ? g.gpu : "", gpu ? pct1 : null, g.gpu / 100),
+          ]),
+        );
         if (!open) continue;
         for (const p of sortBy(g.kids.slice(), "cpu", -1)) {
           const cmd = String(p.cmd ?? "");
-          rows.push(row("p:" + p.pid, "member", () => [
-            { v: cmd || String(p.name ?? ""), inner: "mono", title: cmd },
-            statusCell(p.status),
-            numCell(num(p.cpu), pct1, num(p.cpu) / 100),
-            numCell(p.mem, mb, (num(p.mem) / total) * 4),
-            numCell(p.rdps + p.wrps, diskText),
-            numCell(gpu ? gpuShare(p.pid) : "", gpu ? pct1 : null),
-          ]));
+          rows.push(
+            row("p:" + p.pid, "member", () => [
+              { v: cmd || String(p.name ?? ""), inner: "mono", title: cmd },
+              statusCell(p.status),
+              numCell(num(p.cpu), pct1, num(p.cpu) / 100),
+              numCell(p.mem, mb, (num(p.mem) / total) * 4),
+              numCell(p.rdps + p.wrps, diskText),
+              numCell(gpu ? gpuShare(p.pid) : "", gpu ? pct1 : null),
+            ]),
+          );
         }
       }
     }
@@ -149,26 +178,37 @@
     for (const u of sortBy(buildUserGroups(), ...st.sort.users)) {
       const open = st.open.has(u.key);
       const mine = u.name === st.me;
-      rows.push(row(u.key, "grp", () => [
-        made(JSON.stringify([u.name, open, mine]), () => lineCell({ title: u.name },
-          expander(u.key, true), square(u.name, 45, 42, "users"), nameSpan(u.name),
-          mine ? el("span", { class: "muted", text: " (" + t("yours") + ")" }) : null)),
-        numCell(u.count, nf),
-        numCell(u.cpu, pct1, u.cpu / 100),
-        numCell(u.mem, mb, (u.mem / total) * 2),
-        numCell(u.disk, rate),
-      ]));
+      rows.push(
+        row(u.key, "grp", () => [
+          made(JSON.stringify([u.name, open, mine]), () =>
+            lineCell(
+              { title: u.name },
+              expander(u.key, true),
+              square(u.name, 45, 42, "users"),
+              nameSpan(u.name),
+              mine ? el("span", { class: "muted", text: " (" + t("yours") + ")" }) : null,
+            ),
+          ),
+          numCell(u.count, nf),
+          numCell(u.cpu, pct1, u.cpu / 100),
+          numCell(u.mem, mb, (u.mem / total) * 2),
+          numCell(u.disk, rate),
+        ]),
+      );
       if (!open) continue;
       for (const p of sortBy(u.kids.slice(), "cpu", -1).slice(0, USER_MEMBERS)) {
         const name = String(p.name ?? "");
-        rows.push(row("p:" + p.pid, "member", () => [
-          made(JSON.stringify([name, p.pid]), () => lineCell(null,
-            nameSpan(name), el("span", { class: "muted", text: " " + nf(num(p.pid)) }))),
-          cell(""),
-          numCell(num(p.cpu), pct1),
-          numCell(p.mem, mb),
-          numCell(p.rdps + p.wrps, rate),
-        ]));
+        rows.push(
+          row("p:" + p.pid, "member", () => [
+            made(JSON.stringify([name, p.pid]), () =>
+              lineCell(null, nameSpan(name), el("span", { class: "muted", text: " " + nf(num(p.pid)) })),
+            ),
+            cell(""),
+            numCell(num(p.cpu), pct1),
+            numCell(p.mem, mb),
+            numCell(p.rdps + p.wrps, rate),
+          ]),
+        );
       }
     }
     if (!rows.length) rows.push(wideRow("none", t("noRows"), 5));
@@ -185,13 +225,18 @@
     ];
     const q = lower(st.q);
     const apps = st.usage ? [...st.usage.apps].map(([name, e]) => ({ name, ...e })) : [];
-    const shown = sortBy(apps.filter((a) => a.cpu >= 1 && lower(a.name).includes(q)), ...st.sort.history);
-    const rows = shown.map((a) => plainRow(a.name, [
-      made(a.name, () => lineCell({ title: a.name }, square(a.name, 55, 45, "app"), nameSpan(a.name))),
-      numCell(a.cpu, dur),
-      numCell(a.read, bytes),
-      numCell(a.write, bytes),
-    ]));
+    const shown = sortBy(
+      apps.filter((a) => a.cpu >= 1 && lower(a.name).includes(q)),
+      ...st.sort.history,
+    );
+    const rows = shown.map((a) =>
+      plainRow(a.name, [
+        made(a.name, () => lineCell({ title: a.name }, square(a.name, 55, 45, "app"), nameSpan(a.name))),
+        numCell(a.cpu, dur),
+        numCell(a.read, bytes),
+        numCell(a.write, bytes),
+      ]),
+    );
     if (!rows.length) rows.push(wideRow("none", t("noRows"), 4));
     fillTable($("tHistory"), "history", cols, rows);
   }
@@ -200,4 +245,3 @@
     saveUsage();
     render();
   }
-

@@ -44,7 +44,10 @@
       push(series.rx, num(rec.rx_per_s));
       push(series.tx, num(rec.tx_per_s));
     }
-    push(h.temp, list(st.snap.temps).reduce((top, x) => Math.max(top, num(obj(x).c)), 0));
+    push(
+      h.temp,
+      list(st.snap.temps).reduce((top, x) => Math.max(top, num(obj(x).c)), 0),
+    );
     countUsage();
   }
   function countUsage() {
@@ -88,7 +91,10 @@
   }
   // A call whose failure is ignored: it settles with {v} on success, else with null.
   function unlessFailed(name) {
-    return call(name).then((v) => ({ v }), () => null);
+    return call(name).then(
+      (v) => ({ v }),
+      () => null,
+    );
   }
   function askAppWindows() {
     const now = Date.now();

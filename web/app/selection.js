@@ -17,7 +17,14 @@
     }
     return key.startsWith("g:") ? rest.replace(/^[ab]:/, "") : rest;
   }
-  const TABLES = { processes: "tProc", details: "tDetails", users: "tUsers", history: "tHistory", services: "tServices", startup: "tStartup" };
+  const TABLES = {
+    processes: "tProc",
+    details: "tDetails",
+    users: "tUsers",
+    history: "tHistory",
+    services: "tServices",
+    startup: "tStartup",
+  };
   function select(key) {
     st.sel = key;
     const id = TABLES[st.page];
@@ -52,24 +59,49 @@
   function endProcesses(tree) {
     const pids = selPids();
     if (!pids.length) return;
-    const body = tree ? t("confirmTreeBody") : pids.length > 1 ? t("confirmGroupBody", { c: nf(pids.length) }) : t("confirmEndBody");
-    dialog([el("h2", { text: t("confirmEnd", { n: selName() }) }), el("p", { text: body })], [
-      { text: t("cancel") },
-      { text: t(tree ? "endTree" : "endTask"), primary: true, action: async () => {
-        const answers = await Promise.all(pids.map((pid) => call("sysmon_kill", { pid, tree }).then((v) => num(obj(v).ended), () => 0)));
-        const ended = answers.reduce((a, b) => a + b, 0);
-        toast(ended > 0 ? t("ended", { n: nf(ended) }) : t("endFailed"));
-        st.sel = null;
-        buildCmdbar();
-        render();
-        tick();
-      } },
-    ]);
+    const body = tree
+      ? t("confirmTreeBody")
+      : pids.length > 1
+        ? t("confirmGroupBody", { c: nf(pids.length) })
+        : t("confirmEndBody");
+    dialog(
+      [el("h2", { text: t("confirmEnd", { n: selName() }) }), el("p", { text: body })],
+      [
+        { text: t("cancel") },
+        {
+          text: t(tree ? "endTree" : "endTask"),
+          primary: true,
+          action: async () => {
+            const answers = await Promise.all(
+              pids.map((pid) =>
+                call("sysmon_kill", { pid, tree }).then(
+                  (v) => num(obj(v).ended),
+                  () => 0,
+                ),
+              ),
+            );
+            const ended = answers.reduce((a, b) => a + b, 0);
+            toast(ended > 0 ? t("ended", { n: nf(ended) }) : t("endFailed"));
+            st.sel = null;
+            buildCmdbar();
+            render();
+            tick();
+          },
+        },
+      ],
+    );
   }
   async function setPriority(level) {
     const pids = selPids();
     if (!pids.length) return;
-    const done = await Promise.all(pids.map((pid) => call("sysmon_priority", { pid, level }).then(() => true, () => false)));
+    const done = await Promise.all(
+      pids.map((pid) =>
+        call("sysmon_priority", { pid, level }).then(
+          () => true,
+          () => false,
+        ),
+      ),
+    );
     toast(t(done.includes(true) ? "prioDone" : "prioFail"));
   }
   function efficiency() {
@@ -78,21 +110,31 @@
       setPriority("efficiency");
       return;
     }
-    dialog([el("h2", { text: t("effAsk", { n: selName() }) }), el("p", { text: t("effBody") })], [
-      { text: t("cancel") },
-      { text: t("efficiency"), primary: true, action: () => setPriority("efficiency") },
-    ]);
+    dialog(
+      [el("h2", { text: t("effAsk", { n: selName() }) }), el("p", { text: t("effBody") })],
+      [{ text: t("cancel") }, { text: t("efficiency"), primary: true, action: () => setPriority("efficiency") }],
+    );
   }
   function runTask() {
     const input = el("input", { id: "runIn", type: "text", dir: "ltr", autocomplete: "off", spellcheck: "false" });
-    dialog([el("h2", { text: t("runTask") }), el("p", { text: t("runHint") }), input], [
-      { text: t("cancel") },
-      { text: t("run"), primary: true, action: () => {
-        call("sysmon_run", { cmd: input.value }).then(() => {
-          if (st.opt.minimizeOnUse) call("tolvi_window_ctl", { op: "minimize" }).catch(() => {});
-        }, (e) => toast(errorText(e)));
-      } },
-    ]);
+    dialog(
+      [el("h2", { text: t("runTask") }), el("p", { text: t("runHint") }), input],
+      [
+        { text: t("cancel") },
+        {
+          text: t("run"),
+          primary: true,
+          action: () => {
+            call("sysmon_run", { cmd: input.value }).then(
+              () => {
+                if (st.opt.minimizeOnUse) call("tolvi_window_ctl", { op: "minimize" }).catch(() => {});
+              },
+              (e) => toast(errorText(e)),
+            );
+          },
+        },
+      ],
+    );
     input.addEventListener("keydown", (e) => {
       if (e.key !== "Enter") return;
       e.preventDefault();
@@ -124,13 +166,24 @@
       ["path", p.exe ? String(p.exe) : t("none")],
       ["cmd", cmd || t("none")],
     ];
-    dialog([
-      el("h2", { class: "iso", text: name }),
-      el("dl", { class: "facts" }, facts.flatMap(([k, v]) => [el("dt", { text: t(k) }), el("dd", { class: k === "path" || k === "cmd" ? "mono" : null, text: v })])),
-    ], [
-      { text: t("copyCmd"), action: () => copyText(cmd || name) },
-      { text: t("close"), primary: true },
-    ], true);
+    dialog(
+      [
+        el("h2", { class: "iso", text: name }),
+        el(
+          "dl",
+          { class: "facts" },
+          facts.flatMap(([k, v]) => [
+            el("dt", { text: t(k) }),
+            el("dd", { class: k === "path" || k === "cmd" ? "mono" : null, text: v }),
+          ]),
+        ),
+      ],
+      [
+        { text: t("copyCmd"), action: () => copyText(cmd || name) },
+        { text: t("close"), primary: true },
+      ],
+      true,
+    );
   }
   function copyText(value) {
     const fallback = () => {
@@ -159,9 +212,22 @@
     const pids = selPids();
     const one = pids.length === 1;
     const p = one ? procById(pids[0]) : null;
-    const item = (drawing, label, run) => el("button", {
-      type: "button", class: "mi", on: { click: () => { hideMenu(); run(); } },
-    }, icon(drawing), el("span", { text: label }));
+    const item = (drawing, label, run) =>
+      el(
+        "button",
+        {
+          type: "button",
+          class: "mi",
+          on: {
+            click: () => {
+              hideMenu();
+              run();
+            },
+          },
+        },
+        icon(drawing),
+        el("span", { text: label }),
+      );
     const sep = () => el("div", { class: "sep" });
     const prio = (level) => item("performance", t("prio") + ": " + t("prio_" + level), () => setPriority(level));
     const menu = $("ctx");
@@ -197,14 +263,36 @@
     const count = selPids().length;
     const on = (...pages) => pages.includes(page);
     const items = [{ id: "runTask", icon: "run", text: "runTask", run: runTask }];
-    if (on("processes", "details")) items.push({ id: "efficiency", icon: "leaf", text: "efficiency", disabled: count === 0, run: efficiency });
+    if (on("processes", "details"))
+      items.push({ id: "efficiency", icon: "leaf", text: "efficiency", disabled: count === 0, run: efficiency });
     if (on("history")) items.push({ id: "clearHistory", icon: "end", text: "clearHistory", run: clearHistory });
-    if (on("processes", "details", "users")) items.push({ id: "endTask", icon: "end", text: "endTask", danger: true, disabled: count === 0, run: () => endProcesses(false) });
-    if (on("processes", "details")) items.push({ id: "endTree", icon: "tree", text: "endTree", disabled: count !== 1, run: () => endProcesses(true) });
-    if (on("processes", "details", "users")) items.push({ id: "props", icon: "info", text: "props", disabled: count !== 1, run: properties });
+    if (on("processes", "details", "users"))
+      items.push({
+        id: "endTask",
+        icon: "end",
+        text: "endTask",
+        danger: true,
+        disabled: count === 0,
+        run: () => endProcesses(false),
+      });
+    if (on("processes", "details"))
+      items.push({
+        id: "endTree",
+        icon: "tree",
+        text: "endTree",
+        disabled: count !== 1,
+        run: () => endProcesses(true),
+      });
+    if (on("processes", "details", "users"))
+      items.push({ id: "props", icon: "info", text: "props", disabled: count !== 1, run: properties });
     if (on("processes")) {
       const any = st.open.size > 0;
-      items.push({ id: "expand", icon: any ? "collapse" : "expand", text: any ? "collapseAll" : "expandAll", run: setAllOpen });
+      items.push({
+        id: "expand",
+        icon: any ? "collapse" : "expand",
+        text: any ? "collapseAll" : "expandAll",
+        run: setAllOpen,
+      });
     }
     return items;
   }
@@ -256,10 +344,14 @@
   views.details = tablePage("details", renderDetails);
   views.users = tablePage("users", renderUsers);
   views.history = tablePage("history", renderHistory);
-  for (const [name, draw] of [["services", renderServices], ["startup", renderStartup]]) {
+  for (const [name, draw] of [
+    ["services", renderServices],
+    ["startup", renderStartup],
+  ]) {
     views[name] = tablePage(name, draw, {
-      enter: () => { if (st[name] === null && !listsLoading.has(name)) loadList(name); },
+      enter: () => {
+        if (st[name] === null && !listsLoading.has(name)) loadList(name);
+      },
       refresh: () => loadList(name),
     });
   }
-

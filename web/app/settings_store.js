@@ -117,4 +117,3 @@
     usageSavedAt: null,
   };
   let L = chooseLang();
-

@@ -15,7 +15,13 @@
   function ranksOf(key, texts) {
     collator ??= new Intl.Collator(LOCALES[L], { numeric: true, sensitivity: "base" });
     const kept = textRanks.get(key);
-    if (kept && kept.collator === collator && kept.ranks.size === texts.size && [...texts].every((s) => kept.ranks.has(s))) return kept.ranks;
+    if (
+      kept &&
+      kept.collator === collator &&
+      kept.ranks.size === texts.size &&
+      [...texts].every((s) => kept.ranks.has(s))
+    )
+      return kept.ranks;
     const ranks = new Map();
     let rank = 0;
     let last = null;
@@ -52,7 +58,13 @@
   const lower = (v) => (v == null ? "" : String(v)).toLowerCase();
   function matches(p) {
     const q = lower(st.q);
-    return !q || lower(p.name).includes(q) || String(p.pid).includes(q) || lower(p.user).includes(q) || lower(p.cmd).includes(q);
+    return (
+      !q ||
+      lower(p.name).includes(q) ||
+      String(p.pid).includes(q) ||
+      lower(p.user).includes(q) ||
+      lower(p.cmd).includes(q)
+    );
   }
   const totalMemory = () => num(obj(st.snap?.memory).total) || 1;
   const windowList = () => (st.appPids && st.appPids.size > 0 ? st.appPids : null);
@@ -88,7 +100,11 @@
   const statusText = (status) => t("st_" + statusKey(status));
   function statusCell(status) {
     const s = statusKey(status);
-    return cell(s, statusText, s === "running" ? "stat-run" : s === "zombie" || s === "dead" ? "stat-bad" : "stat-stop");
+    return cell(
+      s,
+      statusText,
+      s === "running" ? "stat-run" : s === "zombie" || s === "dead" ? "stat-bad" : "stat-stop",
+    );
   }
   const pct1 = (v) => pct(num(v), 1);
   const nfNum = (v) => nf(num(v));
@@ -99,12 +115,24 @@
   // cells may be a function that describes them, called only when the row is drawn.
   const row = (key, cls, cells) => ({ id: key, key, cls, cells });
   const plainRow = (id, cells) => ({ id: "#r:" + id, key: null, cls: null, cells });
-  const wideRow = (id, text, span, cls) => ({ id: "#w:" + id, key: null, cls: cls ?? "empty", cells: [{ v: text, span }] });
+  const wideRow = (id, text, span, cls) => ({
+    id: "#w:" + id,
+    key: null,
+    cls: cls ?? "empty",
+    cells: [{ v: text, span }],
+  });
   function expander(key, shown) {
-    return el("button", {
-      type: "button", tabindex: "-1", class: st.open.has(key) ? "chev open" : "chev", style: shown ? null : "visibility:hidden",
-      "data-toggle": key,
-    }, icon("chev"));
+    return el(
+      "button",
+      {
+        type: "button",
+        tabindex: "-1",
+        class: st.open.has(key) ? "chev open" : "chev",
+        style: shown ? null : "visibility:hidden",
+        "data-toggle": key,
+      },
+      icon("chev"),
+    );
   }
 
   function setAttr(node, name, value) {
@@ -258,7 +286,14 @@
     if (fixed && width && room < fixed) {
       const share = Math.max(0, room) / fixed;
       const [sortKey] = st.sort[page];
-      fitted = cols.map((c) => (c.width ? { ...c, width: Math.max(Math.floor(c.width * share), sideways ? headWidth(table, c, c.key === sortKey) : 0) } : c));
+      fitted = cols.map((c) =>
+        c.width
+          ? {
+              ...c,
+              width: Math.max(Math.floor(c.width * share), sideways ? headWidth(table, c, c.key === sortKey) : 0),
+            }
+          : c,
+      );
     }
     if (sideways) {
       const wide = fitted.reduce((sum, c) => sum + (c.width ?? NAME_MIN), 0);
@@ -287,18 +322,34 @@
   }
   function makeHead(page, cols) {
     const [key, dir] = st.sort[page];
-    const head = cols.map((c) => el("th", {
-      class: c.num ? "num" : null, "data-sort": c.key, role: "columnheader", title: t(c.text),
-      "aria-sort": key === c.key ? (dir > 0 ? "ascending" : "descending") : null,
-      on: { click: () => {
-        const [was, wasDir] = st.sort[page];
-        st.sort[page] = [c.key, was === c.key ? -wasDir : c.num ? -1 : 1];
-        store("sort", st.sort);
-        render();
-      } },
-    }, c.total != null ? el("div", { class: "tot", text: c.total }) : null, el("span", { class: "hname", text: t(c.text) }),
-    key === c.key ? el("span", { class: "arrow", text: dir > 0 ? "▲" : "▼" }) : null));
-    const widths = el("colgroup", null, cols.map((c) => el("col", { style: c.width ? `width:${c.width}px` : null })));
+    const head = cols.map((c) =>
+      el(
+        "th",
+        {
+          class: c.num ? "num" : null,
+          "data-sort": c.key,
+          role: "columnheader",
+          title: t(c.text),
+          "aria-sort": key === c.key ? (dir > 0 ? "ascending" : "descending") : null,
+          on: {
+            click: () => {
+              const [was, wasDir] = st.sort[page];
+              st.sort[page] = [c.key, was === c.key ? -wasDir : c.num ? -1 : 1];
+              store("sort", st.sort);
+              render();
+            },
+          },
+        },
+        c.total != null ? el("div", { class: "tot", text: c.total }) : null,
+        el("span", { class: "hname", text: t(c.text) }),
+        key === c.key ? el("span", { class: "arrow", text: dir > 0 ? "▲" : "▼" }) : null,
+      ),
+    );
+    const widths = el(
+      "colgroup",
+      null,
+      cols.map((c) => el("col", { style: c.width ? `width:${c.width}px` : null })),
+    );
     return [widths, el("thead", null, el("tr", { role: "row", "aria-rowindex": "1" }, head))];
   }
   // A table draws only the rows near what its page shows, between two spacer
@@ -316,18 +367,34 @@
     if (!body || body.lang !== L) {
       const pad = () => el("tr", { class: "pad", "aria-hidden": "true" }, el("td"));
       body = {
-        lang: L, headSig, tbody: el("tbody"), rows: new Map(), spare: new Map(), list: [], tops: [0], width: cols.length,
-        rowH: 31, secH: 41, top: pad(), bottom: pad(), table, frame: 0,
+        lang: L,
+        headSig,
+        tbody: el("tbody"),
+        rows: new Map(),
+        spare: new Map(),
+        list: [],
+        tops: [0],
+        width: cols.length,
+        rowH: 31,
+        secH: 41,
+        top: pad(),
+        bottom: pad(),
+        table,
+        frame: 0,
       };
       bodies.set(table, body);
       table.setAttribute("role", "grid");
       table.replaceChildren(...makeHead(page, cols), body.tbody);
       const scroller = table.closest(".page");
       if (scroller) {
-        scroller.addEventListener("scroll", () => {
-          body.view = null;
-          redrawSoon(body);
-        }, { passive: true });
+        scroller.addEventListener(
+          "scroll",
+          () => {
+            body.view = null;
+            redrawSoon(body);
+          },
+          { passive: true },
+        );
       }
     } else if (body.headSig !== headSig) {
       body.headSig = headSig;
@@ -360,7 +427,8 @@
   function measureTops(body) {
     const tops = new Array(body.list.length + 1);
     tops[0] = 0;
-    for (let i = 0; i < body.list.length; i++) tops[i + 1] = tops[i] + (body.list[i].cls === "sec" ? body.secH : body.rowH);
+    for (let i = 0; i < body.list.length; i++)
+      tops[i + 1] = tops[i] + (body.list[i].cls === "sec" ? body.secH : body.rowH);
     body.tops = tops;
   }
   function redrawSoon(body) {
@@ -568,4 +636,3 @@
       gpu: gpuKnown() ? pct(util) : t("na"),
     };
   }
-

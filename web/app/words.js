@@ -161,7 +161,8 @@
       defaultPage: "صفحهٔ آغازین",
       defaultPageHint: "صفحه‌ای که برنامه با آن باز می‌شود",
       about: "دربارهٔ پایشگرِ سامانه",
-      aboutBody: "پایشگرِ سامانهٔ تولوی بی اینترنت و بی ورود کار می‌کند و هیچ داده‌ای از این رایانه بیرون نمی‌فرستد. پروانه‌هایِ نرم‌افزارهایِ آزادِ به‌کاررفته همراهِ برنامه است.",
+      aboutBody:
+        "پایشگرِ سامانهٔ تولوی بی اینترنت و بی ورود کار می‌کند و هیچ داده‌ای از این رایانه بیرون نمی‌فرستد. پروانه‌هایِ نرم‌افزارهایِ آزادِ به‌کاررفته همراهِ برنامه است.",
       version: "نگارش",
       services_none: "فهرستِ سرویس‌ها خوانده نشد.",
       startup_none: "برنامهٔ آغازینی پیدا نشد.",
@@ -337,7 +338,8 @@
       defaultPage: "Default start page",
       defaultPageHint: "The page the app opens with",
       about: "About System Monitor",
-      aboutBody: "Tolvi System Monitor works with no internet and no sign-in; nothing about this computer is ever sent anywhere. Open-source licences are included with the app.",
+      aboutBody:
+        "Tolvi System Monitor works with no internet and no sign-in; nothing about this computer is ever sent anywhere. Open-source licences are included with the app.",
       version: "Version",
       services_none: "The list of services could not be read.",
       startup_none: "No startup apps found.",
@@ -364,7 +366,8 @@
       background: "Hintergrundprozesse",
       winproc: "Systemprozesse",
       runTask: "Neuen Task ausführen",
-      runHint: "Geben Sie den Namen eines Programms, Ordners, Dokuments oder einer Internetressource ein, um es zu öffnen.",
+      runHint:
+        "Geben Sie den Namen eines Programms, Ordners, Dokuments oder einer Internetressource ein, um es zu öffnen.",
       run: "Ausführen",
       efficiency: "Effizienzmodus",
       effAsk: "Effizienzmodus für «{n}» einschalten?",
@@ -488,7 +491,8 @@
       bootTime: "Gestartet um",
       confirmEnd: "«{n}» beenden?",
       confirmEndBody: "Wenn ein geöffnetes Programm zu diesem Prozess gehört, gehen nicht gespeicherte Daten verloren.",
-      confirmTreeBody: "Dieser Prozess und alle von ihm gestarteten Prozesse werden beendet. Nicht gespeicherte Daten gehen verloren.",
+      confirmTreeBody:
+        "Dieser Prozess und alle von ihm gestarteten Prozesse werden beendet. Nicht gespeicherte Daten gehen verloren.",
       confirmGroupBody: "Alle {c} Prozesse dieser App werden beendet. Nicht gespeicherte Daten gehen verloren.",
       cancel: "Abbrechen",
       close: "Schliessen",
@@ -513,7 +517,8 @@
       defaultPage: "Standardstartseite",
       defaultPageHint: "Die Seite, mit der die App startet",
       about: "Über Systemmonitor",
-      aboutBody: "Der Tolvi-Systemmonitor arbeitet ohne Internet und ohne Anmeldung; nichts über diesen Computer wird gesendet. Die Open-Source-Lizenzen liegen der App bei.",
+      aboutBody:
+        "Der Tolvi-Systemmonitor arbeitet ohne Internet und ohne Anmeldung; nichts über diesen Computer wird gesendet. Die Open-Source-Lizenzen liegen der App bei.",
       version: "Version",
       services_none: "Die Liste der Dienste konnte nicht gelesen werden.",
       startup_none: "Keine Autostart-Apps gefunden.",
@@ -528,4 +533,3 @@
       none: "—",
     },
   };
-

@@ -2,24 +2,18 @@
 
 #include "base/utf8.hpp"
 #include "platform/environment.hpp"
+#include "platform/private_files.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 
 namespace shared_signin {
 namespace {
 
 std::string env_text(const std::string& name) {
     return platform::environment_variable(name).value_or("");
-}
-
-std::string temporary_folder() {
-    std::error_code error;
-    auto folder = std::filesystem::temp_directory_path(error);
-    return error ? std::string("/tmp") : folder.string();
 }
 
 }  // namespace
@@ -40,7 +34,7 @@ std::string signin_dir() {
         return chosen;
     }
     const auto runtime = env_text("XDG_RUNTIME_DIR");
-    const std::filesystem::path base = runtime.empty() ? std::filesystem::path(temporary_folder())
+    const std::filesystem::path base = runtime.empty() ? std::filesystem::path(platform::temp_folder())
                                                        : std::filesystem::path(runtime);
     // A HOME that is not UTF-8 hashes as if it were unset.
     const auto home = env_text("HOME");

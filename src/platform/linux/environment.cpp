@@ -12,4 +12,8 @@ std::optional<std::string> environment_variable(const std::string& name) {
     return std::string(value);
 }
 
+bool set_environment_default(const std::string& name, const std::string& value) {
+    return ::setenv(name.c_str(), value.c_str(), 0) == 0;
+}
+
 }  // namespace platform

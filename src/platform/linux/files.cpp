@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 
 namespace platform {
 namespace {
@@ -74,7 +75,8 @@ std::expected<FolderReading, std::string> FolderReading::open_folder(base::Uniqu
     if (dir == nullptr) {
         return failure(errno);
     }
-    fd.release();
+    // The stream owns the descriptor now; closedir closes it.
+    std::ignore = fd.release();
     return FolderReading(dir);
 }
 

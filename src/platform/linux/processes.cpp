@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <tuple>
 #include <utility>
 
 namespace platform {
@@ -191,7 +192,8 @@ std::vector<std::uint32_t> ProcFolder::process_ids() const {
     if (dir == nullptr) {
         return ids;
     }
-    listing.release();
+    // The stream owns the descriptor now; closedir closes it.
+    std::ignore = listing.release();
     while (const dirent* entry = ::readdir(dir)) {
         std::uint32_t pid = 0;
         if (all_digits(entry->d_name) && read_number(std::string_view(entry->d_name), pid)) {

@@ -1,6 +1,5 @@
 #include "platform/linux/windows_stand_ins.hpp"
 
-#include "platform/installer_scripts.hpp"
 #include "platform/linux/app_windows_stand_in.hpp"
 #include "platform/linux/cmd_start_stand_in.hpp"
 #include "platform/linux/gpu_counters_stand_in.hpp"
@@ -12,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -19,28 +19,20 @@ namespace platform {
 namespace {
 
 // PowerShell is one program that runs several scripts; each script has a stand-in of its own
-// and is found by its switches and its exact text.
+// and is found by its whole argument list, as our code builds it.
 RunResult powershell_stand_in(const std::vector<std::string>& args) {
-    const auto is = [&](std::initializer_list<std::string_view> switches, std::string_view script) {
-        if (args.size() != switches.size() + 1 || args.back() != script) {
-            return false;
+    using Script = std::pair<std::span<const std::string_view>, RunResult (*)()>;
+    static constexpr auto kScripts = std::to_array<Script>({
+        {kServicesScript, run_services_script},
+        {kStartupScript, run_startup_script},
+        {kAppWindowsScript, run_app_windows_script},
+        {kInstalledProgramsScript, run_installed_programs_script},
+        {kGpuCountersScript, run_gpu_counters_script},
+    });
+    for (const auto& [script, run] : kScripts) {
+        if (std::ranges::equal(args, script)) {
+            return run();
         }
-        return std::equal(switches.begin(), switches.end(), args.begin());
-    };
-    if (is({"-NoProfile", "-Command"}, kServicesScript)) {
-        return run_services_script();
-    }
-    if (is({"-NoProfile", "-Command"}, kStartupScript)) {
-        return run_startup_script();
-    }
-    if (is({"-NoProfile", "-NonInteractive", "-Command"}, kAppWindowsScript)) {
-        return run_app_windows_script();
-    }
-    if (is({"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command"}, kInstalledProgramsScript)) {
-        return run_installed_programs_script();
-    }
-    if (is({"-NoProfile", "-NonInteractive", "-Command"}, kGpuCountersScript)) {
-        return run_gpu_counters_script();
     }
     return RunResult{1, "",
                      "The term is not recognized as the name of a cmdlet, function, script file, or operable "
@@ -54,7 +46,7 @@ StandIn windows_stand_in(std::string_view name) {
     static constexpr auto kStandIns = std::to_array<std::pair<std::string_view, StandIn>>({
         {"cmd", cmd_stand_in},
         {"msiexec", msiexec_stand_in},
-        {"powershell", powershell_stand_in},
+        {kPowerShell, powershell_stand_in},
         {"reg", reg_stand_in},
     });
     for (const auto& [known, stand_in] : kStandIns) {

@@ -19,7 +19,7 @@ using framework_test::make_call;
 using nlohmann::json;
 
 // The names stay as the pages and the permissions know them, each beside where it runs:
-// the window's thread, the task pool, or a serial worker, named by the first of its rows.
+// the window's thread, the task pool, or threads of a subsystem's own, named by the first of their rows.
 std::string place_of(const framework::CommandRow& row, std::span<const framework::CommandRow> table) {
     switch (row.runs_on.place) {
     case framework::RunsOn::Place::window:
@@ -72,10 +72,10 @@ TEST(CommandDispatcher, TheTableKeepsEveryNameAndWhereItRuns) {
         {"tolvi_quarn_install", "worker of tolvi_quarn_begin"},
         {"tolvi_quarn_installed", "pool"},
         {"tolvi_quarn_launch", "pool"},
-        {"tolvi_rd_info", "pool"},
-        {"tolvi_rd_new_password", "pool"},
-        {"tolvi_rd_set_password", "pool"},
-        {"tolvi_rd_start", "pool"},
+        {"tolvi_rd_info", "worker of tolvi_rd_info"},
+        {"tolvi_rd_new_password", "worker of tolvi_rd_info"},
+        {"tolvi_rd_set_password", "worker of tolvi_rd_info"},
+        {"tolvi_rd_start", "worker of tolvi_rd_info"},
         {"tolvi_signin_forget", "pool"},
         {"tolvi_signin_forget_here", "pool"},
         {"tolvi_signin_mint", "pool"},

@@ -20,8 +20,8 @@ namespace quarn {
 // The two halves of install_download: the slot's part, in its order, and the rest, which
 // may take minutes and holds up no other command of the slot.
 [[nodiscard]] std::expected<PendingDownload, std::string> take_for_install(QuarnSlot& slot);
-[[nodiscard]] std::expected<nlohmann::json, std::string> verify_and_install(const PendingDownload& download,
-                                                                            const platform::InstallerVerifier& verifier);
+[[nodiscard]] std::expected<nlohmann::json, std::string> verify_and_install(
+    const PendingDownload& download, const platform::InstallerVerifier& verifier);
 
 // The cmd line that runs an installer silently and waits for it.
 std::vector<std::string> installer_command(const std::string& path);

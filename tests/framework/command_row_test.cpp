@@ -96,9 +96,9 @@ TEST(CommandRow, OwnPoolCallsRunSideBySideUpToItsThreadsAndTakeNoThreadOfTheAppl
     framework_test::AnswerRecorder recorder;
     framework::App app;
     for (int call = 0; call < 5; ++call) {
-        framework::run_command(waiting_entry, framework::on_own_pool<TestPool, 3>,
-                               framework_test::make_call("a_one", nlohmann::json::object(), recorder.resolver(), {},
-                                                         &app));
+        framework::run_command(
+            waiting_entry, framework::on_own_pool<TestPool, 3>,
+            framework_test::make_call("a_one", nlohmann::json::object(), recorder.resolver(), {}, &app));
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (running_now < 3 && std::chrono::steady_clock::now() < deadline) {

@@ -27,9 +27,10 @@ TEST(EndWaitedPrograms, KillsAndReapsWhatIsWaitedForAndLeavesTheUsersPrograms) {
     auto users = std::async(std::launch::async, [&installer] {
         platform::RunOptions options;
         options.users_program = true;
-        return platform::run_and_wait("/bin/sh", {"-c", "echo start > '" + installer.string() +
-                                                            "'; sleep 1; echo finished >> '" + installer.string() + "'"},
-                                      options);
+        return platform::run_and_wait(
+            "/bin/sh",
+            {"-c", "echo start > '" + installer.string() + "'; sleep 1; echo finished >> '" + installer.string() + "'"},
+            options);
     });
     while (!std::filesystem::exists(marker) || !std::filesystem::exists(installer)) {
         ASSERT_NE(waiting.wait_for(10ms), std::future_status::ready) << "the program ended by itself";

@@ -134,8 +134,9 @@ TEST(Spawn, TheUsersProgramsGetTheStartEnvironmentInASessionOfTheirOwn) {
     platform::keep_start_environment();
     const test_support::EnvGuard later("TL_SET_LATER", "ours");
     test_support::TempFolder tree;
-    const std::string script = "printf '%s ' \"$TL_SET_LATER\"; "
-                               "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ ] && echo leader || echo member";
+    const std::string script =
+        "printf '%s ' \"$TL_SET_LATER\"; "
+        "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ ] && echo leader || echo member";
     const auto waited = [&](bool users_program) {
         platform::RunOptions options;
         options.users_program = users_program;

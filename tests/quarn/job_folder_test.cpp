@@ -110,7 +110,8 @@ TEST(JobFolder, AVanishedDownloadIsIncomplete) {
         temp.remove(gone);
         EXPECT_EQ(quarn::move_to_job_folder(temp.path("tolvi-quarn/setup.exe")).error(), "incomplete download");
         const auto left = fs::exists(temp.path("tolvi-quarn"))
-                              ? std::distance(fs::directory_iterator(temp.path("tolvi-quarn")), fs::directory_iterator())
+                              ? std::distance(fs::directory_iterator(temp.path("tolvi-quarn")),
+                                              fs::directory_iterator())
                               : 0;
         EXPECT_EQ(left, 0);
     }

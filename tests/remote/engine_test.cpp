@@ -142,13 +142,14 @@ TEST_F(EngineTest, RunsTheEngineAndElevatesItThroughAnArgumentList) {
 // start and end; turns never overlap.
 TEST_F(EngineTest, OnePromptIsOpenAtATime) {
     install_own_engine("{}");
-    test_support::PathScript pkexec("pkexec", "echo start >> \"$(dirname \"$0\")/log\"; sleep 0.2; "
-                                              "echo end >> \"$(dirname \"$0\")/log\"");
+    test_support::PathScript pkexec("pkexec",
+                                    "echo start >> \"$(dirname \"$0\")/log\"; sleep 0.2; "
+                                    "echo end >> \"$(dirname \"$0\")/log\"");
     std::vector<std::future<std::expected<json, std::string>>> calls;
     for (int i = 0; i < 3; ++i) {
         calls.push_back(std::async(std::launch::async, [&] { return remote::rd_start(search, kRemoteBuild); }));
-        calls.push_back(std::async(std::launch::async,
-                                   [&] { return remote::rd_set_password(search, "p4ss-w0rd", kRemoteBuild); }));
+        calls.push_back(
+            std::async(std::launch::async, [&] { return remote::rd_set_password(search, "p4ss-w0rd", kRemoteBuild); }));
     }
     for (auto& call : calls) {
         const auto answered = call.get();

@@ -11,9 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -84,7 +84,7 @@ void on_greeted(GObject*, GAsyncResult* result, gpointer data) {
     auto* greeting = static_cast<Greeting*>(data);
     greeting->answered = true;
     // A bus that refuses is an answer too: its users hear the refusal at once and wait on nothing.
-    g_autoptr(GDBusConnection) connection = g_dbus_connection_new_for_address_finish(result, nullptr);
+    [[maybe_unused]] g_autoptr(GDBusConnection) connection = g_dbus_connection_new_for_address_finish(result, nullptr);
     g_main_loop_quit(greeting->loop);
 }
 

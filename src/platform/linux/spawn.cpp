@@ -431,7 +431,7 @@ void end_waited_programs(std::chrono::milliseconds grace) {
 }
 
 std::expected<void, std::string> start_without_waiting(std::string_view program, const std::vector<std::string>& args,
-                                                      const RunOptions& options) {
+                                                       const RunOptions& options) {
     const auto target = resolve(program, args, true);
     if (!target) {
         return base::error_of(target);

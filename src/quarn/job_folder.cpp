@@ -73,12 +73,15 @@ void remove_note(const std::string& folder) {
 
 std::expected<std::string, std::string> move_to_job_folder(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    auto job = platform::make_private_subfolder(path.substr(0, slash), kJobPrefix);
+    const std::string folder = path.substr(0, slash);
+    // No start of the subsystem clears the folder out between its making and its note.
+    const auto adding = platform::FolderLock::take(folder, platform::FolderLock::Kind::shared);
+    // A download folder that is gone took the download with it.
+    if (!adding) {
+        return std::unexpected(std::string(kIncompleteDownload));
+    }
+    auto job = platform::make_private_subfolder(folder, kJobPrefix);
     if (!job) {
-        // A download folder that is gone took the download with it.
-        if (!platform::regular_file_size(path)) {
-            return std::unexpected(std::string(kIncompleteDownload));
-        }
         return base::error_of(std::move(job));
     }
     if (auto noted = add_user(*job, platform::own_pid()); !noted) {
@@ -114,8 +117,9 @@ void remove_job(const std::string& moved) {
 }
 
 void remove_ended_jobs(const std::string& download_folder) {
+    const auto clearing = platform::FolderLock::take(download_folder, platform::FolderLock::Kind::exclusive);
     const auto entries = platform::read_folder(download_folder);
-    if (!entries) {
+    if (!clearing || !entries) {
         return;
     }
     for (const auto& entry : *entries) {

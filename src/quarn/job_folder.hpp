@@ -9,7 +9,8 @@ namespace quarn {
 // before anything looks at it, so the bytes checked are the bytes that run, whatever the page
 // sends afterwards. The folder notes the processes that use it (this program, then the
 // installer once started): a start of the subsystem, this program's next or another copy's,
-// removes only folders whose processes have all ended.
+// removes only folders whose processes have all ended, and never one whose note is still being
+// written (platform::FolderLock on the download folder).
 
 // Moves the file into a new private folder beside it and answers its new path. A file that is
 // gone, with its download folder or alone, or cannot be moved answers "incomplete download";

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
+#include "platform/private_files.hpp"
 #include "platform/process_control.hpp"
 #include "support/temp_folder.hpp"
 
@@ -77,6 +79,22 @@ TEST(RemoveEndedJobs, RemovesTheJobFoldersWhoseProcessesHaveAllEnded) {
         EXPECT_EQ(fs::exists(downloads.path(c.name)), c.kept) << c.name;
     }
     EXPECT_TRUE(fs::exists(downloads.path("job-file")));
+}
+
+// A folder being made and noted is no ended job: the clearing waits until it is noted.
+TEST(RemoveEndedJobs, WaitsForAFolderThatIsBeingMade) {
+    test_support::TempFolder downloads;
+    downloads.write("job-new/setup.exe", "MZ");
+    auto adding = platform::FolderLock::take(downloads.root(), platform::FolderLock::Kind::shared);
+    ASSERT_TRUE(adding);
+    auto clearing = std::async(std::launch::async, [&] { quarn::remove_ended_jobs(downloads.root()); });
+    EXPECT_EQ(clearing.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    EXPECT_TRUE(fs::exists(downloads.path("job-new")));
+    downloads.write("job-new/.users", line(static_cast<std::uint32_t>(::getpid()),
+                                           *platform::running_start_ticks(static_cast<std::uint32_t>(::getpid()))));
+    adding.reset();
+    clearing.get();
+    EXPECT_TRUE(fs::exists(downloads.path("job-new")));
 }
 
 // The folder notes this program from the start and an installer once it runs, so no other start

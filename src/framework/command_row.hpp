@@ -14,20 +14,27 @@ namespace framework {
 // Reads a served command's arguments from the call, runs its body and answers.
 using CommandEntry = void (*)(CommandCall& call);
 
-// The one worker thread of a subsystem's commands, named by a tag type of the subsystem's
-// own: each call runs after every call sent before it, and none holds up the window. The
-// thread ends when no call came for a while. Never destroyed: a task still queued at exit
-// holds its own call and state.
-template <class Subsystem>
-TaskPool& serial_worker() {
-    static auto* pool = new TaskPool(1, std::chrono::milliseconds(30000));
+// The threads of a subsystem's own, named by a tag type of the subsystem's, for commands
+// that may wait long on outside programs: up to Threads of its calls run side by side, later
+// ones wait their turn, and none takes a thread that other commands need. Threads end when no
+// call came for a while. Never destroyed: a task still queued at exit holds its own call and state.
+template <class Subsystem, std::size_t Threads>
+TaskPool& own_pool() {
+    static auto* pool = new TaskPool(Threads, std::chrono::milliseconds(30000));
     return *pool;
 }
 
+// The one worker thread of a subsystem's commands: each call runs after every call sent
+// before it, and none holds up the window.
+template <class Subsystem>
+TaskPool& serial_worker() {
+    return own_pool<Subsystem, 1>();
+}
+
 // Where a command's entry runs: on the window's thread, answering before the dispatcher
-// returns; as a task of the application's pool; or on a subsystem's serial worker, after
-// every call of that subsystem sent before it. Nothing that waits on another process, the
-// network or D-Bus runs on the window's thread.
+// returns; as a task of the application's pool; or on threads of a subsystem's own (its
+// serial worker, after every call of that subsystem sent before it, or its own pool). Nothing
+// that waits on another process, the network or D-Bus runs on the window's thread.
 struct RunsOn {
     enum class Place : std::uint8_t { window, pool, worker };
     Place place;
@@ -40,6 +47,8 @@ inline constexpr RunsOn on_window{RunsOn::Place::window};
 inline constexpr RunsOn on_pool{RunsOn::Place::pool};
 template <class Subsystem>
 inline constexpr RunsOn on_worker{RunsOn::Place::worker, &serial_worker<Subsystem>};
+template <class Subsystem, std::size_t Threads>
+inline constexpr RunsOn on_own_pool{RunsOn::Place::worker, &own_pool<Subsystem, Threads>};
 
 // One served command: its exact name, where its entry runs, and its entry.
 struct CommandRow {

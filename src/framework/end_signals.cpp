@@ -51,7 +51,7 @@ void take_end_signals(std::function<void()> before_loop) {
     // GLib's signal sources on a context of their own, which this thread alone runs: the
     // window's loop may not run yet, or may be the thing that waits.
     GMainContext* context = g_main_context_new();
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         GSource* source = g_unix_signal_source_new(signal);
         g_source_set_callback(source, on_end_signal, nullptr, nullptr);
         g_source_attach(source, context);

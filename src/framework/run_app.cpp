@@ -42,8 +42,6 @@ std::string run_app(AppSettings settings) {
     }
     page_interface.replace(marker, kKeyMarker.size(), settings.invoke_key);
 
-    // Before the toolkit starts: its set-up may wait on the session bus.
-    take_end_signals(settings.on_exit);
     if (!gtk_init_check(nullptr, nullptr)) {
         return "cannot open the display";
     }
@@ -58,7 +56,7 @@ std::string run_app(AppSettings settings) {
         running->app, create_web_context(settings.languages, settings.data_folder, std::move(settings.assets)),
         std::move(settings.invoke_key), std::move(page_interface), std::move(settings.road));
     running->app.set_host(running->host.get());
-    // From here SIGTERM and SIGINT reach the loop as events, so the program ends as when its last window closes.
+    // From here the end signals reach the loop as events, so the program ends as when its last window closes.
     hand_end_signals_to_loop([running] {
         running->host->close_windows();
         running->host->exit(0);

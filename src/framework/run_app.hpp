@@ -25,8 +25,8 @@ struct AppSettings {
     std::vector<std::string> languages;
     // The per-user folder name of the website data.
     std::string data_folder;
-    // Runs on the event loop's thread once the loop has ended, before the process ends; or on
-    // the signal thread when SIGTERM or SIGINT comes before the loop runs.
+    // Runs on the event loop's thread once the loop has ended, before the process ends. The
+    // caller has taken the end signals (framework::take_end_signals) before anything could wait.
     std::function<void()> on_exit;
 };
 

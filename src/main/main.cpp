@@ -1,6 +1,7 @@
 #include "base/invoke_key.hpp"
 #include "context/app_config.hpp"
 #include "context/assets.hpp"
+#include "framework/end_signals.hpp"
 #include "framework/program_identity.hpp"
 #include "framework/run_app.hpp"
 #include "main/app_title.hpp"
@@ -11,7 +12,6 @@
 #include "main/setup_hook.hpp"
 #include "main/ui_language.hpp"
 #include "main/webview_env.hpp"
-#include "platform/pty.hpp"
 #include "platform/session_bus.hpp"
 #include "platform/spawn.hpp"
 #include "shared_signin/api_client.hpp"
@@ -23,10 +23,24 @@
 #include <span>
 #include <string_view>
 
+namespace {
+
+// Helpers still running for a command (the GPU sampler's nvidia-smi, say) and the private bus
+// end with the shell, however it ends; the user's programs, installers among them, run on.
+void end_started_programs() {
+    platform::end_waited_programs(std::chrono::seconds(2));
+    platform::end_session_bus();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    // Before the program sets anything of its own there: shells get the environment as it came.
+    // Before the program sets anything of its own there: the programs started for the user
+    // get the environment as it came.
     platform::keep_start_environment();
-    // Then, while the program has one thread: it may set the bus address in the environment.
+    // Before anything can wait, the greeting of a mute bus first: every end signal ends alike.
+    framework::take_end_signals(end_started_programs);
+    // Then, while no other thread reads the environment: it may set the bus address there.
     if (const auto bus = platform::ensure_session_bus(); !bus) {
         std::fprintf(stderr, "no session bus: %s\n", bus.error().c_str());
     }
@@ -60,12 +74,7 @@ int main(int argc, char** argv) {
         .setup = [args = std::move(args)](framework::App& app) { return shell::setup_hook(app, args); },
         .languages = shell::preferred_web_languages(),
         .data_folder = std::string(context::kIdentifier),
-        // Programs still running for a command (the GPU sampler's nvidia-smi, say) end with the shell.
-        .on_exit =
-            [] {
-                platform::end_waited_programs(std::chrono::seconds(2));
-                platform::end_session_bus();
-            },
+        .on_exit = end_started_programs,
     });
     shell::fatal_exit("error while running tolvi desktop shell: " + error);
 }

@@ -60,6 +60,21 @@ private:
     base::UniqueFd fd_;
 };
 
+// A lock on a folder of ours that several copies of this program use: held shared by those
+// that add an entry in steps, exclusive by one that clears entries out, so a clearing never
+// meets an entry half made. Released when the object goes.
+class FolderLock {
+public:
+    enum class Kind : std::uint8_t { shared, exclusive };
+
+    // Waits for the lock; nothing when the folder cannot be opened (it is gone, say).
+    [[nodiscard]] static std::optional<FolderLock> take(const std::string& path, Kind kind);
+
+private:
+    explicit FolderLock(base::UniqueFd fd) : fd_(std::move(fd)) {}
+    base::UniqueFd fd_;
+};
+
 // A new folder of this user's own under `parent`, with a unique name from the prefix.
 [[nodiscard]] std::expected<std::string, std::string> make_private_subfolder(const std::string& parent,
                                                                              std::string_view prefix);

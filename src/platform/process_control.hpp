@@ -18,6 +18,11 @@ namespace platform {
 [[nodiscard]] std::error_code end_process(std::uint32_t pid, std::optional<std::uint64_t> start_ticks = {},
                                           const std::string& root = "/");
 
+// The start time (clock ticks since boot) of a process that runs now, so that a process id
+// noted earlier can be told from another that got the id since; nothing for an id that no
+// running process has (an ended process that is not yet reaped included).
+std::optional<std::uint64_t> running_start_ticks(std::uint32_t pid, const std::string& root = "/");
+
 enum class PriorityClass { idle, below_normal, normal, above_normal, high };
 
 // Sets the nice value that stands for the class on every thread of the process, since Linux
@@ -32,5 +37,9 @@ int nice_for_class(PriorityClass priority_class);
 // Opens a file or folder with the desktop's program for it, without waiting; a relative path
 // is taken from the current folder. A failure to start answers the system's error text.
 [[nodiscard]] std::expected<void, std::string> open_file(std::string_view path);
+
+// Whether a started program is the desktop's opener, which ends once it has handed the file to
+// the program for it; that program may read the file only later.
+bool is_desktop_opener(std::string_view program);
 
 }  // namespace platform

@@ -134,16 +134,9 @@ struct PtyCommand {
     // The working folder; the caller's own when absent.
     std::optional<std::string> cwd;
     // Set over a copy of the environment the program was started with (see
-    // keep_start_environment), replacing inherited values.
+    // platform::keep_start_environment), replacing inherited values.
     std::vector<std::pair<std::string, std::string>> env;
 };
-
-// Keeps a copy of this process's environment as it is now, for the programs
-// started on terminals: the program's own settings (the web view's, a private
-// session bus) are its own and must not reach the shells. Call first in main,
-// before anything changes the environment; until it is called, terminals get
-// the environment of the moment.
-void keep_start_environment();
 
 // Starts the command as the leader of a new session whose controlling
 // terminal is the program side, with default signal handling, an empty

@@ -3,6 +3,7 @@
 #include "base/ascii.hpp"
 #include "base/expected.hpp"
 #include "platform/private_files.hpp"
+#include "platform/process_control.hpp"
 #include "platform/spawn.hpp"
 #include "quarn/job_folder.hpp"
 
@@ -16,15 +17,25 @@ std::vector<std::string> installer_command(const std::string& path) {
 }
 
 std::expected<nlohmann::json, std::string> run_installer_job(const std::string& path) {
-    // An installer may take a long while and print much; start /wait waits for all of it.
+    // An installer may take a long while and print much; start /wait waits for all of it. It is
+    // the user's: closing the window leaves it running, and its folder stays until it has ended.
     platform::RunOptions options;
     options.time_limit = platform::kNoTimeLimit;
     options.inherit_output = true;
+    options.users_program = true;
+    bool handed_on = false;
+    options.on_start = [&](int pid, const std::string& program) {
+        note_installer(path, pid);
+        handed_on = handed_on || platform::is_desktop_opener(program);
+    };
     const auto ran = platform::run_and_wait("cmd", installer_command(path), options);
     if (!ran) {
         return base::error_of(ran);
     }
-    remove_job(path);
+    // The program that the opener handed the file to reads it later; the next start removes it.
+    if (!handed_on) {
+        remove_job(path);
+    }
     return nlohmann::json{{"exit", ran->exit_code}};
 }
 

@@ -26,7 +26,9 @@ namespace quarn {
 // The cmd line that runs an installer silently and waits for it.
 std::vector<std::string> installer_command(const std::string& path);
 
-// Runs the installer and deletes it once it has ended; a start failure keeps it.
+// Runs the installer as the user's program, which the program's exit leaves running, and
+// deletes it once it has ended; a file handed to the desktop's opener, and one whose start
+// failed, stay for the next start of the subsystem to remove.
 [[nodiscard]] std::expected<nlohmann::json, std::string> run_installer_job(const std::string& path);
 
 }  // namespace quarn

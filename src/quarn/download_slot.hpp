@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -13,6 +14,7 @@ namespace quarn {
 inline constexpr std::string_view kStatePoisoned = "state poisoned";
 inline constexpr std::string_view kNoDownload = "no download in progress";
 inline constexpr std::string_view kIncompleteDownload = "incomplete download";
+inline constexpr std::string_view kUpdateStarted = "an update has already started";
 
 // One download in progress: the file in the download folder, the size that the page
 // announced (0 when unknown) and the bytes appended so far.
@@ -29,8 +31,21 @@ using DownloadSlot = base::Guarded<std::optional<PendingDownload>>;
 // The self-update download and the catalogue download: two slots of one shape, told
 // apart by type so that each is registered once and has a serial worker of its own
 // (framework::on_worker<Slot>): each slot's commands run in the order they came.
-struct UpdateSlot : DownloadSlot {};
+struct UpdateSlot : DownloadSlot {
+    // Set once an update installer has started: the program ends shortly, and until then no
+    // second update may start beside the first.
+    std::atomic<bool> started{false};
+};
 struct QuarnSlot : DownloadSlot {};
+
+// The refusal that a slot's commands answer before they touch it: none for the catalogue
+// slot; for the update slot, kUpdateStarted once an update has started.
+inline std::optional<std::string_view> refusal_of(const DownloadSlot&) {
+    return std::nullopt;
+}
+inline std::optional<std::string_view> refusal_of(const UpdateSlot& slot) {
+    return slot.started ? std::optional<std::string_view>(kUpdateStarted) : std::nullopt;
+}
 
 // Download folders directly under the user's temporary folder.
 inline constexpr std::string_view kUpdateFolder = "tolvi-update";

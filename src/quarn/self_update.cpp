@@ -41,7 +41,10 @@ std::unexpected<std::string> failure(std::string_view text) {
             return failure("Failed to start installer: " + runnable.error());
         }
     }
-    if (auto started = platform::start_without_waiting(start.program, start.args); !started) {
+    // The updater's folder stays while it runs, after this program has ended too.
+    platform::RunOptions options;
+    options.on_start = [&moved](int pid, const std::string&) { note_installer(moved, pid); };
+    if (auto started = platform::start_without_waiting(start.program, start.args, options); !started) {
         return failure("Failed to start installer: " + started.error());
     }
     return {};
@@ -80,6 +83,9 @@ InstallerStart update_installer_start(const std::string& path) {
 
 std::expected<std::string, std::string> update_install(framework::App& app, UpdateSlot& slot,
                                                        const platform::InstallerVerifier& verifier) {
+    if (const auto refused = refusal_of(slot)) {
+        return failure(*refused);
+    }
     const auto download = peek_download(slot);
     if (!download) {
         return base::error_of(download);
@@ -94,7 +100,9 @@ std::expected<std::string, std::string> update_install(framework::App& app, Upda
         base::log_dropped("tolvi_update_install: move the download back", move_back(*moved, download->path));
         return base::error_of(std::move(started));
     }
-    // The started file is the installer's now: later chunks find no download to write to.
+    // The started file is the installer's now, and one updater at a time: the slot answers no
+    // more commands until the program has ended.
+    slot.started = true;
     base::log_dropped("tolvi_update_install: empty the slot", take_download(slot));
     base::log_dropped("update: delayed exit", base::start_detached_thread([&app] { delayed_exit(app); }));
     return base::lossy_utf8(download->path);

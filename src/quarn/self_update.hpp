@@ -35,7 +35,8 @@ InstallerStart update_installer_start(const std::string& path);
 // tolvi_update_install: moves the download into a folder of its own, checks it and its
 // signature there, starts that very file without waiting and ends the program shortly after;
 // the slot is then empty. A check or start that fails moves the file back and leaves the entry,
-// so the page may go on. Answers the path that the begin command answered.
+// so the page may go on. Once an update has started, it and the slot's other commands answer
+// kUpdateStarted. Answers the path that the begin command answered.
 [[nodiscard]] std::expected<std::string, std::string> update_install(framework::App& app, UpdateSlot& slot,
                                                                      const platform::InstallerVerifier& verifier);
 

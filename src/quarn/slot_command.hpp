@@ -17,7 +17,12 @@ void entry_begin(framework::CommandCall& call) {
     auto slot = args.state<Slot>("slot");
     const auto filename = args.text("filename");
     const auto total = args.opt_u64("total");
-    args.answer([&]() -> framework::Answer { return begin_download(*slot, Folder, filename, total); });
+    args.answer([&]() -> framework::Answer {
+        if (const auto refused = refusal_of(*slot)) {
+            return std::unexpected(std::string(*refused));
+        }
+        return begin_download(*slot, Folder, filename, total);
+    });
 }
 
 // The chunk command of a slot: appends the page's base64 bytes and answers the bytes received
@@ -29,6 +34,9 @@ void entry_chunk(framework::CommandCall& call) {
     auto slot = args.state<Slot>("slot");
     const auto data = args.text("data");
     args.answer([&]() -> framework::Answer {
+        if (const auto refused = refusal_of(*slot)) {
+            return std::unexpected(std::string(*refused));
+        }
         const auto entry = append_chunk(*slot, data);
         if (!entry) {
             return base::error_of(entry);

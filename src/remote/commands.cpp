@@ -30,11 +30,17 @@ void entry_new_password(CommandCall& call) {
     CommandArgs(call).answer([]() -> Answer { return rd_new_password(engine_search()); });
 }
 
+// The engine and the elevation prompt may each be waited for for minutes, so the calls run
+// side by side on threads of their own and never hold up the commands of other pages.
+struct Engine {};
+constexpr std::size_t kEngineThreads = 16;
+constexpr auto kOnEngineThreads = framework::on_own_pool<Engine, kEngineThreads>;
+
 constexpr auto kRows = std::to_array<framework::CommandRow>({
-    {"tolvi_rd_info", framework::on_pool, entry_info},
-    {"tolvi_rd_new_password", framework::on_pool, entry_new_password},
-    {"tolvi_rd_set_password", framework::on_pool, entry_set_password},
-    {"tolvi_rd_start", framework::on_pool, entry_start},
+    {"tolvi_rd_info", kOnEngineThreads, entry_info},
+    {"tolvi_rd_new_password", kOnEngineThreads, entry_new_password},
+    {"tolvi_rd_set_password", kOnEngineThreads, entry_set_password},
+    {"tolvi_rd_start", kOnEngineThreads, entry_start},
 });
 
 static_assert(framework::rows_in_order(kRows));

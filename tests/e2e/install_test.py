@@ -4,7 +4,9 @@ import base64
 import hashlib
 import os
 import shutil
+import signal
 import tempfile
+import time
 import unittest
 
 from shell_session import ShellSession, wait_for
@@ -17,17 +19,23 @@ def invoke(command, args="{}"):
     return f"window.__TL_IPC__.invoke({command!r}, {args})"
 
 
+def text_of(path):
+    with open(path) as text:
+        return text.read()
+
+
 def chunk(data):
     return invoke("tolvi_update_chunk", "{data: %r}" % base64.b64encode(data).decode())
 
 
 class Session:
-    """The program with its own temporary folder and, optionally, stand-in programs on PATH."""
+    """The program with its own temporary folder (or the one of an earlier session) and, optionally,
+    stand-in programs on PATH."""
 
-    def __init__(self, stand_ins=None):
-        self.folder = tempfile.mkdtemp(prefix="tl-install-")
+    def __init__(self, stand_ins=None, folder=None):
+        self.folder = folder or tempfile.mkdtemp(prefix="tl-install-")
         self.bin = os.path.join(self.folder, "bin")
-        os.mkdir(self.bin)
+        os.makedirs(self.bin, exist_ok=True)
         for name, body in (stand_ins or {}).items():
             path = os.path.join(self.bin, name)
             with open(path, "w") as script:
@@ -37,9 +45,21 @@ class Session:
         self.shell = ShellSession(PROGRAM, env=env).__enter__()
         self.main = self.shell.page("tolvi://localhost/index.html")
 
-    def close(self):
+    def close(self, keep_folder=False):
         self.shell.__exit__(None, None, None)
-        shutil.rmtree(self.folder, ignore_errors=True)
+        if not keep_folder:
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+    def stream(self, slot, filename, data):
+        """Begins a download in the slot and sends its bytes; answers the download's path."""
+        path = self.main.call(invoke(f"tolvi_{slot}_begin", "{filename: %r}" % filename))["v"]
+        answer = self.main.call(invoke(f"tolvi_{slot}_chunk", "{data: %r}" % base64.b64encode(data).decode()))
+        assert answer == {"ok": True, "v": len(data)}, answer
+        return path
+
+    def job_folders(self, slot_folder="tolvi-quarn"):
+        folder = os.path.join(self.folder, slot_folder)
+        return sorted(name for name in os.listdir(folder) if name.startswith("job-")) if os.path.isdir(folder) else []
 
 
 class InstallCommandsTest(unittest.TestCase):
@@ -98,6 +118,71 @@ class InstallCommandsTest(unittest.TestCase):
         installed = main.call(invoke("tolvi_quarn_installed"), timeout=30)
         self.assertTrue(installed["ok"] and isinstance(installed["v"], list), installed)
 
+    def test_a_download_whose_folder_vanished_is_incomplete_in_both_slots(self):
+        for slot, folder in (("quarn", "tolvi-quarn"), ("update", "tolvi-update")):
+            with self.subTest(slot):
+                self.session.stream(slot, "setup.exe", b"MZ" + bytes(10))
+                shutil.rmtree(os.path.join(self.session.folder, folder))
+                self.assertEqual(self.session.main.call(invoke(f"tolvi_{slot}_install"), timeout=30),
+                                 {"ok": False, "e": "incomplete download"})
+                self.assertFalse(os.path.exists(os.path.join(self.session.folder, folder)))
+
+
+# A Windows installer goes to the desktop's opener; this one plays the program that it hands the
+# file to as well and runs the installer to its end, 5 s, writing its first and last line.
+INSTALLER = b'#!/bin/sh\necho start >> "$(dirname "$0")/../../installer.log"\nsleep 5\n' \
+            b'echo finished >> "$(dirname "$0")/../../installer.log"\n'
+RUNNING_OPENER = {"osslsigncode": "exit 0", "xdg-open": 'exec sh "$1"'}
+
+
+class InstallerOutlivesTheProgramTest(unittest.TestCase):
+    def close_main_window(self, session):
+        session.shell.wait(lambda: "splash: closed" in session.shell.stderr(), 40, "the splash to close")
+        window = session.shell.wait(lambda: list(session.shell.visible_windows()), 20, "the main window")[0]
+        session.shell.x(["xdotool", "windowactivate", "--sync", window, "key", "--clearmodifiers", "alt+F4"])
+
+    def test_an_installer_runs_to_its_end_after_the_program_and_its_folder_goes_after_that(self):
+        stops = {
+            "window closed": self.close_main_window,
+            "SIGTERM": lambda session: session.shell.shell.send_signal(signal.SIGTERM),
+        }
+        for name, stop in stops.items():
+            with self.subTest(name):
+                first = Session(RUNNING_OPENER)
+                log = os.path.join(first.folder, "installer.log")
+                try:
+                    first.stream("quarn", "setup.exe", INSTALLER)
+                    first.main.evaluate(invoke("tolvi_quarn_install") + "; true")
+                    first.shell.wait(lambda: os.path.exists(log), 30, "the installer's start")
+                    time.sleep(1)
+                    stop(first)
+                    self.assertEqual(first.shell.shell.wait(30), 0, first.shell.stderr()[-2000:])
+                    self.assertEqual(text_of(log), "start\n", "the installer ended with the program")
+                    self.assertEqual(len(first.job_folders()), 1)
+                    wait_for(lambda: text_of(log) == "start\nfinished\n", 30, "the installer's last line")
+                finally:
+                    first.close(keep_folder=True)
+                # The next start removes the folder of the installer that has ended.
+                second = Session(folder=first.folder)
+                try:
+                    wait_for(lambda: not second.job_folders(), 30, "the ended installer's folder to go")
+                finally:
+                    second.close()
+
+    def test_a_file_handed_to_the_opener_is_there_when_its_program_reads_it_later(self):
+        # The opener returns at once; the program it handed the file to reads it 2 s later.
+        session = Session({"osslsigncode": "exit 0",
+                           "xdg-open": '(sleep 2; sha256sum < "$1" > "$(dirname "$0")/read-hash") >/dev/null 2>&1 &'})
+        try:
+            session.stream("quarn", "setup.exe", INSTALLER)
+            self.assertEqual(session.main.call(invoke("tolvi_quarn_install"), timeout=60), {"ok": True, "v": {"exit": 0}})
+            hash_file = os.path.join(session.bin, "read-hash")
+            wait_for(lambda: os.path.exists(hash_file) and os.path.getsize(hash_file) > 0, 20, "the file read")
+            with open(hash_file) as read_hash:
+                self.assertEqual(read_hash.read(), hashlib.sha256(INSTALLER).hexdigest() + "  -\n")
+        finally:
+            session.close()
+
 
 class UpdateExitTest(unittest.TestCase):
     def test_a_started_update_runs_the_checked_file_and_ends_the_program_with_code_zero(self):
@@ -107,21 +192,22 @@ class UpdateExitTest(unittest.TestCase):
         # switches that cmd is given are pinned in tests/quarn/self_update_test.cpp.
         session = Session({"osslsigncode": "exit 0",
                            "cmd": 'touch "$(dirname "$0")/cmd-ran"',
-                           "xdg-open": 'printf "%s" "$1" > "$(dirname "$0")/opened"; sleep 1; '
+                           "xdg-open": 'printf "%s" "$1" >> "$(dirname "$0")/opened"; sleep 1; '
                                        'sha256sum < "$1" > "$(dirname "$0")/opened-hash"'})
         try:
             main = session.main
             verified = b"MZ" + bytes(100)
-            path = main.call(invoke("tolvi_update_begin", "{filename: 'Setup.EXE'}"))["v"]
-            self.assertEqual(main.call(chunk(verified)), {"ok": True, "v": 102})
-            # Right after the answer the page begins the same name again and writes other bytes to it.
-            rewritten = b"MZ unsigned"
-            install_then_rewrite = (
-                "window.__TL_IPC__.invoke('tolvi_update_install').then(path => "
-                "window.__TL_IPC__.invoke('tolvi_update_begin', {filename: 'Setup.EXE'})"
-                ".then(() => window.__TL_IPC__.invoke('tolvi_update_chunk', {data: %r})).then(() => path))"
-                % base64.b64encode(rewritten).decode())
-            self.assertEqual(main.call(install_then_rewrite, timeout=60), {"ok": True, "v": path})
+            # Two updates in one page call, the second right after the first started.
+            data = base64.b64encode(verified).decode()
+            calls = ["['tolvi_update_begin', {filename: 'Setup.EXE'}]", "['tolvi_update_chunk', {data: %r}]" % data,
+                     "['tolvi_update_install', {}]"] * 2
+            twice = ("(async () => { const answers = []; for (const [command, args] of [%s]) {"
+                     " answers.push(await window.__TL_IPC__.invoke(command, args).catch(e => 'refused: ' + e)); }"
+                     " return answers; })()" % ", ".join(calls))
+            answers = main.call(twice, timeout=60)
+            path = os.path.join(session.folder, "tolvi-update", "Setup.EXE")
+            refused = "refused: an update has already started"
+            self.assertEqual(answers, {"ok": True, "v": [path, 102, path, refused, refused, refused]})
             self.assertEqual(session.shell.wait(lambda: session.shell.shell.poll() is not None and [True], 20,
                                                 "the program to end"), [True])
             self.assertEqual(session.shell.shell.returncode, 0)
@@ -134,8 +220,8 @@ class UpdateExitTest(unittest.TestCase):
             self.assertEqual(os.path.dirname(os.path.dirname(started)), os.path.dirname(path))
             self.assertTrue(os.path.basename(os.path.dirname(started)).startswith("job-"), started)
             self.assertFalse(os.path.exists(os.path.join(session.bin, "cmd-ran")))
-            with open(path, "rb") as shared:
-                self.assertEqual(shared.read(), rewritten)
+            # One updater started, from its own folder: the shared name holds nothing more.
+            self.assertEqual(os.listdir(os.path.dirname(path)), [os.path.basename(os.path.dirname(started))])
         finally:
             session.close()
 

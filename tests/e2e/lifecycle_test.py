@@ -1,6 +1,7 @@
 """Starting without a session bus or display, ending on SIGTERM, and a page whose web process dies."""
 
 import ctypes
+import json
 import os
 import shutil
 import signal
@@ -147,6 +148,42 @@ class LifecycleTest(unittest.TestCase):
                     shell.shell.send_signal(signal.SIGTERM)
                     self.assertEqual(shell.shell.wait(30), 0, shell.stderr()[-2000:])
                     self.assertFalse(running(buses[0]), "the private bus outlived the program")
+            finally:
+                hung.close()
+
+    def test_programs_started_for_the_user_get_the_bus_the_program_was_started_with(self):
+        # Under a mute bus the program talks to a bus of its own, which ends with it; what it starts
+        # for the user outlives it and gets the environment it came with.
+        with tempfile.TemporaryDirectory() as folder:
+            hung = SilentListener(socket.AF_UNIX, os.path.join(folder, "bus"))
+            address = f"unix:path={folder}/bus"
+            recorder = ('#!/bin/sh\nprintf "%s|%s" "$DBUS_SESSION_BUS_ADDRESS" "${WEBKIT_DISABLE_COMPOSITING_MODE-unset}" '
+                        '> "{0}/$(basename "$0").env"\n')
+            tools = os.path.join(folder, "tools")
+            program = os.path.join(folder, "tolvi-app", "run-task")
+            for path in (os.path.join(tools, "xdg-open"), program):
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w") as script:
+                    script.write(recorder.replace("{0}", folder))
+                os.chmod(path, 0o755)
+            open(os.path.join(folder, "tolvi-app", "app.exe"), "w").close()
+            try:
+                env = {"DBUS_SESSION_BUS_ADDRESS": address,
+                       "PATH": tools + ":" + os.environ.get("PATH", "/usr/bin:/bin")}
+                with ShellSession(PROGRAM, env=env, session_bus=False) as shell:
+                    main = shell.page("tolvi://localhost/index.html", timeout=60)
+                    rows = [
+                        ("sysmon_run", {"cmd": program}, "run-task.env"),
+                        ("tolvi_quarn_launch", {"path": os.path.join(folder, "tolvi-app")}, "xdg-open.env"),
+                    ]
+                    for command, args, recorded in rows:
+                        with self.subTest(command):
+                            answer = main.call(f"window.__TL_IPC__.invoke({command!r}, {json.dumps(args)})", 30)
+                            self.assertEqual(answer, {"ok": True, "v": None})
+                            path = os.path.join(folder, recorded)
+                            wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 0, 20, "the record")
+                            with open(path) as record:
+                                self.assertEqual(record.read(), address + "|unset")
             finally:
                 hung.close()
 

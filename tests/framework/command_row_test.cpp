@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <latch>
 #include <stdexcept>
 #include <thread>
 
@@ -71,6 +73,42 @@ TEST(CommandRow, WorkerCallsRunOneAtATimeOffTheCallersThreadInTheOrderSent) {
     }
     EXPECT_EQ(recorder.wait_for(3), (std::vector<framework::Answer>{1U, 2U, 3U}));
     EXPECT_NE(ran_on, std::this_thread::get_id());
+}
+
+// Names the test's own pool.
+struct TestPool;
+
+std::atomic<int> running_now{0};
+std::latch* released = nullptr;
+
+void waiting_entry(framework::CommandCall& call) {
+    framework::CommandArgs(call).answer([]() -> framework::Answer {
+        ++running_now;
+        released->wait();
+        --running_now;
+        return nullptr;
+    });
+}
+
+TEST(CommandRow, OwnPoolCallsRunSideBySideUpToItsThreadsAndTakeNoThreadOfTheApplication) {
+    std::latch release(1);
+    released = &release;
+    framework_test::AnswerRecorder recorder;
+    framework::App app;
+    for (int call = 0; call < 5; ++call) {
+        framework::run_command(
+            waiting_entry, framework::on_own_pool<TestPool, 3>,
+            framework_test::make_call("a_one", nlohmann::json::object(), recorder.resolver(), {}, &app));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (running_now < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(running_now, 3);
+    EXPECT_EQ(app.tasks().threads(), 0U);
+    release.count_down();
+    EXPECT_EQ(recorder.wait_for(5).size(), 5U);
 }
 
 }  // namespace

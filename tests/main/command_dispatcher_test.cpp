@@ -19,8 +19,8 @@ using framework_test::AnswerRecorder;
 using framework_test::make_call;
 using nlohmann::json;
 
-// Where a row runs, in the words of the pinned names: the window's thread, the task pool, or a
-// serial worker, named by the first of its rows.
+// Where a row runs, in the words of the pinned names:
+// the window's thread, the task pool, or threads of a subsystem's own, named by the first of their rows.
 std::string place_of(const framework::CommandRow& row, std::span<const framework::CommandRow> table) {
     switch (row.runs_on.place) {
     case framework::RunsOn::Place::window:

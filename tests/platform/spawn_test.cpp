@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/env_guard.hpp"
 #include "support/path_script.hpp"
+#include "support/temp_folder.hpp"
 
 namespace {
 
@@ -122,6 +124,62 @@ TEST(Spawn, DetachedChildGetsItsOwnSessionAndIsReaped) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_NE(::kill(*pid, 0), 0);
+}
+
+// A program started for the user outlives this one, so it must not lean on what this program set
+// up for itself since it started (a private session bus, the web view's settings); a helper
+// gets this program's environment as it is. The printout: the variable set later, then whether
+// the program leads a session of its own.
+TEST(Spawn, TheUsersProgramsGetTheStartEnvironmentInASessionOfTheirOwn) {
+    platform::keep_start_environment();
+    const test_support::EnvGuard later("TL_SET_LATER", "ours");
+    test_support::TempFolder tree;
+    const std::string script =
+        "printf '%s ' \"$TL_SET_LATER\"; "
+        "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ ] && echo leader || echo member";
+    const auto waited = [&](bool users_program) {
+        platform::RunOptions options;
+        options.users_program = users_program;
+        const auto ran = platform::run_and_wait("/bin/sh", {"-c", script}, options);
+        return ran ? ran->out : ran.error();
+    };
+    const auto detached = [&] {
+        const auto started = platform::spawn_detached("/bin/sh", {"-c", "{ " + script + "; } > " + tree.path("out")});
+        for (int i = 0; i < 500 && tree.read("out").empty(); ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return started ? tree.read("out") : started.error();
+    };
+    EXPECT_EQ(waited(false), "ours member\n");
+    EXPECT_EQ(waited(true), " leader\n");
+    EXPECT_EQ(detached(), " leader\n");
+}
+
+// What a run started is told once it runs: the program itself, or what cmd's start runs for it.
+TEST(Spawn, ARunTellsWhatItStarted) {
+    test_support::TempFolder tree;
+    tree.write("setup.exe", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(tree.path("setup.exe"), std::filesystem::perms::owner_all);
+    const struct {
+        std::string program;
+        std::vector<std::string> args;
+        std::string started;
+    } cases[] = {
+        {"/bin/true", {}, "/bin/true"},
+        {"cmd", {"/C", "start", "", "/wait", tree.path("setup.exe"), "/S"}, tree.path("setup.exe")},
+        {"cmd", {"/C", "start", "", "/wait", "msiexec", "/i", tree.path("x.msi"), "/qn"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        platform::RunOptions options;
+        std::vector<std::string> started;
+        options.on_start = [&](int pid, const std::string& path) {
+            EXPECT_GT(pid, 0);
+            started.push_back(path);
+        };
+        ASSERT_TRUE(platform::run_and_wait(c.program, c.args, options));
+        EXPECT_EQ(started, c.started.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.started});
+    }
 }
 
 }  // namespace

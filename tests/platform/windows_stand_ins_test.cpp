@@ -28,7 +28,7 @@ TEST(PowerShellStandIn, KnowsEachScriptByItsWholeArgumentList) {
     for (const auto& script : scripts) {
         SCOPED_TRACE(script.script);
         auto arguments = platform::script_arguments(script.arguments);
-        EXPECT_EQ(powershell(arguments).err.find(kNotRecognized), std::string::npos);
+        EXPECT_EQ(powershell(arguments, {}).err.find(kNotRecognized), std::string::npos);
 
         auto more = arguments;
         more.insert(more.begin(), "-NoLogo");
@@ -37,7 +37,7 @@ TEST(PowerShellStandIn, KnowsEachScriptByItsWholeArgumentList) {
         auto other_text = arguments;
         other_text.back() += " ";
         for (const auto& unknown : {more, fewer, other_text}) {
-            const auto answer = powershell(unknown);
+            const auto answer = powershell(unknown, {});
             EXPECT_EQ(answer.exit_code, 1);
             EXPECT_TRUE(answer.err.starts_with(kNotRecognized)) << answer.err;
         }

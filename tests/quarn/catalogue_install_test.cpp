@@ -105,6 +105,12 @@ TEST_F(CatalogueInstallTest, AnIncompleteDownloadIsDeleted) {
     stream(installers->path("signed.exe"), "setup.exe");
     std::ofstream(shared, std::ios::app) << "more";
     EXPECT_EQ(quarn::install_download(slot, verifier).error(), "incomplete download");
+
+    // The download folder went with the file; it is not made again.
+    stream(installers->path("signed.exe"), "setup.exe");
+    fs::remove_all(fs::path(shared).parent_path());
+    EXPECT_EQ(quarn::install_download(slot, verifier).error(), "incomplete download");
+    EXPECT_FALSE(fs::exists(fs::path(shared).parent_path()));
     EXPECT_FALSE(cmd_ran());
 }
 
@@ -140,6 +146,20 @@ TEST_F(CatalogueInstallTest, AnInstallerThatPrints20MiBRunsToItsEnd) {
     EXPECT_EQ(cmd.read("finished"), "done\n");
     EXPECT_EQ(fs::file_size(cmd.folder() + "/printed"), 20971520u);
     EXPECT_FALSE(fs::exists(job.path("setup.exe")));
+}
+
+// cmd's own start hands a file that is no program to the desktop's opener, which ends once it
+// has handed it on; the program it handed the file to reads it later, so the file stays.
+TEST_F(CatalogueInstallTest, AFileHandedToTheOpenerIsKeptForTheProgramThatReadsItLater) {
+    fs::remove(cmd.folder() + "/cmd");
+    cmd.add("xdg-open", "printf '%s' \"$1\" > \"" + cmd.folder() + "/opened\"");
+    stream(installers->path("signed.exe"), "setup.exe");
+    const auto answer = quarn::install_download(slot, verifier);
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(*answer, nlohmann::json({{"exit", 0}}));
+    const std::string opened = cmd.read("opened");
+    EXPECT_TRUE(opened.starts_with(test_support::private_temp() + "/tolvi-quarn/job-")) << opened;
+    EXPECT_EQ(test_support::file_text(opened), test_support::file_text(installers->path("signed.exe")));
 }
 
 TEST(InstallerCommand, MsiPackagesGoThroughMsiexecAndTheRestRunDirectly) {

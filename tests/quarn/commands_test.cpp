@@ -1,6 +1,7 @@
 #include "framework/app.hpp"
 #include "framework/call_router.hpp"
 #include "main/command_road.hpp"
+#include "quarn/download_slot.hpp"
 #include "quarn/slot_registration.hpp"
 #include "support/call_fixture.hpp"
 #include "support/path_script.hpp"
@@ -97,6 +98,23 @@ TEST(QuarnCommands, ArgumentsAndStateAreReadFirst) {
     EXPECT_EQ(answers[2].error(), "not a Tolvi program");
     EXPECT_EQ(answers[3].error(), "no download in progress");
     EXPECT_EQ(answers[4].error(), "not the remote-desktop app");
+}
+
+// Once an update has started the program ends shortly; until then the update slot takes no
+// second one, while the catalogue slot goes on.
+TEST(QuarnCommands, AfterAnUpdateStartedTheUpdateSlotRefusesEveryCommand) {
+    test_support::private_temp();
+    framework::App app;
+    quarn::register_download_slots(app.states());
+    app.states().get<quarn::UpdateSlot>()->started = true;
+    const auto answers = route_all(app, {{"tolvi_update_begin", {{"filename", "Setup.exe"}}},
+                                         {"tolvi_update_chunk", {{"data", "TVo="}}},
+                                         {"tolvi_update_install", json::object()},
+                                         {"tolvi_quarn_begin", {{"filename", "a.exe"}}}});
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(answers[i], Answer(std::unexpected(std::string(quarn::kUpdateStarted)))) << i;
+    }
+    EXPECT_TRUE(answers[3]) << answers[3].error();
 }
 
 }  // namespace

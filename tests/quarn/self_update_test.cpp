@@ -95,6 +95,11 @@ TEST_F(UpdateInstallTest, ChecksTheDownloadAndKeepsItWhateverHappens) {
     EXPECT_FALSE(fs::exists(cmd.folder() + "/argv"));
     // Each failed check put the file back and left no folder of its own behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(*path).parent_path()), fs::directory_iterator()), 1);
+
+    // The download folder went with the file: the same answer as for the file alone, nothing made again.
+    fs::remove_all(fs::path(*path).parent_path());
+    EXPECT_EQ(quarn::update_install(app, slot, verifier).error(), "incomplete download");
+    EXPECT_FALSE(fs::exists(fs::path(*path).parent_path()));
 }
 
 // The started file is the checked one: a page that begins the same name again and writes to it
@@ -112,6 +117,11 @@ TEST_F(UpdateInstallTest, AVerifiedInstallerStartsFromAFolderOfItsOwnAndTheProgr
             const auto answer = quarn::update_install(app, slot, verifier);
             if (!answer || *answer != *path) {
                 std::_Exit(3);
+            }
+            // One update at a time: until the program has ended, a second one is refused.
+            if (quarn::update_install(app, slot, verifier).error() != quarn::kUpdateStarted ||
+                quarn::refusal_of(slot) != quarn::kUpdateStarted) {
+                std::_Exit(6);
             }
             if (quarn::append_chunk(slot, test_support::base64_text("late")).error() != "no download in progress" ||
                 !quarn::begin_download(slot, quarn::kUpdateFolder, "Setup.EXE", std::nullopt) ||

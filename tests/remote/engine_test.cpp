@@ -137,6 +137,35 @@ TEST_F(EngineTest, RunsTheEngineAndElevatesItThroughAnArgumentList) {
     EXPECT_EQ(pkexec.read("argv"), engine + "|--password|p4ss-w0rd|\n" + engine + "|--install-service|\n");
 }
 
+// Elevated calls made together take turns at the one prompt, a start that is not waited for
+// included: its turn lasts until its elevated program has ended. The log shows each pkexec's
+// start and end; turns never overlap.
+TEST_F(EngineTest, OnePromptIsOpenAtATime) {
+    install_own_engine("{}");
+    test_support::PathScript pkexec("pkexec",
+                                    "echo start >> \"$(dirname \"$0\")/log\"; sleep 0.2; "
+                                    "echo end >> \"$(dirname \"$0\")/log\"");
+    std::vector<std::future<std::expected<json, std::string>>> calls;
+    for (int i = 0; i < 3; ++i) {
+        calls.push_back(std::async(std::launch::async, [&] { return remote::rd_start(search, kRemoteBuild); }));
+        calls.push_back(
+            std::async(std::launch::async, [&] { return remote::rd_set_password(search, "p4ss-w0rd", kRemoteBuild); }));
+    }
+    for (auto& call : calls) {
+        const auto answered = call.get();
+        ASSERT_TRUE(answered) << answered.error();
+        EXPECT_EQ(*answered, nullptr);
+    }
+    std::string expected;
+    for (int i = 0; i < 6; ++i) {
+        expected += "start\nend\n";
+    }
+    for (int i = 0; i < 100 && pkexec.read("log") != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(pkexec.read("log"), expected);
+}
+
 // The engine is waited for well past the spawn facility's 30 s default; both commands run at
 // once so that the test waits 40 s only once. CTest starts this test early (its COST), beside
 // the others.

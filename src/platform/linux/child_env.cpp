@@ -1,5 +1,7 @@
 #include "platform/linux/child_env.hpp"
 
+#include "platform/spawn.hpp"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +17,21 @@ bool is_executable_file(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// Written once by main before any thread starts, read afterwards.
+std::optional<std::vector<std::string>>& kept_environment() {
+    static std::optional<std::vector<std::string>> kept;
+    return kept;
+}
+
 }  // namespace
+
+void keep_start_environment() {
+    kept_environment() = own_environment();
+}
+
+std::vector<std::string> start_environment() {
+    return kept_environment().value_or(own_environment());
+}
 
 std::vector<std::string> own_environment() {
     std::vector<std::string> env;

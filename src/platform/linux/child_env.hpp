@@ -13,6 +13,10 @@ using Overrides = std::vector<std::pair<std::string, std::string>>;
 // This process's environment now, one "NAME=value" text per variable.
 std::vector<std::string> own_environment();
 
+// The environment this process was started with (see keep_start_environment), or the one of
+// the moment where it was not kept.
+std::vector<std::string> start_environment();
+
 // The environment with these variables set, replacing the values it has.
 std::vector<std::string> environment_with(const std::vector<std::string>& base, const Overrides& overrides);
 

@@ -61,7 +61,7 @@ RunResult not_recognized(const std::vector<std::string>& args) {
 
 }  // namespace
 
-RunResult cmd_stand_in(const std::vector<std::string>& args) {
+RunResult cmd_stand_in(const std::vector<std::string>& args, const RunOptions& options) {
     // cmd reads its switches in any letter case.
     if (args.size() < 4 || (args[0] != "/c" && args[0] != "/C") || args[1] != "start" || !args[2].empty()) {
         return not_recognized(args);
@@ -86,13 +86,18 @@ RunResult cmd_stand_in(const std::vector<std::string>& args) {
         if (!started) {
             return RunResult{1, "", started.error() + "\n", false};
         }
+        if (options.on_start) {
+            options.on_start(*started, plan.program);
+        }
         return RunResult{0, "", "", false};
     }
-    // start /wait waits as long as the program runs, and its output is not cmd's to keep.
-    RunOptions options;
-    options.time_limit = kNoTimeLimit;
-    options.inherit_output = true;
-    const auto ran = run_and_wait(plan.program, plan.args, options);
+    // start /wait waits as long as the program runs, and its output is not cmd's to keep; whose
+    // program it is stays as cmd's caller said.
+    RunOptions waited = options;
+    waited.time_limit = kNoTimeLimit;
+    waited.inherit_output = true;
+    waited.stdin_text.reset();
+    const auto ran = run_and_wait(plan.program, plan.args, waited);
     if (!ran) {
         return RunResult{1, "", ran.error() + "\n", false};
     }

@@ -17,7 +17,8 @@ struct StartPlan {
 // an address with a scheme opens with xdg-open, and anything else runs as a shell command.
 StartPlan start_plan(std::string_view text);
 
-// cmd /c start "" <text>: starts the plan without waiting for it.
-RunResult cmd_stand_in(const std::vector<std::string>& args);
+// cmd /c start "" <text>: starts the plan without waiting for it; with /wait, runs it with the
+// caller's options and waits for it.
+RunResult cmd_stand_in(const std::vector<std::string>& args, const RunOptions& options = {});
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/private_files.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,6 +158,19 @@ std::expected<void, std::string> PrivateFolder::replace(std::string_view name, s
         ::unlinkat(fd_.get(), temporary.c_str(), 0);
     }
     return written;
+}
+
+std::optional<FolderLock> FolderLock::take(const std::string& path, Kind kind) {
+    base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return std::nullopt;
+    }
+    while (::flock(fd.get(), kind == Kind::shared ? LOCK_SH : LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+    return FolderLock(std::move(fd));
 }
 
 std::expected<std::string, std::string> make_private_subfolder(const std::string& parent, std::string_view prefix) {

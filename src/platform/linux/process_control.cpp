@@ -42,6 +42,15 @@ std::error_code end_process(std::uint32_t pid, std::optional<std::uint64_t> star
     return sent == 0 ? std::error_code() : std::error_code(errno, std::generic_category());
 }
 
+std::optional<std::uint64_t> running_start_ticks(std::uint32_t pid, const std::string& root) {
+    const auto dir = pid != 0 ? ProcessDir::open(root, pid) : std::nullopt;
+    const auto stat = dir ? dir->stat() : std::nullopt;
+    if (!stat || stat->state == 'Z' || stat->state == 'X') {
+        return std::nullopt;
+    }
+    return stat->start_ticks;
+}
+
 int nice_for_class(PriorityClass priority_class) {
     switch (priority_class) {
     case PriorityClass::idle:
@@ -80,6 +89,16 @@ std::error_code set_priority(std::uint32_t pid, PriorityClass priority_class, co
     return {};
 }
 
+namespace {
+
+constexpr std::string_view kOpener = "xdg-open";
+
+}  // namespace
+
+bool is_desktop_opener(std::string_view program) {
+    return program.substr(program.find_last_of('/') + 1) == kOpener;
+}
+
 std::expected<void, std::string> open_file(std::string_view path) {
     std::string absolute(path);
     if (!path.starts_with('/')) {
@@ -89,7 +108,7 @@ std::expected<void, std::string> open_file(std::string_view path) {
         }
         absolute += path;
     }
-    if (auto started = spawn_detached("xdg-open", {absolute}); !started) {
+    if (auto started = spawn_detached(kOpener, {absolute}); !started) {
         return base::error_of(std::move(started));
     }
     return {};

@@ -28,12 +28,6 @@ namespace {
 // How often a hung-up session is looked at while it has its moment to end.
 constexpr std::chrono::milliseconds kSessionCheck{100};
 
-// Written once by main before any thread starts, read afterwards.
-std::optional<std::vector<std::string>>& kept_environment() {
-    static std::optional<std::vector<std::string>> kept;
-    return kept;
-}
-
 std::unexpected<std::string> os_failure(int errnum) {
     return std::unexpected(base::os_error_text(errnum));
 }
@@ -347,10 +341,6 @@ std::expected<PtyWriter, std::string> PtyMaster::take_writer() {
     return PtyWriter(std::move(*input));
 }
 
-void keep_start_environment() {
-    kept_environment() = own_environment();
-}
-
 std::expected<PtyPair, std::string> open_pty(PtySize size) {
     base::UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (master.get() < 0 || ::grantpt(master.get()) < 0 || ::unlockpt(master.get()) < 0) {
@@ -391,7 +381,7 @@ std::expected<PtyChild, std::string> spawn_on_pty(const base::UniqueFd& program_
     if (command.program.empty() || has_nul(command)) {
         return os_failure(EINVAL);
     }
-    std::vector<std::string> env = environment_with(kept_environment().value_or(own_environment()), command.env);
+    std::vector<std::string> env = environment_with(start_environment(), command.env);
     std::string path = command.program;
     if (path.find('/') == std::string::npos) {
         auto found = find_on_path(path, environment_value(env, "PATH").value_or("/bin:/usr/bin"));

@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 namespace platform {
@@ -24,7 +26,8 @@ constexpr int kAddressWaitMs = 10000;
 // Long enough for a bus greeting on a loaded machine; a bus slower than this is taken for none.
 constexpr unsigned kGreetingWaitMs = 3000;
 
-pid_t private_bus = -1;
+// Read by the signal thread too, which may end the program while the bus is started.
+std::atomic<pid_t> private_bus = -1;
 
 bool user_bus_exists() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -68,6 +71,11 @@ void reap(pid_t pid) {
 }
 
 struct Greeting {
+    explicit Greeting(GMainContext* context) : loop(g_main_loop_new(context, FALSE)) {}
+    Greeting(const Greeting&) = delete;
+    Greeting& operator=(const Greeting&) = delete;
+    ~Greeting() { g_main_loop_unref(loop); }
+
     GMainLoop* loop;
     bool answered = false;
 };
@@ -76,9 +84,7 @@ void on_greeted(GObject*, GAsyncResult* result, gpointer data) {
     auto* greeting = static_cast<Greeting*>(data);
     greeting->answered = true;
     // A bus that refuses is an answer too: its users hear the refusal at once and wait on nothing.
-    if (GDBusConnection* connection = g_dbus_connection_new_for_address_finish(result, nullptr)) {
-        g_object_unref(connection);
-    }
+    [[maybe_unused]] g_autoptr(GDBusConnection) connection = g_dbus_connection_new_for_address_finish(result, nullptr);
     g_main_loop_quit(greeting->loop);
 }
 
@@ -91,34 +97,29 @@ gboolean on_greeting_late(gpointer data) {
 // and never answers would hold every library that asks it anything (the toolkit's
 // accessibility bridge and file portal among them) for good.
 bool session_bus_answers() {
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    g_autofree gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (address == nullptr) {
         return true;
     }
-    GMainContext* context = g_main_context_new();
+    g_autoptr(GMainContext) context = g_main_context_new();
     g_main_context_push_thread_default(context);
-    // Left behind when the bus does not answer: the cancelled greeting may still end into it.
-    auto* greeting = new Greeting{g_main_loop_new(context, FALSE)};
-    GCancellable* cancel = g_cancellable_new();
+    auto greeting = std::make_unique<Greeting>(context);
+    g_autoptr(GCancellable) cancel = g_cancellable_new();
     g_dbus_connection_new_for_address(address,
                                       GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                            G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                      nullptr, cancel, on_greeted, greeting);
-    g_free(address);
-    GSource* late = g_timeout_source_new(kGreetingWaitMs);
-    g_source_set_callback(late, on_greeting_late, greeting, nullptr);
+                                      nullptr, cancel, on_greeted, greeting.get());
+    g_autoptr(GSource) late = g_timeout_source_new(kGreetingWaitMs);
+    g_source_set_callback(late, on_greeting_late, greeting.get(), nullptr);
     g_source_attach(late, context);
     g_main_loop_run(greeting->loop);
     g_source_destroy(late);
-    g_source_unref(late);
     g_main_context_pop_thread_default(context);
     const bool answered = greeting->answered;
     g_cancellable_cancel(cancel);
-    g_object_unref(cancel);
-    if (answered) {
-        g_main_loop_unref(greeting->loop);
-        delete greeting;
-        g_main_context_unref(context);
+    if (!answered) {
+        // Left behind: the cancelled greeting may still end into it.
+        static_cast<void>(greeting.release());
     }
     return answered;
 }
@@ -182,12 +183,12 @@ std::expected<bool, std::string> ensure_session_bus() {
 }
 
 void end_session_bus() {
-    if (private_bus <= 0) {
+    const pid_t bus = private_bus.exchange(-1);
+    if (bus <= 0) {
         return;
     }
-    ::kill(private_bus, SIGTERM);
-    reap(private_bus);
-    private_bus = -1;
+    ::kill(bus, SIGTERM);
+    reap(bus);
 }
 
 }  // namespace platform

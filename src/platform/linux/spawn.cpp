@@ -136,14 +136,17 @@ struct ChildStreams {
 // posix_spawn reports a failed exec as its own result (glibc passes it back
 // from the child before the exec point), so no error pipe is needed here.
 // The child gets default signal handling and an empty signal mask, and every
-// descriptor above the standard three is closed in it.
+// descriptor above the standard three is closed in it. A program of the user's
+// gets a session of its own and the environment this program was started with;
+// a helper gets a process group of its own and this program's environment.
 [[nodiscard]] std::expected<pid_t, std::string> start_child(
-    const std::string& path, const std::vector<std::string>& args, const ChildStreams& streams, bool new_session,
+    const std::string& path, const std::vector<std::string>& args, const ChildStreams& streams, bool users_program,
     const std::vector<std::pair<std::string, std::string>>& overrides) {
     std::vector<std::string> argv_texts;
     argv_texts.push_back(path);
     argv_texts.insert(argv_texts.end(), args.begin(), args.end());
-    std::vector<std::string> env_texts = environment_with(overrides);
+    std::vector<std::string> env_texts = environment_with(users_program ? start_environment() : own_environment(),
+                                                          overrides);
     const auto argv = pointers_to(argv_texts);
     const auto envp = pointers_to(env_texts);
 
@@ -169,7 +172,7 @@ struct ChildStreams {
     posix_spawnattr_setsigmask(&attr, &empty);
     posix_spawnattr_setsigdefault(&attr, &all);
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (new_session) {
+    if (users_program) {
         flags |= POSIX_SPAWN_SETSID;
     } else {
         // A group of its own lets a time-limit kill reach the program's children.
@@ -346,7 +349,7 @@ std::expected<RunResult, std::string> run_and_wait(std::string_view program, con
         return base::error_of(std::move(target));
     }
     if (target->stand_in) {
-        return target->stand_in(args);
+        return target->stand_in(args, options);
     }
 
     auto out = output_pipe(options.inherit_output);
@@ -368,9 +371,12 @@ std::expected<RunResult, std::string> run_and_wait(std::string_view program, con
     const ChildStreams streams{in ? in->read.get() : -1, *out ? (*out)->write.get() : STDOUT_FILENO,
                                *err ? (*err)->write.get() : STDERR_FILENO};
     const auto started = std::chrono::steady_clock::now();
-    const auto pid = start_child(target->path, args, streams, false, options.env_overrides);
+    const auto pid = start_child(target->path, args, streams, options.users_program, options.env_overrides);
     if (!pid) {
         return base::error_of(std::move(pid));
+    }
+    if (options.on_start) {
+        options.on_start(*pid, target->path);
     }
     Child child{*pid, linux_pidfd::open(*pid), {}, {}, {}, std::nullopt};
     if (*out && *err) {
@@ -387,7 +393,10 @@ std::expected<RunResult, std::string> run_and_wait(std::string_view program, con
         }
     }
 
-    watch_program(child.pid);
+    // A program of the user's is not ours to end when this program ends.
+    if (!options.users_program) {
+        watch_program(child.pid);
+    }
     RunResult result{0, {}, {}, false};
     const std::string_view stdin_text = options.stdin_text ? std::string_view(*options.stdin_text) : "";
     const auto deadline = options.time_limit == kNoTimeLimit ? std::chrono::steady_clock::time_point::max()
@@ -402,7 +411,9 @@ std::expected<RunResult, std::string> run_and_wait(std::string_view program, con
         ::kill(-child.pid, SIGKILL);
     }
     result.exit_code = child.exit_code ? *child.exit_code : wait_for(child.pid);
-    forget_program(child.pid);
+    if (!options.users_program) {
+        forget_program(child.pid);
+    }
     if (pumped == Pumped::too_much_output) {
         return std::unexpected(std::string(kOutputTooLargeText));
     }
@@ -419,13 +430,14 @@ void end_waited_programs(std::chrono::milliseconds grace) {
     waited.emptied.wait_for(lock, grace, [&waited] { return waited.groups.empty(); });
 }
 
-std::expected<void, std::string> start_without_waiting(std::string_view program, const std::vector<std::string>& args) {
+std::expected<void, std::string> start_without_waiting(std::string_view program, const std::vector<std::string>& args,
+                                                       const RunOptions& options) {
     const auto target = resolve(program, args, true);
     if (!target) {
         return base::error_of(target);
     }
     if (target->stand_in) {
-        const RunResult result = target->stand_in(args);
+        const RunResult result = target->stand_in(args, options);
         if (result.exit_code == 0) {
             return {};
         }
@@ -438,6 +450,9 @@ std::expected<void, std::string> start_without_waiting(std::string_view program,
     const auto pid = start_detached(target->path, args);
     if (!pid) {
         return base::error_of(pid);
+    }
+    if (options.on_start) {
+        options.on_start(*pid, target->path);
     }
     return {};
 }

@@ -40,14 +40,20 @@ RunResult powershell_stand_in(const std::vector<std::string>& args) {
                      false};
 }
 
+// A stand-in that starts nothing takes no options.
+template <RunResult (*Answer)(const std::vector<std::string>&)>
+RunResult without_options(const std::vector<std::string>& args, const RunOptions&) {
+    return Answer(args);
+}
+
 }  // namespace
 
 StandIn windows_stand_in(std::string_view name) {
     static constexpr auto kStandIns = std::to_array<std::pair<std::string_view, StandIn>>({
         {"cmd", cmd_stand_in},
-        {"msiexec", msiexec_stand_in},
-        {kPowerShell, powershell_stand_in},
-        {"reg", reg_stand_in},
+        {"msiexec", without_options<msiexec_stand_in>},
+        {kPowerShell, without_options<powershell_stand_in>},
+        {"reg", without_options<reg_stand_in>},
     });
     for (const auto& [known, stand_in] : kStandIns) {
         if (known == name) {

@@ -8,7 +8,8 @@
 namespace platform {
 
 // Answers for a program that Linux lacks, taking the same arguments and printing what it prints.
-using StandIn = RunResult (*)(const std::vector<std::string>& args);
+// The run's options reach a stand-in that starts a program in its turn (cmd's start).
+using StandIn = RunResult (*)(const std::vector<std::string>& args, const RunOptions& options);
 
 // The built-in stand-in for the Windows program `name` (cmd, powershell, msiexec, reg), or none.
 // The set is fixed: a Windows name always runs its stand-in, never a program of that name.

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     const std::string error = framework::run_app(framework::AppSettings{
         .invoke_key = base::new_invoke_key(),
         .page_interface = std::string(context::page_script("page_interface.js")),
+        .call_world = std::string(context::page_script("call_world.js")),
         .identity = shell::app_identity(),
         .access = shell::check_caller_access,
         .dispatcher = shell::command_dispatcher,

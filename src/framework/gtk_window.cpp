@@ -138,8 +138,8 @@ public:
         auto deliver = [reply, context = context_, text = answer_envelope(answer)] {
             g_autoptr(WebKitScriptMessageReply) owned_reply = reply;
             g_autoptr(JSCContext) owned_context = context;
-            g_autoptr(JSCValue) value = jsc_value_new_string(context, text.c_str());
-            webkit_script_message_reply_return_value(reply, value);
+            g_autoptr(JSCValue) value = jsc_value_new_string(owned_context, text.c_str());
+            webkit_script_message_reply_return_value(owned_reply, value);
         };
         if (on_main_thread()) {
             deliver();
@@ -548,8 +548,9 @@ void GtkWindowHandle::evaluate(const std::string& script, std::move_only_functio
         view_, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
             std::unique_ptr<std::move_only_function<void()>> ran(static_cast<std::move_only_function<void()>*>(data));
+            // The script's value is of no use; an error only says that the page went first.
             g_autoptr(GError) error = nullptr;
-            g_autoptr(JSCValue)
+            [[maybe_unused]] g_autoptr(JSCValue)
                 value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
             (*ran)();
         },

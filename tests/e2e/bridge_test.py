@@ -130,6 +130,13 @@ class BridgeTest(unittest.TestCase):
                     self.assertEqual(answer["e"], refusal)
                 # The text of the largest message the window reads, a copy of it, and WebKit's own on its way in.
                 self.assertLess(self.peak_kib() - before, 320 * 1024)
+        # The same nesting written by the page itself and handed straight to the program's world.
+        forged = """new Promise(resolve => {
+            addEventListener('tlipc-answer', e => { if (e.detail.startsWith('777:')) resolve(JSON.parse(e.detail.slice(4))); });
+            dispatchEvent(new CustomEvent('tlipc-call', {detail: JSON.stringify(
+                {i: 777, c: 'plugin:app|version', a: '['.repeat(1e5) + ']'.repeat(1e5)})}));
+        })"""
+        self.assertEqual(self.main.call(forged)["v"], {"ok": False, "e": "the command message could not be read"})
         self.assertEqual(self.main.call(invoke("plugin:app|version")), {"ok": True, "v": "1.0.0"})
 
     def test_two_async_calls_in_flight_both_settle(self):

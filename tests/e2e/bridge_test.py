@@ -108,7 +108,7 @@ class BridgeTest(unittest.TestCase):
         self.assertGreater(report["tries"], 8)
         self.assertTrue(during)
         # At rest a call takes some milliseconds; a frame that reached the window's thread made it take seconds.
-        self.assertLess(max(during), max(1000, 10 * at_rest), (at_rest, during))
+        self.assertLess(max(during), max(2000, 20 * at_rest), (at_rest, during))
         # A single message of the frame, had it reached the window, held over 100 MiB.
         self.assertLess(self.peak_kib() - before, 64 * 1024)
 

@@ -30,6 +30,7 @@ inline constexpr std::string_view kPluginKeyPrefix = "plugin:";
 inline constexpr std::string_view kUnreadableMessageText = "the command message could not be read";
 inline constexpr std::string_view kWrongInvokeKeyText = "the command message does not carry this run's key";
 inline constexpr std::string_view kMessageTooLargeText = "the command message is too large";
+inline constexpr std::string_view kTooManyValuesText = "the command arguments have too many elements";
 inline constexpr std::string_view kOriginChangedText = "the calling page is no longer the one that sent the command";
 
 std::string not_found_text(std::string_view name);

@@ -11,12 +11,12 @@
 
 namespace framework {
 
-GtkHost::GtkHost(App& app, _WebKitWebContext* web_context, std::string invoke_key, std::string page_interface,
+GtkHost::GtkHost(App& app, _WebKitWebContext* web_context, std::string invoke_key, PageScripts scripts,
                  CommandRoad road)
     : app_(app),
       web_context_(web_context),
       invoke_key_(std::move(invoke_key)),
-      page_interface_(std::move(page_interface)),
+      page_scripts_(std::move(scripts)),
       road_(std::move(road)) {}
 
 void GtkHost::run_on_main(std::move_only_function<void()> work) {

@@ -16,12 +16,18 @@ namespace framework {
 
 class GtkWindowHandle;
 
+// The scripts that run first in every window's top frame: the page interface in the
+// page's world and, with this run's key, the script of the program's own world.
+struct PageScripts {
+    std::string page_interface;
+    std::string call_world;
+};
+
 // The windowing layer over GTK and WebKitGTK: the windows by label, the
 // command bridge's settings and event delivery. Lives as long as the process.
 class GtkHost final : public Host {
 public:
-    GtkHost(App& app, _WebKitWebContext* web_context, std::string invoke_key, std::string page_interface,
-            CommandRoad road);
+    GtkHost(App& app, _WebKitWebContext* web_context, std::string invoke_key, PageScripts scripts, CommandRoad road);
 
     void run_on_main(std::move_only_function<void()> work) override;
     void emit(std::string event, nlohmann::ordered_json payload) override;
@@ -33,7 +39,7 @@ public:
     App& app() { return app_; }
     _WebKitWebContext* web_context() const { return web_context_; }
     const std::string& invoke_key() const { return invoke_key_; }
-    const std::string& page_interface() const { return page_interface_; }
+    const PageScripts& page_scripts() const { return page_scripts_; }
     const CommandRoad& road() const { return road_; }
 
     // Called on the main thread when a window's widget is gone; the last one ends the loop with code 0.
@@ -46,7 +52,7 @@ private:
     App& app_;
     _WebKitWebContext* web_context_;
     const std::string invoke_key_;
-    const std::string page_interface_;
+    const PageScripts page_scripts_;
     const CommandRoad road_;
 
     std::mutex mutex_;

@@ -15,6 +15,12 @@
 #include <optional>
 #include <string_view>
 
+// WebKit names no owner for a reply; GLib's macro casts in the C way.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+G_DEFINE_AUTOPTR_CLEANUP_FUNC(WebKitScriptMessageReply, webkit_script_message_reply_unref)
+#pragma GCC diagnostic pop
+
 namespace framework {
 
 namespace {
@@ -129,12 +135,11 @@ public:
         if (reply == nullptr) {
             return;
         }
-        JSCContext* context = context_;
-        auto deliver = [reply, context, text = answer_envelope(answer)] {
-            g_autoptr(JSCValue) value = jsc_value_new_string(context, text.c_str());
-            webkit_script_message_reply_return_value(reply, value);
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(context);
+        auto deliver = [reply, context = context_, text = answer_envelope(answer)] {
+            g_autoptr(WebKitScriptMessageReply) owned_reply = reply;
+            g_autoptr(JSCContext) owned_context = context;
+            g_autoptr(JSCValue) value = jsc_value_new_string(owned_context, text.c_str());
+            webkit_script_message_reply_return_value(owned_reply, value);
         };
         if (on_main_thread()) {
             deliver();
@@ -148,10 +153,14 @@ private:
     JSCContext* context_;
 };
 
-void add_script(WebKitUserContentManager* manager, const std::string& source) {
+// A script run first in the top frame of every document, in the page's world or, named, in one of our own.
+void add_script(WebKitUserContentManager* manager, const std::string& source, const char* world = nullptr) {
+    const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+    const auto time = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
     g_autoptr(WebKitUserScript)
-        script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        script = world == nullptr
+                     ? webkit_user_script_new(source.c_str(), frames, time, nullptr, nullptr)
+                     : webkit_user_script_new_for_world(source.c_str(), frames, time, world, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
 }
 
@@ -176,13 +185,19 @@ GdkWindowState window_state(GtkWindow* window) {
 std::shared_ptr<GtkWindowHandle> GtkWindowHandle::build(GtkHost& host, const WindowOptions& options) {
     auto handle = std::make_shared<GtkWindowHandle>(host, options.label);
 
+    // The message handler and the key live only in our own world: a frame, or a page
+    // script, has no way to post to the window at all. WebKit runs the page's world's
+    // scripts first; the page interface waits for ours.
     g_autoptr(WebKitUserContentManager) manager = webkit_user_content_manager_new();
-    add_script(manager, host.page_interface());
+    const std::string world(kCallWorldName);
+    add_script(manager, host.page_scripts().page_interface);
+    add_script(manager, host.page_scripts().call_world, world.c_str());
     if (!options.init_script.empty()) {
         add_script(manager, options.init_script);
     }
     const std::string handler_name(kMessageHandlerName);
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name.c_str(), nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name.c_str(),
+                                                                           world.c_str());
     connect(manager, ("script-message-with-reply-received::" + handler_name).c_str(), on_message, handle);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.web_context(),
@@ -533,11 +548,10 @@ void GtkWindowHandle::evaluate(const std::string& script, std::move_only_functio
         view_, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
             std::unique_ptr<std::move_only_function<void()>> ran(static_cast<std::move_only_function<void()>*>(data));
-            GError* error = nullptr;
-            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
-                g_object_unref(value);
-            }
-            g_clear_error(&error);
+            // The script's value is of no use; an error only says that the page went first.
+            g_autoptr(GError) error = nullptr;
+            [[maybe_unused]] g_autoptr(JSCValue)
+                value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
             (*ran)();
         },
         waiting);

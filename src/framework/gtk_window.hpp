@@ -17,7 +17,8 @@ namespace framework {
 class GtkHost;
 
 // A GTK window holding one web view with its own content manager: the page
-// interface script first, then the window's own script, and the command bridge.
+// interface script first, then the window's own script, and the command bridge in
+// the program's own script world.
 class GtkWindowHandle final : public Window, public std::enable_shared_from_this<GtkWindowHandle> {
 public:
     // Builds the window on the main thread.

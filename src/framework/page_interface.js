@@ -1,16 +1,19 @@
-// The page's way to the shell: runs first in the top frame of every document.
-// Calls go to the "tlipc" message handler with this run's key; the key lives
-// only in this closure, so frames and later scripts cannot read it.
+// The page's way to the shell: runs first in the top frame of every document, in the
+// page's own script world. It holds no key and cannot post to the shell: each call
+// crosses as one text, in a DOM event on this window, to the program's own script
+// world (call_world.js), which adds this run's key, posts it and sends the answer back
+// the same way. A frame of another origin reaches neither this window's events nor the
+// message handler, which exists only in that world.
 (function () {
   "use strict";
   if (window.__TL_IPC__) return;
 
-  var KEY = "@INVOKE_KEY@";
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers.tlipc;
+  var CALL = "tlipc-call";
+  var ANSWER = "tlipc-answer";
+  var READY = "tlipc-ready";
+
   // Taken now, before any page script runs, so a page that replaces globals or hooks
-  // prototypes later (toJSON, setters, JSON.stringify) cannot see a call's message.
-  var post = channel ? channel.postMessage.bind(channel) : null;
+  // prototypes later (toJSON, setters, JSON.stringify, events) cannot change how a call travels.
   var stringify = JSON.stringify;
   var parse = JSON.parse;
   var toBase64 = window.btoa.bind(window);
@@ -18,8 +21,6 @@
   var applyFunction = Reflect.apply;
   var createObject = Object.create;
   var OwnPromise = Promise;
-  var resolved = Promise.resolve.bind(Promise);
-  var thenOf = Promise.prototype.then;
   var text = String;
   var isView = ArrayBuffer.isView;
   var OwnArrayBuffer = ArrayBuffer;
@@ -29,6 +30,14 @@
   var mapGet = Map.prototype.get;
   var mapSet = Map.prototype.set;
   var mapDelete = Map.prototype.delete;
+  var mapForEach = Map.prototype.forEach;
+  var thenOf = Promise.prototype.then;
+  var indexOf = String.prototype.indexOf;
+  var slice = String.prototype.slice;
+  var OwnCustomEvent = CustomEvent;
+  var detailOf = Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail").get;
+  var dispatch = EventTarget.prototype.dispatchEvent;
+  var addListener = EventTarget.prototype.addEventListener;
 
   function bytesOf(args) {
     var view;
@@ -42,19 +51,67 @@
     return toBase64(chars);
   }
 
+  // Calls by their number until answered; and those sent before the program's world was there.
+  var pending = new OwnMap();
+  var waiting = new OwnMap();
+  var nextCall = 1;
+
+  // The program's world takes a call by cancelling its event.
+  function cross(request) {
+    var init = createObject(null);
+    init.detail = request;
+    init.cancelable = true;
+    return !applyFunction(dispatch, window, [new OwnCustomEvent(CALL, init)]);
+  }
+
+  // The world's script runs after this one; it says so once it listens.
+  applyFunction(addListener, window, [
+    READY,
+    function () {
+      applyFunction(mapForEach, waiting, [
+        function (request, id) {
+          if (cross(request)) applyFunction(mapDelete, waiting, [id]);
+        },
+      ]);
+    },
+    true,
+  ]);
+
+  function settle(call, reply) {
+    var answer;
+    try {
+      answer = parse(reply);
+    } catch (e) {
+      call.reject("the command answer could not be read");
+      return;
+    }
+    if (answer && answer.ok === true) call.resolve(answer.v);
+    else call.reject(answer && typeof answer.e === "string" ? answer.e : "the command answer could not be read");
+  }
+
+  // "<call number>:<the shell's answer envelope>"
+  applyFunction(addListener, window, [
+    ANSWER,
+    function (event) {
+      var detail = applyFunction(detailOf, event, []);
+      if (typeof detail !== "string") return;
+      var colon = applyFunction(indexOf, detail, [":"]);
+      if (colon < 0) return;
+      var id = +applyFunction(slice, detail, [0, colon]);
+      var call = applyFunction(mapGet, pending, [id]);
+      if (!call) return;
+      applyFunction(mapDelete, pending, [id]);
+      settle(call, applyFunction(slice, detail, [colon + 1]));
+    },
+    true,
+  ]);
+
   function invoke(cmd, args) {
     return new OwnPromise(function (resolve, reject) {
-      if (!post) {
-        reject("the command bridge is not available");
-        return;
-      }
       // Plain assignments on an object without a prototype: nothing the page can hook (an
-      // inherited toJSON, a setter, a descriptor's getter) is consulted while the key is in it.
-      // The key goes first, so the shell refuses other callers by their first characters.
+      // inherited toJSON, a setter, a descriptor's getter) is consulted while it is built.
       var fields = createObject(null);
-      fields.k = KEY;
       fields.c = text(cmd);
-      fields.h = text(window.location.href);
       try {
         var bytes = bytesOf(args);
         if (bytes !== null) fields.b = bytes;
@@ -64,22 +121,14 @@
         reject(text(e && e.message ? e.message : e));
         return;
       }
-      applyFunction(thenOf, resolved(post(stringify(fields))), [
-        function (reply) {
-          var answer;
-          try {
-            answer = parse(reply);
-          } catch (e) {
-            reject("the command answer could not be read");
-            return;
-          }
-          if (answer && answer.ok === true) resolve(answer.v);
-          else reject(answer && typeof answer.e === "string" ? answer.e : "the command answer could not be read");
-        },
-        function (error) {
-          reject(text(error && error.message ? error.message : error));
-        },
-      ]);
+      var id = nextCall++;
+      fields.i = id;
+      var call = createObject(null);
+      call.resolve = resolve;
+      call.reject = reject;
+      applyFunction(mapSet, pending, [id, call]);
+      var request = stringify(fields);
+      if (!cross(request)) applyFunction(mapSet, waiting, [id, request]);
     });
   }
 

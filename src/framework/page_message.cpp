@@ -11,16 +11,17 @@ namespace framework {
 namespace {
 
 // Walks the text without building anything and stops at the first value nested
-// deeper than the bound, so a deep message costs no more than its own length.
-class DepthCheck final : public nlohmann::json_sax<nlohmann::json> {
+// deeper than the bound or past the count of values, so a message that breaks a bound
+// costs no more than the part of it read up to there.
+class BoundsCheck final : public nlohmann::json_sax<nlohmann::json> {
 public:
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
+    bool null() override { return count(); }
+    bool boolean(bool) override { return count(); }
+    bool number_integer(number_integer_t) override { return count(); }
+    bool number_unsigned(number_unsigned_t) override { return count(); }
+    bool number_float(number_float_t, const string_t&) override { return count(); }
+    bool string(string_t&) override { return count(); }
+    bool binary(binary_t&) override { return count(); }
     bool start_object(std::size_t) override { return enter(); }
     bool key(string_t&) override { return true; }
     bool end_object() override { return leave(); }
@@ -28,21 +29,25 @@ public:
     bool end_array() override { return leave(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
+    bool too_many() const { return values_ > kMaxMessageValues; }
+
 private:
-    bool enter() { return ++depth_ <= kMaxMessageDepth; }
+    bool count() { return ++values_ <= kMaxMessageValues; }
+    bool enter() { return count() && ++depth_ <= kMaxMessageDepth; }
     bool leave() {
         --depth_;
         return true;
     }
 
     int depth_ = 0;
+    std::size_t values_ = 0;
 };
 
-// Parses JSON text that nests no deeper than the bound; anything else reads as discarded.
-nlohmann::json parse_bounded(std::string_view text) {
-    DepthCheck check;
+// Parses JSON text that keeps within the bounds, or answers the refusal.
+[[nodiscard]] std::expected<nlohmann::json, std::string_view> parse_bounded(std::string_view text) {
+    BoundsCheck check;
     if (!nlohmann::json::sax_parse(text, &check)) {
-        return nlohmann::json(nlohmann::json::value_t::discarded);
+        return std::unexpected(check.too_many() ? kTooManyValuesText : kUnreadableMessageText);
     }
     return nlohmann::json::parse(text, nullptr, false);
 }
@@ -55,22 +60,20 @@ const std::string* string_member(const nlohmann::json& object, const char* name)
     return found->get_ptr<const std::string*>();
 }
 
-[[nodiscard]] std::expected<Payload, std::string> read_payload(const nlohmann::json& message) {
-    if (const std::string* bytes = string_member(message, "b")) {
-        gsize length = 0;
-        g_autofree guchar* decoded = g_base64_decode(bytes->c_str(), &length);
-        return std::vector<std::uint8_t>(decoded, decoded + length);
-    }
-    const std::string* args = string_member(message, "a");
-    if (args == nullptr) {
-        return nlohmann::json::object();
+[[nodiscard]] std::expected<Payload, std::string> read_payload(bool bytes, std::string_view body) {
+    if (bytes) {
+        std::vector<std::uint8_t> decoded(body.size() / 4 * 3 + 3);
+        gint state = 0;
+        guint save = 0;
+        decoded.resize(g_base64_decode_step(body.data(), body.size(), decoded.data(), &state, &save));
+        return decoded;
     }
     // A lone surrogate that the page's JSON writer let through makes this fail.
-    nlohmann::json value = parse_bounded(*args);
-    if (value.is_discarded()) {
-        return std::unexpected(std::string(kUnreadableMessageText));
+    auto value = parse_bounded(body);
+    if (!value) {
+        return std::unexpected(std::string(value.error()));
     }
-    return value;
+    return std::move(*value);
 }
 
 }  // namespace
@@ -95,20 +98,29 @@ std::expected<PageMessage, std::string> read_page_message(std::string_view text,
     if (const auto refusal = early_refusal(text.size(), text.substr(0, message_head(run_key).size()), run_key)) {
         return std::unexpected(std::string(*refusal));
     }
-    const nlohmann::json message = parse_bounded(text);
-    if (message.is_discarded() || !message.is_object()) {
+    const std::size_t line_end = text.find('\n');
+    if (line_end == std::string_view::npos) {
         return std::unexpected(std::string(kUnreadableMessageText));
     }
-    const std::string* key = string_member(message, "k");
+    if (line_end > kMaxMessageHeadLength) {
+        return std::unexpected(std::string(kMessageTooLargeText));
+    }
+    const auto head = parse_bounded(text.substr(0, line_end));
+    if (!head || !head->is_object()) {
+        return std::unexpected(std::string(kUnreadableMessageText));
+    }
+    const std::string* key = string_member(*head, "k");
     if (key == nullptr || *key != run_key) {
         return std::unexpected(std::string(kWrongInvokeKeyText));
     }
-    const std::string* command = string_member(message, "c");
-    const std::string* href = string_member(message, "h");
-    if (command == nullptr || href == nullptr) {
+    const std::string* command = string_member(*head, "c");
+    const std::string* href = string_member(*head, "h");
+    const auto bytes = head->find("b");
+    const bool is_bytes = bytes != head->end() && *bytes == true;
+    if (command == nullptr || href == nullptr || (bytes != head->end() && !is_bytes)) {
         return std::unexpected(std::string(kUnreadableMessageText));
     }
-    auto payload = read_payload(message);
+    auto payload = read_payload(is_bytes, text.substr(line_end + 1));
     if (!payload) {
         return base::error_of(std::move(payload));
     }

@@ -3,18 +3,37 @@
 #include "framework/end_signals.hpp"
 #include "framework/gtk_host.hpp"
 #include "framework/main_thread.hpp"
+#include "framework/page_message.hpp"
 #include "framework/web_context.hpp"
 
 #include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace framework {
 
 namespace {
 
-constexpr std::string_view kKeyMarker = "@INVOKE_KEY@";
+// The program's world script with this run's key and the message bound written in; none
+// when the build's script lacks one of the markers.
+std::optional<std::string> filled_call_world(std::string script, std::string_view invoke_key) {
+    const std::pair<std::string_view, std::string> fills[] = {
+        {"@INVOKE_KEY@", std::string(invoke_key)},
+        {"@MAX_MESSAGE_LENGTH@", std::to_string(kMaxMessageLength)},
+        {"@MESSAGE_TOO_LARGE_TEXT@", std::string(kMessageTooLargeText)},
+    };
+    for (const auto& [marker, value] : fills) {
+        const std::size_t at = script.find(marker);
+        if (at == std::string::npos) {
+            return std::nullopt;
+        }
+        script.replace(at, marker.size(), value);
+    }
+    return script;
+}
 
 struct Running {
     App app;
@@ -35,12 +54,10 @@ gboolean run_setup(gpointer data) {
 }  // namespace
 
 std::string run_app(AppSettings settings) {
-    std::string page_interface = std::move(settings.page_interface);
-    const std::size_t marker = page_interface.find(kKeyMarker);
-    if (marker == std::string::npos) {
+    auto call_world = filled_call_world(std::move(settings.call_world), settings.invoke_key);
+    if (settings.page_interface.empty() || !call_world) {
         return "the page interface script is missing from this build";
     }
-    page_interface.replace(marker, kKeyMarker.size(), settings.invoke_key);
 
     if (!gtk_init_check(nullptr, nullptr)) {
         return "cannot open the display";
@@ -54,7 +71,8 @@ std::string run_app(AppSettings settings) {
     running->setup = std::move(settings.setup);
     running->host = std::make_unique<GtkHost>(
         running->app, create_web_context(settings.languages, settings.data_folder, std::move(settings.assets)),
-        std::move(settings.invoke_key), std::move(page_interface), std::move(settings.road));
+        std::move(settings.invoke_key), PageScripts{std::move(settings.page_interface), std::move(*call_world)},
+        std::move(settings.road));
     running->app.set_host(running->host.get());
     // From here the end signals reach the loop as events, so the program ends as when its last window closes.
     hand_end_signals_to_loop([running] {

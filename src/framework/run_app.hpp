@@ -12,10 +12,12 @@
 namespace framework {
 
 struct AppSettings {
-    // Presented by the page interface with every call.
+    // Presented with every call by the program's own script world.
     std::string invoke_key;
-    // The page interface script; its "@INVOKE_KEY@" is replaced by the key.
+    // The page interface script, run in the page's world.
     std::string page_interface;
+    // The script of the program's own world; its "@INVOKE_KEY@" is replaced by the key.
+    std::string call_world;
     // The road every page call takes: the access check, the dispatcher and the framework's own
     // commands.
     CommandRoad road;

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     const std::string error = framework::run_app(framework::AppSettings{
         .invoke_key = base::new_invoke_key(),
         .page_interface = std::string(context::page_script("page_interface.js")),
+        .call_world = std::string(context::page_script("call_world.js")),
         .road = shell::command_road(),
         .assets = shell::app_assets(),
         .setup = [args = std::move(args)](framework::App& app) { return shell::setup_hook(app, args); },

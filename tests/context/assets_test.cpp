@@ -139,6 +139,7 @@ TEST(Assets, PageScriptsCarryTheBuildSettings) {
     };
     const Row rows[] = {
         {"page_interface.js", "src/framework/page_interface.js"},
+        {"call_world.js", "src/framework/call_world.js"},
         {"bridge.js", "src/main/bridge.js"},
     };
     for (const Row& row : rows) {

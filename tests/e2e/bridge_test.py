@@ -17,6 +17,11 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+# What a frame reports of the shell's ways that it can see.
+with open(os.path.join(FIXTURES, "frame.js")) as script:
+    FRAME_REPORT = script.read()
+
+
 def invoke(command, args="undefined"):
     return f"window.__TL_IPC__.invoke({command!r}, {args})"
 
@@ -52,56 +57,87 @@ class BridgeTest(unittest.TestCase):
             with self.subTest(expression):
                 self.assertEqual(self.main.call(expression), answer)
 
-    def test_a_forged_key_runs_nothing(self):
-        forged = ("window.webkit.messageHandlers.tlipc.postMessage(JSON.stringify("
-                  "{k: 'AAAAAAAAAAAAAAAAAAAA', c: 'fenlo_devtools', h: location.href, a: '{}'}))"
-                  ".then(JSON.parse)")
-        self.assertEqual(self.main.call(forged),
-                         {"ok": True, "v": {"ok": False, "e": "the command message does not carry this run's key"}})
+    def peak_kib(self):
+        with open(f"/proc/{self.shell.shell.pid}/status") as status:
+            return next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
 
-    def test_an_iframe_cannot_call(self):
+    def reset_peak(self):
+        with open(f"/proc/{self.shell.shell.pid}/clear_refs", "w") as refs:
+            refs.write("5")
+        return self.peak_kib()
+
+    def test_no_page_script_and_no_frame_reaches_the_message_handler(self):
+        other_origin = f"http://127.0.0.1:{self.server.server_address[1]}/"
         probe = """new Promise(resolve => {
             const frame = document.createElement('iframe');
-            frame.sandbox = 'allow-scripts';
-            frame.srcdoc = `<script>
-              const report = r => parent.postMessage(r, '*');
-              const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tlipc;
-              const seen = {ipc: typeof window.__TL_IPC__, api: typeof window.__TL_API__};
-              if (!handler) { report(Object.assign(seen, {answer: 'no handler'})); }
-              else handler.postMessage(JSON.stringify({k: '', c: 'tolvi_app_ready', h: location.href, a: '{}'}))
-                .then(a => report(Object.assign(seen, {answer: JSON.parse(a).e})),
-                      e => report(Object.assign(seen, {answer: String(e)})));
-            <\\/script>`;
+            FRAME
             addEventListener('message', event => { if (event.source === frame.contentWindow) resolve(event.data); });
             document.body.appendChild(frame);
         })"""
-        report = self.main.call(probe)["v"]
-        self.assertEqual(report["ipc"], "undefined")
-        self.assertEqual(report["api"], "undefined")
-        self.assertIn(report["answer"], ("no handler", "the command message does not carry this run's key"))
+        frames = {
+            "a sandboxed frame": "frame.sandbox = 'allow-scripts'; frame.srcdoc = `<script>"
+                                 + FRAME_REPORT + "<\\/script>`;",
+            "a frame of another origin": f"frame.src = '{other_origin}frame.html';",
+        }
+        none = {"handler": "undefined", "ipc": "undefined", "api": "undefined"}
+        top = ("({handler: typeof (window.webkit && window.webkit.messageHandlers"
+               " && window.webkit.messageHandlers.tlipc), ipc: typeof window.__TL_IPC__, api: typeof window.__TL_API__})")
+        self.assertEqual(self.main.evaluate(top), dict(none, ipc="object", api="object"))
+        for name, setup in frames.items():
+            with self.subTest(name):
+                self.assertEqual(self.main.call(probe.replace("FRAME", setup))["v"], none)
 
-    def test_a_flood_of_keyless_messages_from_a_frame_costs_the_window_next_to_nothing(self):
-        def peak_kib():
-            with open(f"/proc/{self.shell.shell.pid}/status") as status:
-                return next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
-
-        before = peak_kib()
+    def test_a_flooding_frame_of_another_origin_costs_the_window_nothing(self):
+        timed = ("(async () => { const t = performance.now(); await " + invoke("plugin:app|version")
+                 + "; return performance.now() - t; })()")
+        at_rest = max(self.main.call(timed)["v"] for _ in range(5))
+        before = self.reset_peak()
         flood = f"http://127.0.0.1:{self.server.server_address[1]}/flood.html"
         self.main.evaluate(f"""window.__flood = {{}};
-            addEventListener('message', event => Object.assign(window.__flood, event.data));
+            addEventListener('message', event => {{
+              if (event.data && event.data.flood) window.__flood[event.data.flood] = event.data; }});
             const frame = document.createElement('iframe');
             frame.src = {flood!r};
             document.body.appendChild(frame); true""")
-        self.shell.wait(lambda: self.main.evaluate("window.__flood.posted"), 20, "the frame's messages")
-        # The flood went ahead of this call on the same connection: it answers only after them.
-        timed = ("(async () => { const t = performance.now(); await " + invoke("plugin:app|version")
-                 + "; return performance.now() - t; })()")
-        self.assertLess(self.main.call(timed, timeout=60)["v"], 3000)
-        self.shell.wait(lambda: self.main.evaluate("window.__flood.refusals"), 20, "the frame's refusals")
-        self.assertEqual(self.main.evaluate("window.__flood.refusals"),
-                         ["the command message does not carry this run's key"] * 4)
-        # What is left is WebKit's own copy of each message on its way in.
-        self.assertLess(peak_kib() - before, 200 * 1024)
+        self.shell.wait(lambda: self.main.evaluate("window.__flood.started"), 30, "the frame's start")
+        during = []
+        while not self.main.evaluate("window.__flood.ended"):
+            during.append(self.main.call(timed, timeout=30)["v"])
+        report = self.main.evaluate("window.__flood.ended")
+        self.assertEqual(report["found"], [])
+        self.assertGreater(report["tries"], 8)
+        self.assertTrue(during)
+        # At rest a call takes some milliseconds; a frame that reached the window's thread made it take seconds.
+        self.assertLess(max(during), max(2000, 20 * at_rest), (at_rest, during))
+        # A single message of the frame, had it reached the window, held over 100 MiB.
+        self.assertLess(self.peak_kib() - before, 64 * 1024)
+
+    def test_every_call_is_answered_whatever_its_arguments(self):
+        deep = "(() => { let d = []; for (let i = 0; i < DEPTH; i++) d = [d]; return d; })()"
+        cases = [
+            (deep.replace("DEPTH", "100000"), None),
+            (deep.replace("DEPTH", "10000"), "the command message could not be read"),
+            ("new Array(30e6).fill(0)", "the command arguments have too many elements"),
+            ("{paths: new Array(2e6).fill('/tmp')}", "the command arguments have too many elements"),
+            ("{data: 'A'.repeat(65 * 1024 * 1024)}", "the command message is too large"),
+        ]
+        for args, refusal in cases:
+            with self.subTest(args):
+                before = self.reset_peak()
+                answer = self.main.call(invoke("plugin:app|version", args), timeout=60)
+                self.assertFalse(answer["ok"])
+                if refusal is not None:
+                    self.assertEqual(answer["e"], refusal)
+                # The text of the largest message the window reads, a copy of it, and WebKit's own on its way in.
+                self.assertLess(self.peak_kib() - before, 320 * 1024)
+        # The same nesting written by the page itself and handed straight to the program's world.
+        forged = """new Promise(resolve => {
+            addEventListener('tlipc-answer', e => { if (e.detail.startsWith('777:')) resolve(JSON.parse(e.detail.slice(4))); });
+            dispatchEvent(new CustomEvent('tlipc-call', {detail: JSON.stringify(
+                {i: 777, c: 'plugin:app|version', a: '['.repeat(1e5) + ']'.repeat(1e5)})}));
+        })"""
+        self.assertEqual(self.main.call(forged)["v"], {"ok": False, "e": "the command message could not be read"})
+        self.assertEqual(self.main.call(invoke("plugin:app|version")), {"ok": True, "v": "1.0.0"})
 
     def test_two_async_calls_in_flight_both_settle(self):
         both = ("Promise.allSettled([" + invoke("tolvi_window_ctl", "{op: 'no-such-op'}") + ", "

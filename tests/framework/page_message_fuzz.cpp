@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!message) {
         const std::string& refusal = message.error();
         if (refusal != framework::kUnreadableMessageText && refusal != framework::kWrongInvokeKeyText &&
-            refusal != framework::kMessageTooLargeText) {
+            refusal != framework::kMessageTooLargeText && refusal != framework::kTooManyValuesText) {
             std::abort();
         }
         return 0;

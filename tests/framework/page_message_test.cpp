@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,28 +17,32 @@ TEST(PageMessage, ReadsOnlyOurMessagesWithThisRunsKey) {
     using framework::kWrongInvokeKeyText;
     const struct {
         std::string text;
-        std::string error;
+        std::string_view error;
     } refused[] = {
-        {"", std::string(kWrongInvokeKeyText)},
-        {"not json", std::string(kWrongInvokeKeyText)},
-        {"[1,2]", std::string(kWrongInvokeKeyText)},
-        {R"({"c":"x","k":"0123456789abcdefghij","h":"tolvi://localhost/","a":"{}"})", std::string(kWrongInvokeKeyText)},
-        {R"({ "k":"0123456789abcdefghij","c":"x","h":"tolvi://localhost/","a":"{}"})",
-         std::string(kWrongInvokeKeyText)},
-        {R"({"k":"0123456789abcdefghijk","c":"x","h":"tolvi://localhost/","a":"{}"})",
-         std::string(kWrongInvokeKeyText)},
-        {R"({"k":"0123456789abcdefghij","k":"other","c":"x","h":"tolvi://localhost/","a":"{}"})",
-         std::string(kWrongInvokeKeyText)},
-        {R"({"k":"0123456789abcdefghij")", std::string(kUnreadableMessageText)},
-        {R"({"c":"x","h":"tolvi://localhost/","a":"{}"})", std::string(kWrongInvokeKeyText)},
-        {R"({"k":"wrong","c":"x","h":"tolvi://localhost/","a":"{}"})", std::string(kWrongInvokeKeyText)},
-        {R"({"k":5,"c":"x","h":"tolvi://localhost/","a":"{}"})", std::string(kWrongInvokeKeyText)},
-        {R"({"k":"0123456789abcdefghij","h":"tolvi://localhost/","a":"{}"})", std::string(kUnreadableMessageText)},
-        {R"({"k":"0123456789abcdefghij","c":"x","a":"{}"})", std::string(kUnreadableMessageText)},
-        {R"({"k":"0123456789abcdefghij","c":"x","h":"tolvi://localhost/","a":"{\"t\":\"\\ud800\"}"})",
-         std::string(kUnreadableMessageText)},
-        {R"({"k":"0123456789abcdefghij","c":"x","h":"tolvi://localhost/","a":"{oops"})",
-         std::string(kUnreadableMessageText)},
+        {"", kWrongInvokeKeyText},
+        {"not json", kWrongInvokeKeyText},
+        {"[1,2]", kWrongInvokeKeyText},
+        {"{\"c\":\"x\",\"k\":\"0123456789abcdefghij\",\"h\":\"tolvi://localhost/\"}\n{}", kWrongInvokeKeyText},
+        {"{ \"k\":\"0123456789abcdefghij\",\"c\":\"x\",\"h\":\"tolvi://localhost/\"}\n{}", kWrongInvokeKeyText},
+        {"{\"k\":\"0123456789abcdefghijk\",\"c\":\"x\",\"h\":\"tolvi://localhost/\"}\n{}", kWrongInvokeKeyText},
+        {"{\"k\":\"0123456789abcdefghij\",\"k\":\"other\",\"c\":\"x\",\"h\":\"tolvi://localhost/\"}\n{}",
+         kWrongInvokeKeyText},
+        {R"({"k":"0123456789abcdefghij")", kUnreadableMessageText},
+        {"{\"k\":\"0123456789abcdefghij\"\n{}", kUnreadableMessageText},
+        {"{\"k\":\"wrong\",\"c\":\"x\",\"h\":\"tolvi://localhost/\"}\n{}", kWrongInvokeKeyText},
+        {"{\"k\":5,\"c\":\"x\",\"h\":\"tolvi://localhost/\"}\n{}", kWrongInvokeKeyText},
+        {"{\"k\":\"0123456789abcdefghij\",\"h\":\"tolvi://localhost/\"}\n{}", kUnreadableMessageText},
+        {"{\"k\":\"0123456789abcdefghij\",\"c\":\"x\"}\n{}", kUnreadableMessageText},
+        {"{\"k\":\"0123456789abcdefghij\",\"c\":\"x\",\"h\":\"h\",\"b\":1}\nAAH/", kUnreadableMessageText},
+        {"{\"k\":\"0123456789abcdefghij\",\"c\":\"x\",\"h\":\"tolvi://localhost/\"}", kUnreadableMessageText},
+        {"[\"k\",\"0123456789abcdefghij\"]\n{}", kWrongInvokeKeyText},
+        // The first line is the head alone: a body on it is no message of ours.
+        {"{\"k\":\"0123456789abcdefghij\",\"c\":\"x\",\"h\":\"h\"} {}\n{}", kUnreadableMessageText},
+        {"{\"k\":\"0123456789abcdefghij\",\"c\":\"x\",\"h\":\"tolvi://localhost/\"}\n{\"t\":\"\\ud800\"}",
+         kUnreadableMessageText},
+        {"{\"k\":\"0123456789abcdefghij\",\"c\":\"x\",\"h\":\"tolvi://localhost/\"}\n{oops", kUnreadableMessageText},
+        {"{\"k\":\"0123456789abcdefghij\",\"c\":\"x\",\"h\":\"tolvi://localhost/\"}\n", kUnreadableMessageText},
+        {"{\"k\":\"0123456789abcdefghij\",\"c\":\"x\",\"h\":\"tolvi://localhost/\"}\n{} {}", kUnreadableMessageText},
     };
     for (const auto& c : refused) {
         const auto read = framework::read_page_message(c.text, kKey);
@@ -46,17 +52,29 @@ TEST(PageMessage, ReadsOnlyOurMessagesWithThisRunsKey) {
 }
 
 std::string message_with_args(std::string_view args) {
-    return std::string(R"({"k":"0123456789abcdefghij","c":"x","h":"tolvi://localhost/","a":)") +
-           nlohmann::json(args).dump() + "}";
+    return "{\"k\":\"0123456789abcdefghij\",\"c\":\"x\",\"h\":\"tolvi://localhost/\"}\n" + std::string(args);
 }
 
-TEST(PageMessage, RefusesTooLongOrTooDeepBeforeBuildingIt) {
+// A flat list of that many zeros, as the page's JSON writer writes it.
+std::string zeros(std::size_t count) {
+    std::string list = "[0";
+    list.reserve(2 * count + 1);
+    for (std::size_t i = 1; i < count; ++i) {
+        list += ",0";
+    }
+    return list + "]";
+}
+
+TEST(PageMessage, RefusesWhatBreaksABoundBeforeBuildingIt) {
     const std::string deepest = std::string(framework::kMaxMessageDepth, '[') +
                                 std::string(framework::kMaxMessageDepth, ']');
     const std::string too_deep = "[" + deepest + "]";
-    const auto read = framework::read_page_message(message_with_args(deepest), kKey);
-    ASSERT_TRUE(read.has_value());
-    EXPECT_TRUE(std::get<nlohmann::json>(read->payload).is_array());
+    const std::string most = zeros(framework::kMaxMessageValues - 1);
+    for (const std::string& args : {deepest, most}) {
+        const auto read = framework::read_page_message(message_with_args(args), kKey);
+        ASSERT_TRUE(read.has_value()) << args.substr(0, 80);
+        EXPECT_TRUE(std::get<nlohmann::json>(read->payload).is_array());
+    }
 
     const struct {
         std::string text;
@@ -65,9 +83,16 @@ TEST(PageMessage, RefusesTooLongOrTooDeepBeforeBuildingIt) {
         {message_with_args(too_deep), framework::kUnreadableMessageText},
         // NOLINTNEXTLINE(bugprone-string-constructor): a text far past the parser's depth bound.
         {message_with_args(std::string(20'000'000, '[')), framework::kUnreadableMessageText},
-        {R"({"k":"0123456789abcdefghij","c":"x","h":"h","z":)" + too_deep + "}", framework::kUnreadableMessageText},
+        {"{\"k\":\"0123456789abcdefghij\",\"c\":\"x\",\"h\":\"h\",\"z\":" + too_deep + "}\n{}",
+         framework::kUnreadableMessageText},
+        {message_with_args(zeros(framework::kMaxMessageValues)), framework::kTooManyValuesText},
+        {message_with_args("{\"paths\":" + zeros(framework::kMaxMessageValues) + "}"), framework::kTooManyValuesText},
+        // What a page's 30 million zeros make: refused by their count, long before the end of the text.
+        {message_with_args(zeros(30'000'000)), framework::kTooManyValuesText},
         {message_with_args(std::string(framework::kMaxMessageLength, ' ')), framework::kMessageTooLargeText},
         {std::string(framework::kMaxMessageLength + 1, '['), framework::kMessageTooLargeText},
+        {"{\"k\":\"0123456789abcdefghij\",\"c\":\"" + std::string(framework::kMaxMessageHeadLength, 'x') + "\"}\n{}",
+         framework::kMessageTooLargeText},
     };
     for (const auto& c : refused) {
         const auto refusal = framework::read_page_message(c.text, kKey);
@@ -89,21 +114,29 @@ TEST(PageMessage, EarlyRefusalNeedsOnlyTheLengthAndTheHead) {
 
 TEST(PageMessage, CarriesJsonOrBytes) {
     const auto json = framework::read_page_message(
-        R"({"k":"0123456789abcdefghij","c":"tts_speak","h":"tolvi://localhost/index.html","a":"{\"text\":\"hi\"}"})",
+        "{\"k\":\"0123456789abcdefghij\",\"c\":\"tts_speak\",\"h\":\"tolvi://localhost/index.html\"}\n"
+        "{\"text\":\"hi\\nthere\"}",
         kKey);
     ASSERT_TRUE(json.has_value());
     EXPECT_EQ(json->command, "tts_speak");
     EXPECT_EQ(json->href, "tolvi://localhost/index.html");
-    EXPECT_EQ(std::get<nlohmann::json>(json->payload), nlohmann::json({{"text", "hi"}}));
+    EXPECT_EQ(std::get<nlohmann::json>(json->payload), nlohmann::json({{"text", "hi\nthere"}}));
 
-    const auto bytes = framework::read_page_message(
-        R"({"k":"0123456789abcdefghij","c":"x","h":"tolvi://localhost/","b":"AAH/"})", kKey);
-    ASSERT_TRUE(bytes.has_value());
-    EXPECT_EQ(std::get<std::vector<std::uint8_t>>(bytes->payload), (std::vector<std::uint8_t>{0, 1, 255}));
-
-    const auto absent = framework::read_page_message(R"({"k":"0123456789abcdefghij","c":"x","h":"about:blank"})", kKey);
-    ASSERT_TRUE(absent.has_value());
-    EXPECT_EQ(std::get<nlohmann::json>(absent->payload), nlohmann::json::object());
+    const struct {
+        std::string body;
+        std::vector<std::uint8_t> bytes;
+    } bytes[] = {
+        {"AAH/", {0, 1, 255}},
+        {"", {}},
+        {"QQ==", {'A'}},
+        {"QUJD\r\nRA==", {'A', 'B', 'C', 'D'}},
+    };
+    for (const auto& c : bytes) {
+        const auto read = framework::read_page_message(
+            "{\"k\":\"0123456789abcdefghij\",\"c\":\"x\",\"h\":\"tolvi://localhost/\",\"b\":true}\n" + c.body, kKey);
+        ASSERT_TRUE(read.has_value()) << c.body;
+        EXPECT_EQ(std::get<std::vector<std::uint8_t>>(read->payload), c.bytes) << c.body;
+    }
 }
 
 TEST(PageMessage, EnvelopeCarriesTheValueOrThePlainText) {

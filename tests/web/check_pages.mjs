@@ -20,7 +20,14 @@ const write = args.includes("--write");
 const rootAt = args.indexOf("--root");
 const ROOT = path.resolve(rootAt >= 0 ? args[rootAt + 1] : path.join(HERE, "..", ".."));
 
-const PLAIN_FILES = ["web/index.html", "web/splash.html", "web/style.css", "src/main/bridge.js", "src/framework/page_interface.js"];
+const PLAIN_FILES = [
+  "web/index.html",
+  "web/splash.html",
+  "web/style.css",
+  "src/main/bridge.js",
+  "src/framework/page_interface.js",
+  "src/framework/call_world.js",
+];
 // Stands on its own line between two parts of a joined script; the formatter keeps it there.
 const PART = "// @part ";
 
@@ -107,5 +114,7 @@ async function lintAll() {
 await formatAll();
 await lintAll();
 for (const finding of findings) console.error(finding);
-console.log(findings.length ? `check-pages: ${findings.length} findings` : "check-pages: page code formatted and clean");
+console.log(
+  findings.length ? `check-pages: ${findings.length} findings` : "check-pages: page code formatted and clean",
+);
 process.exitCode = findings.length ? 1 : 0;

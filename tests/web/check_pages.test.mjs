@@ -11,7 +11,13 @@ import { fileURLToPath } from "node:url";
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const SOURCE = path.join(HERE, "..", "..");
 const CHECK = path.join(HERE, "check_pages.mjs");
-const COPIED = ["web", "src/main/bridge.js", "src/framework/page_interface.js", ".prettierrc.json"];
+const COPIED = [
+  "web",
+  "src/main/bridge.js",
+  "src/framework/page_interface.js",
+  "src/framework/call_world.js",
+  ".prettierrc.json",
+];
 
 function copyOfThePages() {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "tl-pages-"));
@@ -39,7 +45,8 @@ test("a file out of format fails, and --write formats it back", () => {
     { file: "web/app/end.js", from: "  go(st.page);\n", to: "  go(st.page)\n" },
     { file: "web/style.css", from: "font-weight: 100 900;", to: "font-weight:100 900 ;" },
     { file: "src/main/bridge.js", from: "(function () {", to: "(function(){" },
-    { file: "src/framework/page_interface.js", from: "var KEY = ", to: "var KEY=" },
+    { file: "src/framework/page_interface.js", from: "(function () {", to: "(function(){" },
+    { file: "src/framework/call_world.js", from: "var KEY = ", to: "var KEY=" },
   ];
   for (const c of cases) {
     const root = copyOfThePages();

@@ -5,7 +5,7 @@ import re
 import time
 import unittest
 
-from shell_session import ShellSession, wait_for
+from shell_session import Page, ShellSession, wait_for
 
 PROGRAM = os.environ["TL_PROGRAM"]
 
@@ -71,7 +71,24 @@ TYPE_KEYS = """(() => {
     return true;
 })()"""
 
+# Keeps what a second window is told: how many output events, the last of each session's text, and which
+# sessions ended.
+SECOND_LISTEN = """(async () => {
+    window.__got = {data: 0, text: {}, exits: []};
+    await window.__TL_API__.event.listen('pty-data', e => {
+        const {id, data} = e.payload;
+        window.__got.data += 1;
+        window.__got.text[id] = ((window.__got.text[id] ?? '') + data).slice(-4096);
+    });
+    await window.__TL_API__.event.listen('pty-exit', e => { window.__got.exits.push(e.payload.id); });
+    return true;
+})()"""
+
+# Keeps the page's thread busy, as a hung page script does; answers at once.
+BUSY = "setTimeout(() => { const end = performance.now() + %d; while (performance.now() < end) {} }, 0); true"
+
 FLOOD_SECONDS = 5
+BUSY_SECONDS = 10
 # A keystroke's echo as the page sees it, measured from the page's own write: the usual one and
 # the slowest, both generous for a sanitizer build on a loaded machine (a page that waits behind a
 # flood sees echoes of seconds).
@@ -197,11 +214,97 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(recent.group(0), "env-no-no-no-xterm-256color")
         self.assertIsNone(self.call("pty_kill", f"{{id: {session}}}"))
 
+    def flood_script(self, seconds):
+        path = os.path.join(self.shell.home, f"flood-{seconds}.sh")
+        with open(path, "w") as script:
+            script.write(f"#!/bin/sh\ntimeout {seconds} seq 1 1000000000; printf '\\nEND\\n'\n")
+        os.chmod(path, 0o755)
+        return path
+
+    def recent(self, session):
+        return self.main.evaluate(f"window.__follow[{session}]?.recent") or ""
+
+    def second_window(self):
+        """A second window that may call the terminal commands, on a local page of its own."""
+        before = set(self.shell.targets().values())
+        self.call("tolvi_open_window", "{url: 'https://panel.tolvi.test/app/x', label: 'private-w2'}")
+        # The panel does not resolve here; the window then shows its own page.
+        path = self.shell.wait(lambda: next(iter(set(self.shell.targets().values()) - before), None), 30,
+                               "the second window")
+        second = Page(self.shell.port, path)
+        self.shell.pages.append(second)
+        second.evaluate("location.href = 'tolvi://localhost/splash.html'; true")
+
+        def loaded():
+            try:
+                return second.evaluate("location.href + ' ' + document.readyState") == \
+                    "tolvi://localhost/splash.html complete"
+            except (RuntimeError, TimeoutError):
+                return False
+
+        self.shell.wait(loaded, 30, "the second window's page")
+        return second, path
+
+    def test_a_window_that_stops_running_its_events_holds_up_only_itself(self):
+        second, second_path = self.second_window()
+        self.assertEqual(second.call(SECOND_LISTEN), {"ok": True, "v": True})
+        typing = self.call("pty_spawn", "{}")["id"]
+        flood = self.call("pty_spawn", f"{{shell: {self.flood_script(BUSY_SECONDS + 5)!r}}}")["id"]
+        self.main.evaluate(TYPE_KEYS % typing)
+        wait_for(lambda: second.evaluate("window.__got.data") > 10, 20, "the second window's output")
+
+        busy_from = self.main.evaluate("performance.now()")
+        second.evaluate(BUSY % (BUSY_SECONDS * 1000))
+        started = time.monotonic()
+        lines_before = self.main.evaluate(f"window.__follow[{flood}].next")
+        # Meanwhile a new session starts, answers and ends in the main window.
+        late = self.call("pty_spawn", "{}")["id"]
+        self.call("pty_write", f"{{id: {late}, data: 'echo late-$((2+3))\\n'}}")
+        wait_for(lambda: "late-5" in self.recent(late), BUSY_SECONDS, "a new session's output")
+        self.assertIsNone(self.call("pty_kill", f"{{id: {late}}}"))
+        wait_for(lambda: self.main.evaluate(f"window.__follow[{late}].exits"), BUSY_SECONDS, "the new session's end")
+        time.sleep(max(0.0, BUSY_SECONDS - 1 - (time.monotonic() - started)))
+        lines_late = self.main.evaluate(f"window.__follow[{flood}].next")
+        self.assertLess(time.monotonic() - started, BUSY_SECONDS, "all of that within the busy spell")
+        self.assertGreater(lines_late - lines_before, 10000, "the flood goes on in the main window")
+
+        # The second window runs again.
+        self.assertTrue(second.evaluate("true", timeout=30), "the second window after its busy spell")
+        self.main.evaluate("clearInterval(window.__typing)")
+        time.sleep(0.5)
+        sent = self.main.evaluate("window.__sent")
+        arrived = self.main.evaluate(f"window.__follow[{typing}].keys")
+        self.assertEqual(len(arrived), len(sent))
+        latencies = [got - typed for typed, got in zip(sent, arrived)
+                     if busy_from <= typed <= busy_from + BUSY_SECONDS * 1000]
+        print(f"\nbeside a window busy for {BUSY_SECONDS} s: echo of {len(latencies)} keys: median "
+              f"{sorted(latencies)[len(latencies) // 2]:.1f} ms, worst {max(latencies):.1f} ms; "
+              f"{lines_late - lines_before} lines of the flood meanwhile")
+        self.assertGreater(len(latencies), BUSY_SECONDS * 5)
+        self.assertLess(sorted(latencies)[len(latencies) // 2], ECHO_MEDIAN_BOUND_MS)
+        self.assertLess(max(latencies), ECHO_BOUND_MS)
+
+        # It was told of the end it missed, and once caught up it gets the output again, as the main window does.
+        self.assertIn(late, second.evaluate("window.__got.exits"))
+        after = self.call("pty_spawn", "{}")["id"]
+        self.call("pty_write", f"{{id: {after}, data: 'echo after-$((3+4))\\n'}}")
+        wait_for(lambda: "after-7" in (second.evaluate(f"window.__got.text[{after}]") or ""), 20, "output in the second window")
+        wait_for(lambda: "after-7" in self.recent(after), 20, "output in the main window")
+        wait_for(lambda: self.main.evaluate(f"window.__follow[{flood}].exits"), 60, "the flood's end")
+        followed = self.main.evaluate(f"window.__follow[{flood}]")
+        self.assertIsNone(followed["bad"])
+        self.assertTrue(followed["end"])
+        for session in (typing, flood, after):
+            self.assertIsNone(self.call("pty_kill", f"{{id: {session}}}"))
+        # The page goes with its window, so the answer may never arrive.
+        try:
+            second.evaluate(invoke("tolvi_window_ctl", "{op: 'close'}") + "; true")
+        except ConnectionError:
+            pass
+        self.shell.wait(lambda: second_path not in self.shell.targets().values(), 20, "the second window to close")
+
     def test_a_flood_keeps_echoes_prompt_memory_bounded_and_arrives_whole(self):
-        flood_script = os.path.join(self.shell.home, "flood.sh")
-        with open(flood_script, "w") as script:
-            script.write(f"#!/bin/sh\ntimeout {FLOOD_SECONDS} seq 1 1000000000; printf '\\nEND\\n'\n")
-        os.chmod(flood_script, 0o755)
+        flood_script = self.flood_script(FLOOD_SECONDS)
         # The page keeps no copy of the flood, so what it holds says what the flood costs.
         self.main.call("window.__TL_API__.event.unlisten('pty-data', window.__data)")
         self.addCleanup(self.main.call, "window.__TL_API__.event.listen('pty-data', window.__keep)"

@@ -139,6 +139,60 @@ def resident_mib(pid):
         return 0
 
 
+def flood_script(shell, seconds):
+    """A shell script that prints numbered lines for that long, then "END"."""
+    path = os.path.join(shell.home, f"flood-{seconds}.sh")
+    with open(path, "w") as script:
+        script.write(f"#!/bin/sh\ntimeout {seconds} seq 1 1000000000; printf '\\nEND\\n'\n")
+    os.chmod(path, 0o755)
+    return path
+
+
+def second_window(shell, main, label):
+    """Another window that may call the terminal commands, on a local page of its own, and its socket."""
+    before = set(shell.targets().values())
+    opened = main.call(invoke("tolvi_open_window", f"{{url: 'https://panel.tolvi.test/app/x', label: {label!r}}}"))
+    assert opened == {"ok": True, "v": None}, opened
+    # The panel does not resolve here; the window then shows its own page.
+    path = shell.wait(lambda: next(iter(set(shell.targets().values()) - before), None), 30, "the window " + label)
+    window = Page(shell.port, path)
+    shell.pages.append(window)
+    window.evaluate("location.href = 'tolvi://localhost/splash.html'; true")
+    shell.wait(lambda: shows(window, "tolvi://localhost/splash.html"), 30, "the page of " + label)
+    return window, path
+
+
+def shows(page, url):
+    """Whether the page has loaded this address by now."""
+    try:
+        return page.evaluate("location.href + ' ' + document.readyState") == url + " complete"
+    except (RuntimeError, TimeoutError, OSError):
+        return False
+
+
+def close_window(shell, page, path):
+    # The page goes with its window, so the answer may never arrive.
+    try:
+        page.evaluate(invoke("tolvi_window_ctl", "{op: 'close'}") + "; true")
+    except (ConnectionError, RuntimeError, TimeoutError):
+        pass
+    shell.wait(lambda: path not in shell.targets().values(), 20, "the window to close")
+
+
+def main_thread_seconds(pid):
+    """CPU seconds the process's main thread, which builds every event for the pages, has used."""
+    with open(f"/proc/{pid}/task/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def main_thread_load(pid, seconds=2):
+    """The main thread's CPU seconds per second over a while."""
+    before = main_thread_seconds(pid)
+    time.sleep(seconds)
+    return (main_thread_seconds(pid) - before) / seconds
+
+
 class TerminalTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -214,42 +268,14 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(recent.group(0), "env-no-no-no-xterm-256color")
         self.assertIsNone(self.call("pty_kill", f"{{id: {session}}}"))
 
-    def flood_script(self, seconds):
-        path = os.path.join(self.shell.home, f"flood-{seconds}.sh")
-        with open(path, "w") as script:
-            script.write(f"#!/bin/sh\ntimeout {seconds} seq 1 1000000000; printf '\\nEND\\n'\n")
-        os.chmod(path, 0o755)
-        return path
-
     def recent(self, session):
         return self.main.evaluate(f"window.__follow[{session}]?.recent") or ""
 
-    def second_window(self):
-        """A second window that may call the terminal commands, on a local page of its own."""
-        before = set(self.shell.targets().values())
-        self.call("tolvi_open_window", "{url: 'https://panel.tolvi.test/app/x', label: 'private-w2'}")
-        # The panel does not resolve here; the window then shows its own page.
-        path = self.shell.wait(lambda: next(iter(set(self.shell.targets().values()) - before), None), 30,
-                               "the second window")
-        second = Page(self.shell.port, path)
-        self.shell.pages.append(second)
-        second.evaluate("location.href = 'tolvi://localhost/splash.html'; true")
-
-        def loaded():
-            try:
-                return second.evaluate("location.href + ' ' + document.readyState") == \
-                    "tolvi://localhost/splash.html complete"
-            except (RuntimeError, TimeoutError):
-                return False
-
-        self.shell.wait(loaded, 30, "the second window's page")
-        return second, path
-
     def test_a_window_that_stops_running_its_events_holds_up_only_itself(self):
-        second, second_path = self.second_window()
+        second, second_path = second_window(self.shell, self.main, "private-w2")
         self.assertEqual(second.call(SECOND_LISTEN), {"ok": True, "v": True})
         typing = self.call("pty_spawn", "{}")["id"]
-        flood = self.call("pty_spawn", f"{{shell: {self.flood_script(BUSY_SECONDS + 5)!r}}}")["id"]
+        flood = self.call("pty_spawn", f"{{shell: {flood_script(self.shell, BUSY_SECONDS + 5)!r}}}")["id"]
         self.main.evaluate(TYPE_KEYS % typing)
         wait_for(lambda: second.evaluate("window.__got.data") > 10, 20, "the second window's output")
 
@@ -296,21 +322,16 @@ class TerminalTest(unittest.TestCase):
         self.assertTrue(followed["end"])
         for session in (typing, flood, after):
             self.assertIsNone(self.call("pty_kill", f"{{id: {session}}}"))
-        # The page goes with its window, so the answer may never arrive.
-        try:
-            second.evaluate(invoke("tolvi_window_ctl", "{op: 'close'}") + "; true")
-        except ConnectionError:
-            pass
-        self.shell.wait(lambda: second_path not in self.shell.targets().values(), 20, "the second window to close")
+        close_window(self.shell, second, second_path)
 
     def test_a_flood_keeps_echoes_prompt_memory_bounded_and_arrives_whole(self):
-        flood_script = self.flood_script(FLOOD_SECONDS)
+        script = flood_script(self.shell, FLOOD_SECONDS)
         # The page keeps no copy of the flood, so what it holds says what the flood costs.
         self.main.call("window.__TL_API__.event.unlisten('pty-data', window.__data)")
         self.addCleanup(self.main.call, "window.__TL_API__.event.listen('pty-data', window.__keep)"
                                         ".then(id => window.__data = id)")
         typing = self.call("pty_spawn", "{}")["id"]
-        flood = self.call("pty_spawn", f"{{shell: {flood_script!r}}}")["id"]
+        flood = self.call("pty_spawn", f"{{shell: {script!r}}}")["id"]
         self.main.evaluate(TYPE_KEYS % typing)
         web_processes = named(descendants(self.shell.shell.pid), "WebKitWebProces")
         self.assertTrue(web_processes)
@@ -343,6 +364,36 @@ class TerminalTest(unittest.TestCase):
         self.assertLess(peak - before, 150)
         self.assertIsNone(self.call("pty_kill", f"{{id: {typing}}}"))
         self.assertIsNone(self.call("pty_kill", f"{{id: {flood}}}"))
+
+
+class GoneDocumentTest(unittest.TestCase):
+    """Nothing is built any more for the listeners of a document that went."""
+
+    def test_a_reloaded_or_left_page_has_nothing_built_for_it(self):
+        with ShellSession(PROGRAM, env={"SHELL": "/bin/sh"}, session_bus=False) as shell:
+            main = shell.page("tolvi://localhost/index.html")
+            flood = main.call(invoke("pty_spawn", f"{{shell: {flood_script(shell, 120)!r}}}"))["v"]["id"]
+            rows = [
+                ("private-reload", "location.reload()", "tolvi://localhost/splash.html"),
+                ("private-leave", "location.href = 'tolvi://localhost/index.html'", "tolvi://localhost/index.html"),
+            ]
+            for label, going, then in rows:
+                with self.subTest(going):
+                    page, path = second_window(shell, main, label)
+                    self.assertEqual(page.call(SECOND_LISTEN), {"ok": True, "v": True})
+                    wait_for(lambda: page.evaluate("window.__got.data") > 10, 20, "the page's output")
+                    listening = main_thread_load(shell.shell.pid)
+                    page.evaluate(going + "; true")
+                    shell.wait(lambda: shows(page, then) and page.evaluate("typeof window.__got") == "undefined", 30,
+                               "the page's new document")
+                    # Loading the new document costs the window thread a moment of its own.
+                    time.sleep(1)
+                    gone = main_thread_load(shell.shell.pid)
+                    print(f"\n{going}: the window thread built events for {listening:.3f} s/s while the page "
+                          f"listened, {gone:.3f} s/s once its document went")
+                    self.assertLess(gone, listening / 4)
+                    close_window(shell, page, path)
+            self.assertEqual(main.call(invoke("pty_kill", f"{{id: {flood}}}")), {"ok": True, "v": None})
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 """Terminal output throughput and keystroke echo of the real program built for the Terminal app,
 each beside a plain pty reader measured in the same run, so the report is a ratio.
 
-    python3 terminal_bench.py <bench_terminal_program>
+    python3 terminal_bench.py <bench_terminal_program> [<another build of it> ...]
 
 Throughput: a program prints FLOOD_BYTES on a terminal, in short lines and in long writes; the program's figure runs from the page's
 pty_spawn until its "pty-exit" has reached the listening page, the plain reader's from its fork until
@@ -9,6 +9,11 @@ it has read the end. Echo: one typed key until its echo is seen, by the page thr
 "pty-data", by the plain reader on the terminal itself (the kernel's echo alone); for the program
 also while another session floods the page with short lines. The page shows the latest output
 on a screen of 80 by 50 characters, as a terminal page would.
+
+The plain reader and the program take turns, round by round, each flood of the program right beside
+one of the plain reader (first one, then the other), so that both meet the machine in the same state;
+each round's ratio is taken within its pair, and the report gives their median. Several builds of the
+program (before and after a change, say) take their turns in the same rounds.
 """
 
 import os
@@ -23,7 +28,7 @@ from shell_session import ShellSession  # noqa: E402
 
 MAIN_PAGE = "tolvi://localhost/index.html"
 FLOOD_BYTES = 20_000_000
-RUNS = 3
+RUNS = 5
 ECHOES = 200
 # Short lines, which the terminal hands on in small reads, and long writes without a line break.
 FLOODS = {"lines (yes)": f"yes | head -c {FLOOD_BYTES}", "blocks (tr)": f"head -c {FLOOD_BYTES} /dev/zero | tr '\\0' y"}
@@ -113,14 +118,14 @@ def plain_flood(script):
     return total, seconds
 
 
-def plain_echo():
+def plain_echo(count):
     """Milliseconds from each key written to a terminal until its echo is read back."""
     pid, master = pty.fork()
     if pid == 0:
         os.execv("/bin/sleep", ["sleep", "600"])
     times = []
     try:
-        for _ in range(ECHOES):
+        for _ in range(count):
             started = time.monotonic()
             os.write(master, b"k")
             while b"k" not in os.read(master, 4096):
@@ -134,46 +139,86 @@ def plain_echo():
     return times
 
 
-def measure(program, scripts):
-    report = {"plain": {name: [plain_flood(script) for _ in range(RUNS)] for name, script in scripts.items()},
-              "plain_echo": plain_echo(), "ours": {}}
-    with ShellSession(program) as session:
-        page = session.page(MAIN_PAGE, timeout=60)
-        assert settle(page, FOLLOW) is True
-        for name, script in scripts.items():
-            report["ours"][name] = [tuple(settle(page, FLOOD % script).values()) for _ in range(RUNS)]
-        typing = settle(page, "window.__TL_IPC__.invoke('pty_spawn', {shell: '/bin/sh'}).then(v => v.id)")
-        time.sleep(1)
-        report["ours_echo"] = settle(page, ECHO % (typing, ECHOES))
+class Program:
+    """One build of the program, its page following every session, and its figures beside the
+    plain reader's, each measured right next to it."""
+
+    def __init__(self, path):
+        self.path = path
+        self.session = ShellSession(path).__enter__()
+        self.page = self.session.page(MAIN_PAGE, timeout=60)
+        assert settle(self.page, FOLLOW) is True
+        self.typing = settle(self.page, "window.__TL_IPC__.invoke('pty_spawn', {shell: '/bin/sh'}).then(v => v.id)")
+        self.floods = {}
+        self.echo = []
+        self.echo_flood = []
+
+    def flood(self, name, script, plain_first):
+        """The program's and the plain reader's figure of one flood, (plain, ours), in that order or the other."""
+        runs = [lambda: plain_flood(script), lambda: tuple(settle(self.page, FLOOD % script).values())]
+        if not plain_first:
+            runs.reverse()
+        got = [run() for run in runs]
+        self.floods.setdefault(name, []).append(tuple(got) if plain_first else tuple(reversed(got)))
+
+    def echoes(self, count, beside):
+        self.echo.append((plain_echo(count), settle(self.page, ECHO % (self.typing, count))))
         # The same keys while another session floods the page in many small reads.
-        flood = scripts[PRESSING]
-        page.evaluate(f"window.__bench_flood = null; ({FLOOD % flood}).then(v => window.__bench_flood = v); true")
+        self.page.evaluate(f"window.__bench_flood = null; ({FLOOD % beside}).then(v => window.__bench_flood = v); true")
         time.sleep(0.5)
-        report["ours_echo_flood"] = settle(page, ECHO % (typing, ECHOES // 4))
-        session.wait(lambda: page.evaluate("window.__bench_flood"), 600, "the flood's end")
-    return report
+        self.echo_flood.append(settle(self.page, ECHO % (self.typing, count // 4)))
+        self.session.wait(lambda: self.page.evaluate("window.__bench_flood"), 600, "the flood's end")
+
+    def close(self):
+        self.session.__exit__(None, None, None)
 
 
-def print_report(report):
-    def rate(runs):
-        return statistics.median(total / seconds for total, seconds in runs) / 1e6
+def measure(paths, scripts):
+    programs = []
+    try:
+        for path in paths:
+            programs.append(Program(path))
+        time.sleep(1)
+        for round_number in range(RUNS):
+            for name, script in scripts.items():
+                for program in programs:
+                    program.flood(name, script, plain_first=round_number % 2 == 0)
+            for program in programs:
+                program.echoes(ECHOES // RUNS, beside=scripts[PRESSING])
+    finally:
+        for program in programs:
+            program.close()
+    return programs
 
-    def ms(times):
-        return statistics.median(times)
 
-    print(f"\nTerminal beside a plain pty reader (same run; {FLOOD_BYTES / 1e6:.0f} MB, median of {RUNS})")
-    for name in report["ours"]:
-        plain_rate, ours_rate = rate(report["plain"][name]), rate(report["ours"][name])
-        print(f"  throughput of {name:11} (MB/s) ours {ours_rate:8.1f}  plain {plain_rate:8.1f}  "
-              f"{ours_rate / plain_rate:6.2f}x")
-    kernel = ms(report["plain_echo"])
-    for name, times in (("echo, idle", report["ours_echo"]), ("echo, beside a lines flood", report["ours_echo_flood"])):
-        print(f"  {name:27} (ms) ours {ms(times):8.2f}  kernel {kernel:7.3f}  {ms(times) / kernel:6.1f}x  "
-              f"(worst {max(times):.1f} ms)")
+def print_report(programs):
+    def rate(run):
+        total, seconds = run
+        return total / seconds / 1e6
+
+    print(f"\nTerminal beside a plain pty reader ({RUNS} rounds, the plain reader right beside the program in each;"
+          f" {FLOOD_BYTES / 1e6:.0f} MB; medians, and the median of the rounds' ratios)")
+    for program in programs:
+        print(f"  {program.path}")
+        for name, pairs in program.floods.items():
+            plain = [rate(p) for p, _ in pairs]
+            ours = [rate(o) for _, o in pairs]
+            ratios = [o / p for o, p in zip(ours, plain)]
+            print(f"    throughput of {name:11} (MB/s) ours {statistics.median(ours):8.1f}  "
+                  f"plain {statistics.median(plain):8.1f}  {statistics.median(ratios):6.2f}x  "
+                  f"(rounds {' '.join(f'{r:.2f}' for r in ratios)})")
+        kernel = [statistics.median(plain) for plain, _ in program.echo]
+        for name, batches in (("echo, idle", [ours for _, ours in program.echo]),
+                              ("echo, beside a lines flood", program.echo_flood)):
+            ours = [statistics.median(times) for times in batches]
+            ratio = statistics.median(o / k for o, k in zip(ours, kernel))
+            worst = max(max(times) for times in batches)
+            print(f"    {name:27} (ms) ours {statistics.median(ours):8.2f}  kernel {statistics.median(kernel):7.3f}  "
+                  f"{ratio:6.1f}x  (worst {worst:.1f} ms)")
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
     with tempfile.TemporaryDirectory() as folder:
         scripts = {}
@@ -182,7 +227,7 @@ def main():
             with open(scripts[name], "w") as text:
                 text.write("#!/bin/sh\n" + command + "\n")
             os.chmod(scripts[name], 0o755)
-        print_report(measure(os.path.abspath(sys.argv[1]), scripts))
+        print_report(measure([os.path.abspath(path) for path in sys.argv[1:]], scripts))
 
 
 if __name__ == "__main__":

@@ -23,7 +23,8 @@ public:
     virtual void emit(std::string event, nlohmann::ordered_json payload) = 0;
     // As emit; `taken` runs on the main thread once every listening page has run its
     // listeners (at once when none listens), so that a sender that waits for it never runs
-    // ahead of the pages.
+    // ahead of the pages. A page that has held such an event past kLagBound holds its
+    // senders no longer, and is handed no more of these events until it has run all it had.
     virtual void emit_then(std::string event, nlohmann::ordered_json payload, std::move_only_function<void()> taken) {
         emit(std::move(event), std::move(payload));
         taken();

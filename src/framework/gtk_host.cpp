@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,10 @@ void GtkHost::run_on_main(std::move_only_function<void()> work) {
 }
 
 namespace {
+
+// How often pages that hold events are looked at: a page that stopped running them holds its
+// senders for at most the lag bound and this.
+constexpr std::chrono::milliseconds kLagCheck{100};
 
 // Runs the sender's callback when the last page holding it has run the event.
 class Taken {
@@ -54,10 +59,20 @@ void GtkHost::emit(std::string event, nlohmann::ordered_json payload) {
 void GtkHost::emit_then(std::string event, nlohmann::ordered_json payload, std::move_only_function<void()> taken) {
     post_to_main([this, event = std::move(event), payload = std::move(payload), taken = std::move(taken)]() mutable {
         const auto waiting = taken ? std::make_shared<Taken>(std::move(taken)) : nullptr;
+        const auto now = EventHub::Clock::now();
         for (const WebviewListeners& listening : app_.events().listeners(event)) {
             auto target = window(listening.webview);
             if (!target) {
                 continue;
+            }
+            std::move_only_function<void()> ran;
+            if (waiting) {
+                const auto number = app_.events().hand(listening.webview, waiting, now);
+                if (!number) {
+                    continue;
+                }
+                ran = [this, webview = listening.webview, number = *number] { app_.events().taken(webview, number); };
+                watch_for_lag();
             }
             nlohmann::ordered_json handlers = nlohmann::ordered_json::array();
             for (const Listener& listener : listening.listeners) {
@@ -65,10 +80,23 @@ void GtkHost::emit_then(std::string event, nlohmann::ordered_json payload, std::
             }
             const nlohmann::ordered_json message{{"event", event}, {"listeners", handlers}, {"payload", payload}};
             std::static_pointer_cast<GtkWindowHandle>(target)->evaluate(
-                "window.__TL_IPC__&&window.__TL_IPC__._ev(" + base::to_json_text(message) + ")",
-                waiting ? std::move_only_function<void()>([waiting] {}) : nullptr);
+                "window.__TL_IPC__&&window.__TL_IPC__._ev(" + base::to_json_text(message) + ")", std::move(ran));
         }
     });
+}
+
+void GtkHost::watch_for_lag() {
+    if (watching_for_lag_) {
+        return;
+    }
+    watching_for_lag_ = true;
+    g_timeout_add(static_cast<guint>(kLagCheck.count()), on_lag_check, this);
+}
+
+int GtkHost::on_lag_check(void* data) {
+    auto* host = static_cast<GtkHost*>(data);
+    host->watching_for_lag_ = host->app_.events().look_for_lag(EventHub::Clock::now());
+    return host->watching_for_lag_ ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
 void GtkHost::exit(int code) {

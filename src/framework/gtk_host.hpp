@@ -49,6 +49,10 @@ public:
     int exit_code() const { return exit_code_; }
 
 private:
+    // Looks for pages that lag while any page holds events that a sender waits for.
+    void watch_for_lag();
+    static int on_lag_check(void* host);
+
     App& app_;
     _WebKitWebContext* web_context_;
     const std::string invoke_key_;
@@ -59,6 +63,8 @@ private:
     std::map<std::string, std::shared_ptr<GtkWindowHandle>, std::less<>> windows_;
     int exit_code_ = 0;
     bool exiting_ = false;
+    // Main thread only.
+    bool watching_for_lag_ = false;
 };
 
 }  // namespace framework

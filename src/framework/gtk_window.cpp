@@ -473,6 +473,8 @@ void GtkWindowHandle::web_process_ended(int reason) {
     if (destroyed_.load()) {
         return;
     }
+    // The document went with its process; a reload, if any, brings a new one.
+    host_.app().events().clear(label_);
     if (reload_budget_.take(ReloadBudget::Clock::now())) {
         std::fprintf(stderr, "window %s: the page's web process ended (%s); loading it again\n", label_.c_str(),
                      reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory" : "crashed");

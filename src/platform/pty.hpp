@@ -86,8 +86,10 @@ public:
     // Ends the program's session as closing a terminal does: the program and the
     // terminal's foreground group are hung up (SIGHUP, then SIGCONT so that a
     // stopped job takes it), and whatever of the session still runs once the
-    // session has had `grace` to end gets SIGKILL. Answers at once; the waiting,
-    // the kill and the reaping happen on a helper thread.
+    // session has had `grace` to end is stopped and killed, round after round
+    // until nothing of it is left, also what forks meanwhile (for a few seconds
+    // at most). Answers at once; the waiting, the kill and the reaping happen on
+    // a helper thread.
     void hang_up(const PtyMaster& terminal, std::chrono::milliseconds grace);
 
 private:

@@ -36,17 +36,30 @@ private:
     std::size_t out_ = 0;
 };
 
-// Events go to every listening page; one that cannot be sent is dropped.
-void send(framework::App& app, const std::shared_ptr<Outbox>& outbox, const char* event, nlohmann::json payload) {
+// Output goes to every listening page as it takes it; an event that cannot be sent is dropped.
+void send_output(framework::App& app, const std::shared_ptr<Outbox>& outbox, nlohmann::json payload) {
     framework::Host* host = app.host();
     if (host == nullptr) {
         return;
     }
     outbox->sent();
     try {
-        host->emit_then(event, std::move(payload), [outbox] { outbox->taken(); });
+        host->emit_then("pty-data", std::move(payload), [outbox] { outbox->taken(); });
     } catch (const std::exception&) {
         outbox->taken();
+    }
+}
+
+// The end waits for nobody, and reaches also a page that lags behind the output.
+void send_end(framework::App& app, std::uint32_t id) {
+    framework::Host* host = app.host();
+    if (host == nullptr) {
+        return;
+    }
+    try {
+        host->emit("pty-exit", {{"id", id}});
+    } catch (const std::exception&) {
+        // Nobody is told; the session is gone all the same.
     }
 }
 
@@ -110,12 +123,12 @@ void pty_reader(framework::App& app, std::uint32_t id, platform::PtyReader reade
             open = open && take_in_what_is_there();
             outbox->wait_for_room();
             open = open && take_in_what_is_there();
-            send(app, outbox, "pty-data", {{"data", take_event_text(pending)}, {"id", id}});
+            send_output(app, outbox, {{"data", take_event_text(pending)}, {"id", id}});
         }
     } catch (const std::exception&) {
         // Out of memory ends this session's output like any read failure.
     }
-    send(app, outbox, "pty-exit", {{"id", id}});
+    send_end(app, id);
 }
 
 }  // namespace terminal

@@ -5,7 +5,7 @@ import re
 import time
 import unittest
 
-from shell_session import ShellSession, wait_for
+from shell_session import Page, ShellSession, wait_for
 
 PROGRAM = os.environ["TL_PROGRAM"]
 
@@ -71,7 +71,24 @@ TYPE_KEYS = """(() => {
     return true;
 })()"""
 
+# Keeps what a second window is told: how many output events, the last of each session's text, and which
+# sessions ended.
+SECOND_LISTEN = """(async () => {
+    window.__got = {data: 0, text: {}, exits: []};
+    await window.__TL_API__.event.listen('pty-data', e => {
+        const {id, data} = e.payload;
+        window.__got.data += 1;
+        window.__got.text[id] = ((window.__got.text[id] ?? '') + data).slice(-4096);
+    });
+    await window.__TL_API__.event.listen('pty-exit', e => { window.__got.exits.push(e.payload.id); });
+    return true;
+})()"""
+
+# Keeps the page's thread busy, as a hung page script does; answers at once.
+BUSY = "setTimeout(() => { const end = performance.now() + %d; while (performance.now() < end) {} }, 0); true"
+
 FLOOD_SECONDS = 5
+BUSY_SECONDS = 10
 # A keystroke's echo as the page sees it, measured from the page's own write: the usual one and
 # the slowest, both generous for a sanitizer build on a loaded machine (a page that waits behind a
 # flood sees echoes of seconds).
@@ -120,6 +137,60 @@ def resident_mib(pid):
             return int(re.search(r"^VmRSS:\s+(\d+) kB", status.read(), re.M).group(1)) / 1024
     except (OSError, AttributeError):
         return 0
+
+
+def flood_script(shell, seconds):
+    """A shell script that prints numbered lines for that long, then "END"."""
+    path = os.path.join(shell.home, f"flood-{seconds}.sh")
+    with open(path, "w") as script:
+        script.write(f"#!/bin/sh\ntimeout {seconds} seq 1 1000000000; printf '\\nEND\\n'\n")
+    os.chmod(path, 0o755)
+    return path
+
+
+def second_window(shell, main, label):
+    """Another window that may call the terminal commands, on a local page of its own, and its socket."""
+    before = set(shell.targets().values())
+    opened = main.call(invoke("tolvi_open_window", f"{{url: 'https://panel.tolvi.test/app/x', label: {label!r}}}"))
+    assert opened == {"ok": True, "v": None}, opened
+    # The panel does not resolve here; the window then shows its own page.
+    path = shell.wait(lambda: next(iter(set(shell.targets().values()) - before), None), 30, "the window " + label)
+    window = Page(shell.port, path)
+    shell.pages.append(window)
+    window.evaluate("location.href = 'tolvi://localhost/splash.html'; true")
+    shell.wait(lambda: shows(window, "tolvi://localhost/splash.html"), 30, "the page of " + label)
+    return window, path
+
+
+def shows(page, url):
+    """Whether the page has loaded this address by now."""
+    try:
+        return page.evaluate("location.href + ' ' + document.readyState") == url + " complete"
+    except (RuntimeError, TimeoutError, OSError):
+        return False
+
+
+def close_window(shell, page, path):
+    # The page goes with its window, so the answer may never arrive.
+    try:
+        page.evaluate(invoke("tolvi_window_ctl", "{op: 'close'}") + "; true")
+    except (ConnectionError, RuntimeError, TimeoutError):
+        pass
+    shell.wait(lambda: path not in shell.targets().values(), 20, "the window to close")
+
+
+def main_thread_seconds(pid):
+    """CPU seconds the process's main thread, which builds every event for the pages, has used."""
+    with open(f"/proc/{pid}/task/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def main_thread_load(pid, seconds=2):
+    """The main thread's CPU seconds per second over a while."""
+    before = main_thread_seconds(pid)
+    time.sleep(seconds)
+    return (main_thread_seconds(pid) - before) / seconds
 
 
 class TerminalTest(unittest.TestCase):
@@ -197,17 +268,70 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(recent.group(0), "env-no-no-no-xterm-256color")
         self.assertIsNone(self.call("pty_kill", f"{{id: {session}}}"))
 
+    def recent(self, session):
+        return self.main.evaluate(f"window.__follow[{session}]?.recent") or ""
+
+    def test_a_window_that_stops_running_its_events_holds_up_only_itself(self):
+        second, second_path = second_window(self.shell, self.main, "private-w2")
+        self.assertEqual(second.call(SECOND_LISTEN), {"ok": True, "v": True})
+        typing = self.call("pty_spawn", "{}")["id"]
+        flood = self.call("pty_spawn", f"{{shell: {flood_script(self.shell, BUSY_SECONDS + 5)!r}}}")["id"]
+        self.main.evaluate(TYPE_KEYS % typing)
+        wait_for(lambda: second.evaluate("window.__got.data") > 10, 20, "the second window's output")
+
+        busy_from = self.main.evaluate("performance.now()")
+        second.evaluate(BUSY % (BUSY_SECONDS * 1000))
+        started = time.monotonic()
+        lines_before = self.main.evaluate(f"window.__follow[{flood}].next")
+        # Meanwhile a new session starts, answers and ends in the main window.
+        late = self.call("pty_spawn", "{}")["id"]
+        self.call("pty_write", f"{{id: {late}, data: 'echo late-$((2+3))\\n'}}")
+        wait_for(lambda: "late-5" in self.recent(late), BUSY_SECONDS, "a new session's output")
+        self.assertIsNone(self.call("pty_kill", f"{{id: {late}}}"))
+        wait_for(lambda: self.main.evaluate(f"window.__follow[{late}].exits"), BUSY_SECONDS, "the new session's end")
+        time.sleep(max(0.0, BUSY_SECONDS - 1 - (time.monotonic() - started)))
+        lines_late = self.main.evaluate(f"window.__follow[{flood}].next")
+        self.assertLess(time.monotonic() - started, BUSY_SECONDS, "all of that within the busy spell")
+        self.assertGreater(lines_late - lines_before, 10000, "the flood goes on in the main window")
+
+        # The second window runs again.
+        self.assertTrue(second.evaluate("true", timeout=30), "the second window after its busy spell")
+        self.main.evaluate("clearInterval(window.__typing)")
+        time.sleep(0.5)
+        sent = self.main.evaluate("window.__sent")
+        arrived = self.main.evaluate(f"window.__follow[{typing}].keys")
+        self.assertEqual(len(arrived), len(sent))
+        latencies = [got - typed for typed, got in zip(sent, arrived)
+                     if busy_from <= typed <= busy_from + BUSY_SECONDS * 1000]
+        print(f"\nbeside a window busy for {BUSY_SECONDS} s: echo of {len(latencies)} keys: median "
+              f"{sorted(latencies)[len(latencies) // 2]:.1f} ms, worst {max(latencies):.1f} ms; "
+              f"{lines_late - lines_before} lines of the flood meanwhile")
+        self.assertGreater(len(latencies), BUSY_SECONDS * 5)
+        self.assertLess(sorted(latencies)[len(latencies) // 2], ECHO_MEDIAN_BOUND_MS)
+        self.assertLess(max(latencies), ECHO_BOUND_MS)
+
+        # It was told of the end it missed, and once caught up it gets the output again, as the main window does.
+        self.assertIn(late, second.evaluate("window.__got.exits"))
+        after = self.call("pty_spawn", "{}")["id"]
+        self.call("pty_write", f"{{id: {after}, data: 'echo after-$((3+4))\\n'}}")
+        wait_for(lambda: "after-7" in (second.evaluate(f"window.__got.text[{after}]") or ""), 20, "output in the second window")
+        wait_for(lambda: "after-7" in self.recent(after), 20, "output in the main window")
+        wait_for(lambda: self.main.evaluate(f"window.__follow[{flood}].exits"), 60, "the flood's end")
+        followed = self.main.evaluate(f"window.__follow[{flood}]")
+        self.assertIsNone(followed["bad"])
+        self.assertTrue(followed["end"])
+        for session in (typing, flood, after):
+            self.assertIsNone(self.call("pty_kill", f"{{id: {session}}}"))
+        close_window(self.shell, second, second_path)
+
     def test_a_flood_keeps_echoes_prompt_memory_bounded_and_arrives_whole(self):
-        flood_script = os.path.join(self.shell.home, "flood.sh")
-        with open(flood_script, "w") as script:
-            script.write(f"#!/bin/sh\ntimeout {FLOOD_SECONDS} seq 1 1000000000; printf '\\nEND\\n'\n")
-        os.chmod(flood_script, 0o755)
+        script = flood_script(self.shell, FLOOD_SECONDS)
         # The page keeps no copy of the flood, so what it holds says what the flood costs.
         self.main.call("window.__TL_API__.event.unlisten('pty-data', window.__data)")
         self.addCleanup(self.main.call, "window.__TL_API__.event.listen('pty-data', window.__keep)"
                                         ".then(id => window.__data = id)")
         typing = self.call("pty_spawn", "{}")["id"]
-        flood = self.call("pty_spawn", f"{{shell: {flood_script!r}}}")["id"]
+        flood = self.call("pty_spawn", f"{{shell: {script!r}}}")["id"]
         self.main.evaluate(TYPE_KEYS % typing)
         web_processes = named(descendants(self.shell.shell.pid), "WebKitWebProces")
         self.assertTrue(web_processes)
@@ -240,6 +364,36 @@ class TerminalTest(unittest.TestCase):
         self.assertLess(peak - before, 150)
         self.assertIsNone(self.call("pty_kill", f"{{id: {typing}}}"))
         self.assertIsNone(self.call("pty_kill", f"{{id: {flood}}}"))
+
+
+class GoneDocumentTest(unittest.TestCase):
+    """Nothing is built any more for the listeners of a document that went."""
+
+    def test_a_reloaded_or_left_page_has_nothing_built_for_it(self):
+        with ShellSession(PROGRAM, env={"SHELL": "/bin/sh"}, session_bus=False) as shell:
+            main = shell.page("tolvi://localhost/index.html")
+            flood = main.call(invoke("pty_spawn", f"{{shell: {flood_script(shell, 120)!r}}}"))["v"]["id"]
+            rows = [
+                ("private-reload", "location.reload()", "tolvi://localhost/splash.html"),
+                ("private-leave", "location.href = 'tolvi://localhost/index.html'", "tolvi://localhost/index.html"),
+            ]
+            for label, going, then in rows:
+                with self.subTest(going):
+                    page, path = second_window(shell, main, label)
+                    self.assertEqual(page.call(SECOND_LISTEN), {"ok": True, "v": True})
+                    wait_for(lambda: page.evaluate("window.__got.data") > 10, 20, "the page's output")
+                    listening = main_thread_load(shell.shell.pid)
+                    page.evaluate(going + "; true")
+                    shell.wait(lambda: shows(page, then) and page.evaluate("typeof window.__got") == "undefined", 30,
+                               "the page's new document")
+                    # Loading the new document costs the window thread a moment of its own.
+                    time.sleep(1)
+                    gone = main_thread_load(shell.shell.pid)
+                    print(f"\n{going}: the window thread built events for {listening:.3f} s/s while the page "
+                          f"listened, {gone:.3f} s/s once its document went")
+                    self.assertLess(gone, listening / 4)
+                    close_window(shell, page, path)
+            self.assertEqual(main.call(invoke("pty_kill", f"{{id: {flood}}}")), {"ok": True, "v": None})
 
 
 if __name__ == "__main__":

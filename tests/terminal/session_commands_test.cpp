@@ -109,12 +109,27 @@ std::vector<pid_t> in_session(pid_t leader) {
     return found;
 }
 
-TEST(SessionKill, EndsTheShellItsJobsAndItsForegroundPipelineWithOneExit) {
-    // bash hands the hang-up on to its jobs; sh does not, so its job is killed once the moment has passed.
-    for (const std::string shell : {"/bin/bash", "/bin/sh"}) {
+TEST(SessionKill, EndsEveryProcessOfTheSessionWithOneExit) {
+    struct Case {
+        std::string shell;
+        std::string jobs;        // typed first, ends by printing "jobs-2"
+        std::string foreground;  // typed then, left running
+        std::size_t running;     // processes of the session before the kill, at least
+    };
+    const std::string pipelines = "sleep 300 & sleep 301 | cat &\necho jobs-$((1+1))\n";
+    // Ignores the hang-up and forks every 10 ms, so the session keeps gaining members while it is killed.
+    const std::string forking = "(trap '' HUP; while :; do sleep 987 & sleep 0.01; done) &\necho jobs-$((1+1))\n";
+    // bash hands the hang-up on to its jobs; sh does not, so its jobs are killed once the moment has passed.
+    // The shell, the job, the two of the background pipeline and the two in the foreground:
+    for (const Case& c : {
+             Case{"/bin/bash", pipelines, "sleep 302 | sleep 303\n", 6},
+             Case{"/bin/sh", pipelines, "sleep 302 | sleep 303\n", 6},
+             Case{"/bin/sh", forking, "", 20},
+             Case{"/bin/bash", forking, "", 20},
+         }) {
         const auto recorded = test_support::recorded_app();
         terminal::SessionTable table;
-        const auto spawned = terminal::spawn_session(*recorded.app, table, shell, std::nullopt, std::nullopt,
+        const auto spawned = terminal::spawn_session(*recorded.app, table, c.shell, std::nullopt, std::nullopt,
                                                      std::nullopt, kTerminalApp);
         ASSERT_TRUE(spawned.has_value()) << spawned.error();
         const auto id = spawned->at("id").get<std::uint32_t>();
@@ -123,28 +138,27 @@ TEST(SessionKill, EndsTheShellItsJobsAndItsForegroundPipelineWithOneExit) {
             auto locked = table.guarded.lock();
             leader = (*locked)->sessions.at(id).child.pid();
         }
-        EXPECT_EQ(terminal::pty_write(table, id, "sleep 300 & sleep 301 | cat &\necho jobs-$((1+1))\n",
-                                      terminal::kWriteBound, kTerminalApp),
-                  kNull);
+        EXPECT_EQ(terminal::pty_write(table, id, c.jobs, terminal::kWriteBound, kTerminalApp), kNull);
         recorded.host->wait_output(id, "jobs-2");
-        EXPECT_EQ(terminal::pty_write(table, id, "sleep 302 | sleep 303\n", terminal::kWriteBound, kTerminalApp),
-                  kNull);
-        // The shell, the job, the two of the background pipeline and the two in the foreground.
-        for (int tries = 0; tries < 200 && in_session(leader).size() < 6; ++tries) {
+        EXPECT_EQ(terminal::pty_write(table, id, c.foreground, terminal::kWriteBound, kTerminalApp), kNull);
+        for (int tries = 0; tries < 200 && in_session(leader).size() < c.running; ++tries) {
             std::this_thread::sleep_for(20ms);
         }
-        ASSERT_GE(in_session(leader).size(), 6U) << shell;
+        ASSERT_GE(in_session(leader).size(), c.running) << c.shell << " " << c.jobs;
 
         EXPECT_EQ(terminal::pty_kill(table, id, kTerminalApp), kNull);
         const auto deadline = std::chrono::steady_clock::now() + terminal::kHangUpGrace + 5s;
         while (!in_session(leader).empty() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(20ms);
         }
-        EXPECT_EQ(in_session(leader), std::vector<pid_t>()) << shell;
+        EXPECT_EQ(in_session(leader), std::vector<pid_t>()) << c.shell << " " << c.jobs;
+        // Nothing left behind forks again later.
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(in_session(leader), std::vector<pid_t>()) << c.shell << " " << c.jobs;
         const auto events = recorded.host->wait_exit(id);
-        EXPECT_EQ(exits(events), 1U) << shell;
+        EXPECT_EQ(exits(events), 1U) << c.shell;
         std::this_thread::sleep_for(100ms);
-        EXPECT_EQ(exits(recorded.host->of(id)), 1U) << shell;
+        EXPECT_EQ(exits(recorded.host->of(id)), 1U) << c.shell;
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 #include <thread>
 
@@ -27,6 +28,10 @@ namespace {
 
 // How often a hung-up session is looked at while it has its moment to end.
 constexpr std::chrono::milliseconds kSessionCheck{100};
+// How long the kill of what is left of a session goes on, and the pause between its rounds,
+// in which the killed turn into zombies.
+constexpr std::chrono::milliseconds kKillBound{3000};
+constexpr std::chrono::milliseconds kKillRound{10};
 
 std::unexpected<std::string> os_failure(int errnum) {
     return std::unexpected(base::os_error_text(errnum));
@@ -128,7 +133,7 @@ std::vector<std::uint32_t> running_in_session(const ProcFolder& proc, pid_t sess
 
 // The descriptor is opened before the session is checked once more through the process's
 // folder, so a pid reused meanwhile is never signalled.
-void kill_in_session(const ProcFolder& proc, std::uint32_t pid, pid_t session) {
+void signal_in_session(const ProcFolder& proc, std::uint32_t pid, pid_t session, int signal_number) {
     const auto dir = ProcessDir::open(proc, pid);
     if (!dir) {
         return;
@@ -136,7 +141,27 @@ void kill_in_session(const ProcFolder& proc, std::uint32_t pid, pid_t session) {
     const base::UniqueFd pidfd = linux_pidfd::open(static_cast<pid_t>(pid));
     const auto stat = dir->stat();
     if (pidfd.get() >= 0 && stat && static_cast<pid_t>(stat->session) == session) {
-        linux_pidfd::send_signal(pidfd, SIGKILL);
+        linux_pidfd::send_signal(pidfd, signal_number);
+    }
+}
+
+// Kills what still runs of the session, again and again, since a member may have forked after
+// the session was looked at; until nothing is left or kKillBound has passed. Every member found
+// is stopped before any is killed, so that none forks or starts another in answer to one's end.
+void kill_session(const ProcFolder& proc, pid_t session) {
+    const auto bound = std::chrono::steady_clock::now() + kKillBound;
+    auto left = running_in_session(proc, session);
+    while (!left.empty() && std::chrono::steady_clock::now() < bound) {
+        for (const int signal_number : {SIGSTOP, SIGKILL}) {
+            for (const std::uint32_t pid : left) {
+                signal_in_session(proc, pid, session, signal_number);
+            }
+        }
+        std::this_thread::sleep_for(kKillRound);
+        left = running_in_session(proc, session);
+    }
+    if (!left.empty()) {
+        std::fprintf(stderr, "pty: %zu processes of the ended session %d still run\n", left.size(), session);
     }
 }
 
@@ -144,14 +169,10 @@ void end_session(pid_t leader, std::chrono::milliseconds grace) {
     const auto proc = ProcFolder::open("/");
     if (proc) {
         const auto deadline = std::chrono::steady_clock::now() + grace;
-        auto left = running_in_session(*proc, leader);
-        while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
+        while (!running_in_session(*proc, leader).empty() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(kSessionCheck);
-            left = running_in_session(*proc, leader);
         }
-        for (const std::uint32_t pid : left) {
-            kill_in_session(*proc, pid, leader);
-        }
+        kill_session(*proc, leader);
     } else {
         ::kill(leader, SIGKILL);
     }

@@ -145,7 +145,8 @@ TEST(Spawn, TheUsersProgramsGetTheStartEnvironmentInASessionOfTheirOwn) {
     };
     const auto detached = [&] {
         const auto started = platform::spawn_detached("/bin/sh", {"-c", "{ " + script + "; } > " + tree.path("out")});
-        for (int i = 0; i < 500 && tree.read("out").empty(); ++i) {
+        // The printout is written in two steps; it is whole once its line ends.
+        for (int i = 0; i < 500 && !tree.read("out").ends_with('\n'); ++i) {
             std::this_thread::sleep_for(10ms);
         }
         return started ? tree.read("out") : started.error();

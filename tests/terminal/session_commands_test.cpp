@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -109,6 +110,24 @@ std::vector<pid_t> in_session(pid_t leader) {
     return found;
 }
 
+// Whatever a failed case leaves of the session is killed by the test itself: a job that forks
+// without end and ignores the hang-up would otherwise fill the machine's process table.
+struct SessionSweep {
+    pid_t leader;
+    ~SessionSweep() {
+        const auto give_up = std::chrono::steady_clock::now() + 10s;
+        for (auto left = in_session(leader); !left.empty() && std::chrono::steady_clock::now() < give_up;
+             left = in_session(leader)) {
+            for (const int signal_number : {SIGSTOP, SIGKILL}) {
+                for (const pid_t pid : left) {
+                    ::kill(pid, signal_number);
+                }
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+};
+
 TEST(SessionKill, EndsEveryProcessOfTheSessionWithOneExit) {
     struct Case {
         std::string shell;
@@ -138,6 +157,7 @@ TEST(SessionKill, EndsEveryProcessOfTheSessionWithOneExit) {
             auto locked = table.guarded.lock();
             leader = (*locked)->sessions.at(id).child.pid();
         }
+        const SessionSweep sweep{leader};
         EXPECT_EQ(terminal::pty_write(table, id, c.jobs, terminal::kWriteBound, kTerminalApp), kNull);
         recorded.host->wait_output(id, "jobs-2");
         EXPECT_EQ(terminal::pty_write(table, id, c.foreground, terminal::kWriteBound, kTerminalApp), kNull);

@@ -18,23 +18,30 @@ def script(path, body):
     os.chmod(path, 0o700)
 
 
+def start_with_engine(cls, prefix, engine_body, pkexec_body):
+    """Starts the program with an engine under its program folder and a pkexec on PATH, both
+    scripts written into a new folder of the test's own by the functions given, from its path."""
+    cls.folder = tempfile.mkdtemp(prefix=prefix)
+    cls.engine = os.path.join(cls.folder, "programs", "TolviRemoteDesktop", "TolviRemoteDesktop.exe")
+    os.makedirs(os.path.dirname(cls.engine))
+    script(cls.engine, engine_body(cls.folder))
+    os.mkdir(os.path.join(cls.folder, "bin"))
+    script(os.path.join(cls.folder, "bin", "pkexec"), pkexec_body(cls.folder))
+    env = {"ProgramFiles": os.path.join(cls.folder, "programs"),
+           "PATH": os.path.join(cls.folder, "bin") + ":" + os.environ.get("PATH", "/usr/bin:/bin")}
+    cls.shell = ShellSession(PROGRAM, env=env).__enter__()
+    cls.main = cls.shell.page("tolvi://localhost/index.html")
+
+
 class RemoteDesktopTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         # An engine under the program folder that prints a log line and its status and records its
         # flags, and a pkexec that records what it was asked to run elevated.
-        cls.folder = tempfile.mkdtemp(prefix="tl-remote-")
-        cls.engine = os.path.join(cls.folder, "programs", "TolviRemoteDesktop", "TolviRemoteDesktop.exe")
-        os.makedirs(os.path.dirname(cls.engine))
-        script(cls.engine, 'echo "$@" >> "%s/engine-argv"\necho log line\necho \'{"service":true,"id":"42"}\''
-               % cls.folder)
-        os.mkdir(os.path.join(cls.folder, "bin"))
-        script(os.path.join(cls.folder, "bin", "pkexec"), 'printf "%%s|" "$@" >> "%s/pkexec-argv"; echo >> "%s/pkexec-argv"'
-               % (cls.folder, cls.folder))
-        env = {"ProgramFiles": os.path.join(cls.folder, "programs"),
-               "PATH": os.path.join(cls.folder, "bin") + ":" + os.environ.get("PATH", "/usr/bin:/bin")}
-        cls.shell = ShellSession(PROGRAM, env=env).__enter__()
-        cls.main = cls.shell.page("tolvi://localhost/index.html")
+        start_with_engine(
+            cls, "tl-remote-",
+            lambda folder: 'echo "$@" >> "%s/engine-argv"\necho log line\necho \'{"service":true,"id":"42"}\'' % folder,
+            lambda folder: 'printf "%%s|" "$@" >> "%s/pkexec-argv"; echo >> "%s/pkexec-argv"' % (folder, folder))
 
     @classmethod
     def tearDownClass(cls):
@@ -87,19 +94,11 @@ class SlowEngineTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="tl-remote-slow-")
-        cls.engine = os.path.join(cls.folder, "programs", "TolviRemoteDesktop", "TolviRemoteDesktop.exe")
-        os.makedirs(os.path.dirname(cls.engine))
-        script(cls.engine, 'while [ ! -e "%s/engine-go" ]; do sleep 0.1; done\necho \'{"service":true,"id":"9"}\''
-               % cls.folder)
-        os.mkdir(os.path.join(cls.folder, "bin"))
-        script(os.path.join(cls.folder, "bin", "pkexec"),
-               'echo start >> "{0}/pkexec-log"\nwhile [ ! -e "{0}/pkexec-go" ]; do sleep 0.1; done\n'
-               'echo end >> "{0}/pkexec-log"'.format(cls.folder))
-        env = {"ProgramFiles": os.path.join(cls.folder, "programs"),
-               "PATH": os.path.join(cls.folder, "bin") + ":" + os.environ.get("PATH", "/usr/bin:/bin")}
-        cls.shell = ShellSession(PROGRAM, env=env).__enter__()
-        cls.main = cls.shell.page("tolvi://localhost/index.html")
+        start_with_engine(
+            cls, "tl-remote-slow-",
+            lambda folder: 'while [ ! -e "%s/engine-go" ]; do sleep 0.1; done\necho \'{"service":true,"id":"9"}\'' % folder,
+            lambda folder: ('echo start >> "{0}/pkexec-log"\nwhile [ ! -e "{0}/pkexec-go" ]; do sleep 0.1; done\n'
+                            'echo end >> "{0}/pkexec-log"'.format(folder)))
 
     @classmethod
     def tearDownClass(cls):

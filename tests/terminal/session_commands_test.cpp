@@ -161,10 +161,13 @@ TEST(SessionKill, EndsEveryProcessOfTheSessionWithOneExit) {
         EXPECT_EQ(terminal::pty_write(table, id, c.jobs, terminal::kWriteBound, kTerminalApp), kNull);
         recorded.host->wait_output(id, "jobs-2");
         EXPECT_EQ(terminal::pty_write(table, id, c.foreground, terminal::kWriteBound, kTerminalApp), kNull);
-        for (int tries = 0; tries < 200 && in_session(leader).size() < c.running; ++tries) {
+        // The count is kept from the look that reached it: a forking job's short-lived members come
+        // and go, so a second look may find one fewer.
+        std::size_t running = 0;
+        for (int tries = 0; tries < 200 && (running = in_session(leader).size()) < c.running; ++tries) {
             std::this_thread::sleep_for(20ms);
         }
-        ASSERT_GE(in_session(leader).size(), c.running) << c.shell << " " << c.jobs;
+        ASSERT_GE(running, c.running) << c.shell << " " << c.jobs;
 
         EXPECT_EQ(terminal::pty_kill(table, id, kTerminalApp), kNull);
         const auto deadline = std::chrono::steady_clock::now() + terminal::kHangUpGrace + 5s;

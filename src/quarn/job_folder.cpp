@@ -1,9 +1,8 @@
 #include "quarn/job_folder.hpp"
 
-#include <charconv>
-
 #include "base/expected.hpp"
 #include "base/lines.hpp"
+#include "base/whole_number.hpp"
 #include "platform/change_failure.hpp"
 #include "platform/files.hpp"
 #include "platform/private_files.hpp"
@@ -50,30 +49,33 @@ bool in_use(const std::string& note) {
     bool used = false;
     base::for_each_line(note, [&](std::string_view line) {
         const auto blank = line.find(' ');
-        std::uint32_t pid = 0;
-        std::uint64_t ticks = 0;
-        if (blank == std::string_view::npos ||
-            std::from_chars(line.data(), line.data() + blank, pid).ec != std::errc() ||
-            std::from_chars(line.data() + blank + 1, line.data() + line.size(), ticks).ec != std::errc()) {
+        if (blank == std::string_view::npos) {
             return true;
         }
-        used = platform::running_start_ticks(pid) == ticks;
+        const auto pid = base::whole_number<std::uint32_t>(line.substr(0, blank));
+        const auto ticks = base::whole_number<std::uint64_t>(line.substr(blank + 1));
+        if (!pid || !ticks) {
+            return true;
+        }
+        used = platform::running_start_ticks(*pid) == *ticks;
         return !used;
     });
     return used;
 }
 
-void remove_note(const std::string& folder) {
+// Removes a job's folder that holds nothing but its note.
+[[nodiscard]] std::expected<void, std::string> remove_job_folder(const std::string& folder) {
     if (auto opened = platform::PrivateFolder::open(folder, false)) {
         base::log_dropped("download: delete the job's note", opened->remove(kUsersNote));
     }
+    return platform::remove_empty_folder(folder);
 }
 
 }  // namespace
 
 std::expected<std::string, std::string> move_to_job_folder(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    const std::string folder = path.substr(0, slash);
+    const std::string folder = folder_of(path);
     // No start of the subsystem clears the folder out between its making and its note.
     const auto adding = platform::FolderLock::take(folder, platform::FolderLock::Kind::shared);
     // A download folder that is gone took the download with it.
@@ -85,14 +87,12 @@ std::expected<std::string, std::string> move_to_job_folder(const std::string& pa
         return base::error_of(std::move(job));
     }
     if (auto noted = add_user(*job, platform::own_pid()); !noted) {
-        remove_note(*job);
-        base::log_dropped("download: remove the job folder", platform::remove_empty_folder(*job));
+        base::log_dropped("download: remove the job folder", remove_job_folder(*job));
         return base::error_of(std::move(noted));
     }
     std::string moved = *job + path.substr(slash);
     if (!platform::rename_no_replace(path, moved)) {
-        remove_note(*job);
-        base::log_dropped("download: remove the job folder", platform::remove_empty_folder(*job));
+        base::log_dropped("download: remove the job folder", remove_job_folder(*job));
         return std::unexpected(std::string(kIncompleteDownload));
     }
     return moved;
@@ -106,20 +106,21 @@ std::expected<void, std::string> move_back(const std::string& moved, const std::
     if (auto back = platform::rename_no_replace(moved, path); !back) {
         return platform::text_of(std::move(back));
     }
-    remove_note(folder_of(moved));
-    return platform::remove_empty_folder(folder_of(moved));
+    return remove_job_folder(folder_of(moved));
 }
 
 void remove_job(const std::string& moved) {
     base::log_dropped("download: delete the file", platform::remove_file(moved));
-    remove_note(folder_of(moved));
-    base::log_dropped("download: remove the job folder", platform::remove_empty_folder(folder_of(moved)));
+    base::log_dropped("download: remove the job folder", remove_job_folder(folder_of(moved)));
 }
 
 void remove_ended_jobs(const std::string& download_folder) {
     const auto clearing = platform::FolderLock::take(download_folder, platform::FolderLock::Kind::exclusive);
+    if (!clearing) {
+        return;
+    }
     const auto entries = platform::read_folder(download_folder);
-    if (!clearing || !entries) {
+    if (!entries) {
         return;
     }
     for (const auto& entry : *entries) {

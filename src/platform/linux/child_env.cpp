@@ -55,10 +55,6 @@ std::vector<std::string> environment_with(const std::vector<std::string>& base, 
     return env;
 }
 
-std::vector<std::string> environment_with(const Overrides& overrides) {
-    return environment_with(own_environment(), overrides);
-}
-
 std::optional<std::string_view> environment_value(const std::vector<std::string>& env, std::string_view name) {
     for (const std::string& entry : env) {
         const std::string_view text(entry);

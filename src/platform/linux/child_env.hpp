@@ -20,9 +20,6 @@ std::vector<std::string> start_environment();
 // The environment with these variables set, replacing the values it has.
 std::vector<std::string> environment_with(const std::vector<std::string>& base, const Overrides& overrides);
 
-// The same over this process's environment.
-std::vector<std::string> environment_with(const Overrides& overrides);
-
 // The value of the variable in an environment built by environment_with.
 std::optional<std::string_view> environment_value(const std::vector<std::string>& env, std::string_view name);
 

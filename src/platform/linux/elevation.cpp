@@ -6,7 +6,7 @@
 
 #include <future>
 #include <memory>
-#include <semaphore>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -14,23 +14,11 @@ namespace {
 // The user may take a while to answer the password prompt.
 constexpr std::chrono::minutes kPromptTimeLimit{10};
 
-// One prompt at a time: an elevated run waits here until the one before it has ended.
-std::binary_semaphore& prompt_turn() {
-    static std::binary_semaphore turn{1};
-    return turn;
-}
-
-class PromptTurn {
-public:
-    PromptTurn() { prompt_turn().acquire(); }
-    PromptTurn(const PromptTurn&) = delete;
-    PromptTurn& operator=(const PromptTurn&) = delete;
-    ~PromptTurn() { prompt_turn().release(); }
-};
-
 [[nodiscard]] std::expected<RunResult, std::string> run_pkexec(const std::vector<std::string>& argv,
                                                                std::function<void(int, const std::string&)> on_start) {
-    const PromptTurn turn;
+    // One prompt at a time: an elevated run waits here until the one before it has ended.
+    static std::mutex prompt_turn;
+    const std::lock_guard turn(prompt_turn);
     RunOptions options;
     options.time_limit = kPromptTimeLimit;
     options.on_start = std::move(on_start);

@@ -124,10 +124,10 @@ std::unexpected<std::string> kept_after_failed_copy(const std::string& copy, con
         auto renamed = create_at_free_name(
             wanted, [&](const std::string& target) { return platform::rename_no_replace(source, target); });
         // Only another file system needs a copy; any other failure leaves everything as it was.
-        if (!renamed && renamed.error().reason != std::errc::cross_device_link) {
-            return platform::text_of(std::move(renamed));
-        }
         if (!renamed) {
+            if (renamed.error().reason != std::errc::cross_device_link) {
+                return platform::text_of(std::move(renamed));
+            }
             if (auto moved = move_by_copy(source, wanted); !moved) {
                 return base::error_of(std::move(moved));
             }

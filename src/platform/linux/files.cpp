@@ -1,7 +1,6 @@
 #include "platform/files.hpp"
 
 #include "base/expected.hpp"
-#include "base/os_error.hpp"
 #include "base/unique_fd.hpp"
 #include "platform/linux/os_failure.hpp"
 
@@ -11,7 +10,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

@@ -318,7 +318,8 @@ struct TreeCopy::State {
     std::string target_path;
     // The top item of the copy, while it is a file being written or a folder.
     base::UniqueFd target;
-    // The folder copied and every folder above it: a followed link to one of them is a loop.
+    // Under the copy rules, which follow links: the folder copied and every folder above it,
+    // to which a followed link is a loop.
     std::set<FileId> outside;
     // Every item this copy made, and every source item it copied with the number of their names.
     std::set<FileId> made;
@@ -336,7 +337,11 @@ struct TreeCopy::State {
         }
     }
 
+    // Only a move asks what of the copy is still at the source.
     void note_copied(const Info& info) {
+        if (!move()) {
+            return;
+        }
         copied.insert(id_of(info));
         ++copied_names;
     }
@@ -450,7 +455,7 @@ struct TreeCopy::State {
 
     bool looped(const FileId& id) const {
         return std::ranges::any_of(levels, [&](const Level& open) { return id_of(open.source.info) == id; }) ||
-               made.contains(id) || (!move() && outside.contains(id));
+               made.contains(id) || outside.contains(id);
     }
 
     [[nodiscard]] Done copy_entry(const std::string& name) {

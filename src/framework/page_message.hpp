@@ -40,7 +40,7 @@ inline constexpr int kMaxMessageDepth = 64;
 // paths as long as any folder's fits, and the window reads no more than this for one call.
 inline constexpr std::size_t kMaxMessageValues = std::size_t{1} << 20;
 
-// The page interface writes the key first, so every message of this run begins
+// The program's own script world writes the key first, so every message of this run begins
 // with this text: {"k":"<key>"
 std::string message_head(std::string_view run_key);
 

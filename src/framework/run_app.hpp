@@ -16,7 +16,8 @@ struct AppSettings {
     std::string invoke_key;
     // The page interface script, run in the page's world.
     std::string page_interface;
-    // The script of the program's own world; its "@INVOKE_KEY@" is replaced by the key.
+    // The script of the program's own world; its markers are filled in at start (the key and
+    // the length bound and its refusal text, `filled_call_world` in run_app.cpp).
     std::string call_world;
     // The road every page call takes: the access check, the dispatcher and the framework's own
     // commands.

@@ -145,12 +145,12 @@ void signal_in_session(const ProcFolder& proc, std::uint32_t pid, pid_t session,
     }
 }
 
-// Kills what still runs of the session, again and again, since a member may have forked after
-// the session was looked at; until nothing is left or kKillBound has passed. Every member found
-// is stopped before any is killed, so that none forks or starts another in answer to one's end.
-void kill_session(const ProcFolder& proc, pid_t session) {
+// Kills what still runs of the session, found last in left, again and again, since a member may
+// have forked after the session was looked at; until nothing is left or kKillBound has passed.
+// Every member found is stopped before any is killed, so that none forks or starts another in
+// answer to one's end.
+void kill_session(const ProcFolder& proc, pid_t session, std::vector<std::uint32_t> left) {
     const auto bound = std::chrono::steady_clock::now() + kKillBound;
-    auto left = running_in_session(proc, session);
     while (!left.empty() && std::chrono::steady_clock::now() < bound) {
         for (const int signal_number : {SIGSTOP, SIGKILL}) {
             for (const std::uint32_t pid : left) {
@@ -169,10 +169,12 @@ void end_session(pid_t leader, std::chrono::milliseconds grace) {
     const auto proc = ProcFolder::open("/");
     if (proc) {
         const auto deadline = std::chrono::steady_clock::now() + grace;
-        while (!running_in_session(*proc, leader).empty() && std::chrono::steady_clock::now() < deadline) {
+        auto left = running_in_session(*proc, leader);
+        while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(kSessionCheck);
+            left = running_in_session(*proc, leader);
         }
-        kill_session(*proc, leader);
+        kill_session(*proc, leader, std::move(left));
     } else {
         ::kill(leader, SIGKILL);
     }
